@@ -63,7 +63,13 @@ public:
         _thread.join();
     }
     //! Counts from the first wait seen after this call (the start-up is bench_startup's).
-    void arm() { _armed = true; }
+    void arm() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _armedAt = Clock::now();
+        }
+        _armed = true;
+    }
     //! The longest gap since armed; -1 when no wait was seen.
     double longestMs() const { return _longest.load(); }
     //! The gaps over 100 ms since armed.
@@ -77,6 +83,11 @@ public:
     std::string longestSleptIn() const {
         std::lock_guard<std::mutex> lock(_mutex);
         return _longestSleptIn;
+    }
+    //! The gaps over 100 ms: "length ms at seconds s" after arming, in the order seen.
+    std::string longStallsSeen() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _longStallsSeen;
     }
 
 private:
@@ -124,6 +135,12 @@ private:
                     }
                     if (gap > 100.0) {
                         ++_longStalls;
+                        std::lock_guard<std::mutex> lock(_mutex);
+                        char seenText[64];
+                        std::snprintf(seenText, sizeof(seenText), "%s%.0f ms at %.2f s",
+                                      _longStallsSeen.empty() ? "" : ", ", gap,
+                                      std::chrono::duration<double>(*last - _armedAt).count());
+                        _longStallsSeen += seenText;
                     }
                 } else {
                     _longest = 0.0;
@@ -150,6 +167,8 @@ private:
     mutable std::mutex _mutex;
     double _longestRunning = 1.0;
     std::string _longestSleptIn;
+    Clock::time_point _armedAt;
+    std::string _longStallsSeen;
     std::thread _thread;
 };
 
@@ -160,6 +179,7 @@ struct Adds {
     int longStalls = 0;
     double longestRunningShare = 1.0;
     std::string longestSleptIn;
+    std::string longStallsSeen;
 };
 
 Adds addFolder(const std::string& program, const std::string& folder) {
@@ -181,6 +201,7 @@ Adds addFolder(const std::string& program, const std::string& folder) {
         out.longStalls = probe.longStalls();
         out.longestRunningShare = probe.longestRunningShare();
         out.longestSleptIn = probe.longestSleptIn();
+        out.longStallsSeen = probe.longStallsSeen();
     }
     stop(pid);
     std::filesystem::remove_all(home);
@@ -227,6 +248,10 @@ int main(int argc, char** argv) {
                             adds.longStalls, 100.0 * adds.longestRunningShare,
                             adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
                             adds.longestSleptIn.c_str());
+                if (!adds.longStallsSeen.empty()) {
+                    std::printf("             over 100 ms, from the first frame: %s\n",
+                                adds.longStallsSeen.c_str());
+                }
                 std::fflush(stdout);
             }
         }

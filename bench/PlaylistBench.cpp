@@ -74,7 +74,7 @@ PlaylistController* playlistOf1000() {
         Movie* movie =
             playlist->NewMovie("/media/shot_" + std::to_string(key) + ".mov",
                                "shot_" + std::to_string(key) + "_v" + std::to_string(i % 5));
-        movie->hash = i % 3 ? "h" : "";
+        movie->SetHash(i % 3 ? "h" : "");
         movie->viewed = i % 2;
     }
     return playlist;

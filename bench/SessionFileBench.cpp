@@ -36,7 +36,7 @@ void setUpReview() {
     DisplayStore* store = GetDisplayStore();
     for (int i = 0; i < itemCount; ++i) {
         Movie* movie = playlist->NewMovie(QString("/media/shot_%1.mov").arg(i).toStdString());
-        movie->hash = QString("%1").arg(i, 16, 16, QChar('0')).toStdString();
+        movie->SetHash(QString("%1").arg(i, 16, 16, QChar('0')).toStdString());
         for (int s = 0; s < strokesPerItem; ++s) {
             auto* line = new DisplayStoreEntryLine(0);
             line->id = QString("stroke-%1-%2").arg(i).arg(s).toStdString();

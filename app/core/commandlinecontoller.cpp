@@ -228,51 +228,95 @@ bool opensFile(const std::string& n) {
 
 } // namespace
 
+struct CommandLineContoller::Run {
+    //! The arguments in the order they run: those that run first, then the others.
+    std::vector<CommandLineArgument> arguments;
+    size_t next = 0;
+    bool makeActive = false;
+};
+
 void CommandLineContoller::RunCommandLineArgs() {
-    ApplicationState* state = GetApplicationState();
-    bool makeActive = state->makeNewMediaActive;
-    auto& hooks = GetServiceHooks();
+    auto run = std::make_shared<Run>();
+    run->makeActive = GetApplicationState()->makeNewMediaActive;
     for (const bool firstPass : {true, false}) {
-        for (size_t i = 0; i < _arguments.size(); ++i) {
-            CommandLineArgument argument = *_arguments[i];
-            if (argument.runFirst != firstPass) {
-                continue;
-            }
-            const std::string& n = argument.name;
-            if (opensFile(n)) {
-                LoadFile(argument.value, makeActive);
-                makeActive = false;
-            } else if ("clearplaylist" == n || "c" == n) {
-                if (hooks.clearPlaylist) {
-                    hooks.clearPlaylist();
-                }
-            } else if ("showdev" == n || "s" == n) {
-                state->showDeveloperMenu = true;
-            } else if ("logpython" == n || "l" == n) {
-                state->logPython = true;
-            } else if ("logjavascript" == n || "j" == n) {
-                state->logJavaScript = true;
-            } else if ("run" == n || "r" == n) {
-                if (hooks.runScriptFile) {
-                    hooks.runScriptFile(QString::fromStdString(argument.value));
-                }
-            } else if ("addfolder" == n || "f" == n) {
-                std::string name =
-                    QFileInfo(QString::fromStdString(argument.value)).fileName().toStdString();
-                if (name.empty()) {
-                    // A folder given with a trailing slash is named by its last component.
-                    name = QFileInfo(QString::fromStdString(argument.value) + ".")
-                               .absoluteDir()
-                               .dirName()
-                               .toStdString();
-                }
-                if (hooks.addFolder) {
-                    hooks.addFolder(argument.value, name, makeActive, 0);
-                }
+        for (const auto& argument : _arguments) {
+            if (argument->runFirst == firstPass) {
+                run->arguments.push_back(*argument);
             }
         }
     }
     ClearArguments();
+    _runs.push_back(std::move(run));
+    if (1 == _runs.size()) {
+        continueRuns();
+    }
+}
+
+void CommandLineContoller::continueRuns() {
+    while (!_runs.empty()) {
+        // Held here: a run finished from inside its own folder's last add is not freed under it.
+        const std::shared_ptr<Run> run = _runs.front();
+        if (!continueRun(*run)) {
+            return;
+        }
+        _runs.pop_front();
+    }
+}
+
+bool CommandLineContoller::continueRun(Run& run) {
+    ApplicationState* state = GetApplicationState();
+    auto& hooks = GetServiceHooks();
+    while (run.next < run.arguments.size()) {
+        CommandLineArgument argument = run.arguments[run.next++];
+        const std::string& n = argument.name;
+        if (opensFile(n)) {
+            LoadFile(argument.value, run.makeActive);
+            run.makeActive = false;
+        } else if ("clearplaylist" == n || "c" == n) {
+            if (hooks.clearPlaylist) {
+                hooks.clearPlaylist();
+            }
+        } else if ("showdev" == n || "s" == n) {
+            state->showDeveloperMenu = true;
+        } else if ("logpython" == n || "l" == n) {
+            state->logPython = true;
+        } else if ("logjavascript" == n || "j" == n) {
+            state->logJavaScript = true;
+        } else if ("run" == n || "r" == n) {
+            if (hooks.runScriptFile) {
+                hooks.runScriptFile(QString::fromStdString(argument.value));
+            }
+        } else if ("addfolder" == n || "f" == n) {
+            std::string name =
+                QFileInfo(QString::fromStdString(argument.value)).fileName().toStdString();
+            if (name.empty()) {
+                // A folder given with a trailing slash is named by its last component.
+                name = QFileInfo(QString::fromStdString(argument.value) + ".")
+                           .absoluteDir()
+                           .dirName()
+                           .toStdString();
+            }
+            if (hooks.addFolderInTurns) {
+                // The arguments after the folder carry on once its last file is added: here
+                // when that was within the call, else from the last add's turn.
+                auto returned = std::make_shared<bool>(false);
+                auto finished = std::make_shared<bool>(false);
+                hooks.addFolderInTurns(argument.value, name, run.makeActive,
+                                       [this, returned, finished] {
+                                           *finished = true;
+                                           if (*returned) {
+                                               continueRuns();
+                                           }
+                                       });
+                *returned = true;
+                if (!*finished) {
+                    return false;
+                }
+            } else if (hooks.addFolder) {
+                hooks.addFolder(argument.value, name, run.makeActive, 0);
+            }
+        }
+    }
     if (hooks.releaseReadAhead) {
         hooks.releaseReadAhead();
     }
@@ -287,6 +331,7 @@ void CommandLineContoller::RunCommandLineArgs() {
             mirelo::core::showMessage(QObject::tr("Files Not Opened"), text);
         });
     }
+    return true;
 }
 
 std::string CommandLineContoller::FirstFileToOpen() const {

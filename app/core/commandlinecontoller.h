@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ public:
     [[noreturn]] void DisplayHelp();
     //! Carries out the recorded arguments (those that run first before the others), then
     //! clears them; then, from a zero-delay shot, one box "Files Not Opened" names the paths
-    //! the parse skipped.
+    //! the parse skipped. A folder's files are added in turns of the event loop, and the
+    //! arguments after it wait for its last add; a list run while another waits runs after it.
     void RunCommandLineArgs();
     void LoadFile(std::string& path, bool makeActive);
     //! The file that RunCommandLineArgs opens first, empty when it opens none.
@@ -66,7 +68,14 @@ public:
     }
 
 private:
+    struct Run;
+    //! Carries on with the first waiting run; false when it waits for a folder's adds.
+    bool continueRun(Run& run);
+    void continueRuns();
+
     std::vector<ArgumentDefinition> _definitions;
+    //! The runs not finished yet, the first one going on.
+    std::deque<std::shared_ptr<Run>> _runs;
     std::vector<std::unique_ptr<CommandLineArgument>> _arguments;
     std::string _parseError;
     std::vector<std::string> _unopenedPaths;

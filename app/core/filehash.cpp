@@ -498,6 +498,18 @@ FileHashesAhead::FileHashesAhead(std::vector<std::string> paths) {
     aheadWork = _work;
 }
 
+bool FileHashesAhead::Ready(const std::string& path) const {
+    if (!_work) {
+        return true;
+    }
+    const auto at = _work->byPath.find(path);
+    if (at == _work->byPath.end()) {
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(_work->mutex);
+    return _work->files[at->second].done;
+}
+
 FileHashesAhead::~FileHashesAhead() {
     if (!_work) {
         return;

@@ -51,6 +51,9 @@ public:
     ~FileHashesAhead();
     FileHashesAhead(const FileHashesAhead&) = delete;
     FileHashesAhead& operator=(const FileHashesAhead&) = delete;
+    //! Whether a hash asked for `path` now is answered without waiting for the reading: its
+    //! file is read, or it is not one of these files.
+    bool Ready(const std::string& path) const;
 
     struct Work;
 

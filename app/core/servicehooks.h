@@ -45,6 +45,9 @@ struct ServiceHooks {
     MIRELO_HOOK(releaseReadAhead, void());
     MIRELO_HOOK(addFolder, void(const std::string& folder, std::string& groupName, bool& makeActive,
                                 int depth));
+    //! The same adds in turns of the event loop; `done` runs after the last one.
+    MIRELO_HOOK(addFolderInTurns, void(const std::string& folder, std::string& groupName,
+                                       bool& makeActive, std::function<void()> done));
 
     // Playlist items while media is located. lockPlaylist/unlockPlaylist take and release the
     // playlist's recursive lock around every access to an item.

@@ -252,10 +252,13 @@ void MainWindow::queueDeferredDialogs() {
         fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
     });
     steps.emplace_back([this, made] { outputDeviceDialog = made(new OutputDeviceDialog); });
+    // The preferences in two turns, the account panels of their File Transfers page second.
     steps.emplace_back([this, made] {
-        preferencesDialog = made(new PreferencesDialog);
+        preferencesDialog =
+            made(new PreferencesDialog(nullptr, PreferencesDialog::Parts::FileTransfersLater));
         preferencesDialog->SetupAudioObserver();
     });
+    steps.emplace_back([this] { preferencesDialog->BuildFileTransferPage(); });
     steps.emplace_back([this, made] { video360Dialog = made(new Video360Dialog); });
     steps.emplace_back([this, made] { compareDialog = made(new CompareDialog(this)); });
     steps.emplace_back([this, made] { shotgunBrowserWindow = made(new ShotgunBrowserWindow); });

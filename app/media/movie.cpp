@@ -127,7 +127,7 @@ void Movie::reset() {
     isMireloItem = false;
     transferState = 0;
     mireloApprovalStatus = {false, std::string()};
-    hash.clear();
+    SetHash(std::string());
     longHash.clear();
     sha256.clear();
     cachedThumbnails.clear();

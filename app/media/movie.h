@@ -110,6 +110,8 @@ public:
     std::string getLocalFileForTestFilePath(std::string& path);
     void UnlocateMovie();
     bool HashPreviouslyLocated(std::string hash);
+    //! The one way to change `hash`: the playlist finds its items by this hash and is told.
+    void SetHash(const std::string& value);
     void SetLocalFilePathIfValid(std::string& path);
     std::string GetLongHash();
     bool MovieInSequence(unsigned int id);
@@ -166,6 +168,7 @@ public:
     int lastDisplayedFrame = 0;
     float pendingStartSeconds = -1.0F;
     float pendingPlaySpeed = MovieUnsetValue;
+    //! Short identity hash; changed only through SetHash.
     std::string hash;
     std::string longHash;
     bool audioOnly = false;

@@ -12,6 +12,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+void Movie::SetHash(const std::string& value) {
+    if (value == hash) {
+        return;
+    }
+    const std::string before = hash;
+    hash = value;
+    // The record may be a copy or the shared empty one; the playlist looks for it among its own.
+    if (PlaylistController::instance) {
+        PlaylistController::instance->MovieHashChanged(this, before);
+    }
+}
+
 namespace {
 
 constexpr int headerSize = 128;

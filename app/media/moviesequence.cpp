@@ -54,7 +54,7 @@ void Movie::RemoveMediaFromSequence(unsigned int member) {
     if (sequenceMembers.empty()) {
         thumbnail = QImage();
         filePath.clear();
-        hash.clear();
+        SetHash(std::string());
     }
 }
 

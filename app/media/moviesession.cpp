@@ -182,7 +182,7 @@ void Movie::saveSessionRead(QJsonObject const& object) {
         static_cast<float>(object.value("arbitraryPlaySpeed").toDouble(arbitraryPlaySpeed));
     lastDisplayedFrame = object.value("lastDisplayedFrame").toInt(0);
     encryptionStatus = object.value("encryptionStatus").toInt(0);
-    hash = readString(object, "hash");
+    SetHash(readString(object, "hash"));
     longHash = readString(object, "longHash");
     orvaneAssetVersionId = readString(object, "orvaneAssetVersionId");
     orvaneListId = readString(object, "orvaneListId");

@@ -376,7 +376,7 @@ bool Mirelo::addFileTokorvala(MireloAsset& asset, int fileIndex, bool promptForM
         movie->mireloType = asset.type.toStdString();
         movie->fps = file.frameRate;
         if (!cached.filePath.empty() && !cached.shortHash.empty() && !cached.longHash.empty()) {
-            movie->hash = cached.shortHash;
+            movie->SetHash(cached.shortHash);
             movie->longHash = cached.longHash;
             movie->LocateMovie();
         } else {

@@ -43,6 +43,10 @@ void installServiceHooks() {
                          int depth) {
         GetPlaylistController()->AddFolder(folder, groupName, makeActive, depth);
     };
+    hooks.addFolderInTurns = [](const std::string& folder, std::string& groupName, bool& makeActive,
+                                std::function<void()> done) {
+        GetPlaylistController()->AddFolderInTurns(folder, groupName, makeActive, std::move(done));
+    };
     hooks.lockPlaylist = [] { GetPlaylistController()->Lock(); };
     hooks.unlockPlaylist = [] { GetPlaylistController()->UnLock(); };
     hooks.movieRecord = [](unsigned int id, std::string& filePath, std::string& hash) {
@@ -158,6 +162,8 @@ unsigned int PlaylistController::NextValidMovie() {
 void PlaylistController::AddMovie(Movie* movie, bool addToPlaylist) {
     movies.push_back(movie);
     moviesById.emplace(movie->id, movie);
+    movieListOrder[movie] = nextMovieListOrder++;
+    indexHash(movie);
     if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= nextMovieId) {
         nextMovieId = movie->id + 1;
     }
@@ -182,6 +188,8 @@ void PlaylistController::RemoveMovieFromMovielist(unsigned int id) {
         if (indexed != moviesById.end() && indexed->second == *found) {
             moviesById.erase(indexed);
         }
+        unindexHash(*found, (*found)->hash);
+        movieListOrder.erase(*found);
         delete *found;
         movies.erase(found);
         // Another item of the same id, if any, is the one found from now on.
@@ -244,6 +252,52 @@ std::vector<unsigned int> PlaylistController::GetMovieIds() {
         out.push_back(movie->id);
     }
     return out;
+}
+
+// Items by short hash.
+
+void PlaylistController::indexHash(Movie* movie) {
+    if (movie->hash.empty()) {
+        return;
+    }
+    std::vector<Movie*>& same = moviesByHash[movie->hash];
+    const unsigned long long order = movieListOrder[movie];
+    // An item appended to the list comes last; one whose hash changed finds its place.
+    if (same.empty() || movieListOrder[same.back()] < order) {
+        same.push_back(movie);
+        return;
+    }
+    const auto at = std::find_if(same.begin(), same.end(), [this, order](const Movie* other) {
+        return movieListOrder[other] > order;
+    });
+    same.insert(at, movie);
+}
+
+void PlaylistController::unindexHash(Movie* movie, const std::string& hash) {
+    const auto found = moviesByHash.find(hash);
+    if (found == moviesByHash.end()) {
+        return;
+    }
+    std::vector<Movie*>& same = found->second;
+    same.erase(std::remove(same.begin(), same.end(), movie), same.end());
+    if (same.empty()) {
+        moviesByHash.erase(found);
+    }
+}
+
+void PlaylistController::MovieHashChanged(Movie* movie, const std::string& before) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (!movieListOrder.count(movie)) {
+        return;
+    }
+    unindexHash(movie, before);
+    indexHash(movie);
+}
+
+const std::vector<Movie*>& PlaylistController::moviesWithHash(const std::string& hash) {
+    static const std::vector<Movie*> none;
+    const auto found = moviesByHash.find(hash);
+    return found == moviesByHash.end() ? none : found->second;
 }
 
 // Access by id and position.

@@ -18,6 +18,7 @@ class ThumbnailWorkers;
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -182,6 +183,9 @@ public:
     bool IsHashAndFileInPlaylist(std::string& hash, std::string& longHash);
     bool HaveMovieForHash(std::string& hash, std::string& longHash);
     Movie* GetMovieForHash(std::string& hash, std::string& longHash);
+    //! Follows a change of an item's short hash (`Movie::SetHash`) from `before`; nothing for a
+    //! record the controller does not hold.
+    void MovieHashChanged(Movie* movie, const std::string& before);
     void LogExistingMovieForConflict(Movie& movie);
     bool LocateMissingMoviesForHash(std::string& hash, std::string& longHash, std::string& filePath,
                                     bool skipTriedHashes);
@@ -225,6 +229,13 @@ public:
     // Adding media.
     int AddMovie(AddMovieArgs& args);
     void AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent, int depth);
+    //! The adds of `AddFolder(folderPath, groupName, makeCurrent, 0)`, the same files in the same
+    //! order, made in slices of at least one add and about `sliceMs` with the event loop
+    //! turning between them (the first slice at once, so the first file is added, and made
+    //! current, before the call returns); `done` runs after the last add, from the call itself
+    //! when one slice held them all.
+    void AddFolderInTurns(std::string folderPath, std::string groupName, bool& makeCurrent,
+                          std::function<void()> done, int sliceMs = 10);
     void AddMovieForShotgun(std::string& path, std::string& name, std::string& groupName,
                             int versionId, int projectId, int playlistId, int firstFrame);
     void AddMovieForOrvane(std::string& path, std::string& name, std::string& assetVersionId,
@@ -339,6 +350,22 @@ private:
     std::vector<Movie*> movies;
     //! The first item of each id in `movies`, which findMovie looks up.
     std::unordered_map<unsigned int, Movie*> moviesById;
+    //! The items of `movies` by short hash (none for an empty one), each list in the order of
+    //! `movies`, so an add's duplicate and locate tests cost the same in a long playlist. Kept
+    //! by `AddMovie(Movie*, bool)`, `RemoveMovieFromMovielist` and `MovieHashChanged`.
+    std::unordered_map<std::string, std::vector<Movie*>> moviesByHash;
+    //! Each item's place in `movies` as a number that only grows (`movies` is only appended
+    //! to), which orders the lists of `moviesByHash`.
+    std::unordered_map<const Movie*, unsigned long long> movieListOrder;
+    unsigned long long nextMovieListOrder = 0;
+    struct FolderAdds;
+    void addFolderFile(const std::string& filePath, const std::string& groupName,
+                       bool& makeCurrent);
+    void addFolderSlice(std::shared_ptr<FolderAdds> adds);
+    void indexHash(Movie* movie);
+    void unindexHash(Movie* movie, const std::string& hash);
+    //! The items whose short hash is `hash`, in the order of `movies`.
+    const std::vector<Movie*>& moviesWithHash(const std::string& hash);
     std::vector<unsigned int> playlist;
     std::vector<AddMovieArgs> pendingMovies;
     std::vector<Movie*> removedMovies;

@@ -20,9 +20,11 @@
 #include "app/viewer/ociocontroller.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -211,7 +213,7 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
         }
     }
 
-    movie->hash = hash;
+    movie->SetHash(hash);
     movie->longHash = longHash;
     const std::string movieLongHash = movie->GetLongHash();
     if (exists && !hash.empty() && movie->sourceFilePath == resolvedPath &&
@@ -309,20 +311,72 @@ void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::str
 
 } // namespace
 
+void PlaylistController::addFolderFile(const std::string& filePath, const std::string& groupName,
+                                       bool& makeCurrent) {
+    AddMovieArgs args(filePath);
+    args.makeCurrent = makeCurrent;
+    makeCurrent = false;
+    args.groupName = groupName;
+    args.maxNumberFileNameDigits = GetApplicationState()->maxNumberFileNameDigits;
+    AddMovie(args);
+}
+
 void PlaylistController::AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent,
                                    int depth) {
     std::vector<std::string> files;
     mediaFilesOf(folderPath, depth, files);
     // Each add hashes its file: the files are read ahead on other threads while the adds go on.
     const FileHashesAhead hashes(files);
-    ApplicationState* state = GetApplicationState();
     for (const std::string& filePath : files) {
-        AddMovieArgs args(filePath);
-        args.makeCurrent = makeCurrent;
+        addFolderFile(filePath, groupName, makeCurrent);
+    }
+}
+
+struct PlaylistController::FolderAdds {
+    std::vector<std::string> files;
+    size_t next = 0;
+    std::string groupName;
+    bool makeCurrent = false;
+    std::unique_ptr<FileHashesAhead> hashes;
+    std::function<void()> done;
+    int sliceMs = 10;
+};
+
+void PlaylistController::AddFolderInTurns(std::string folderPath, std::string groupName,
+                                          bool& makeCurrent, std::function<void()> done,
+                                          int sliceMs) {
+    auto adds = std::make_shared<FolderAdds>();
+    adds->sliceMs = sliceMs;
+    mediaFilesOf(folderPath, 0, adds->files);
+    adds->hashes = std::make_unique<FileHashesAhead>(adds->files);
+    adds->groupName = std::move(groupName);
+    adds->makeCurrent = makeCurrent;
+    if (!adds->files.empty()) {
         makeCurrent = false;
-        args.groupName = groupName;
-        args.maxNumberFileNameDigits = state->maxNumberFileNameDigits;
-        AddMovie(args);
+    }
+    adds->done = std::move(done);
+    addFolderSlice(std::move(adds));
+}
+
+void PlaylistController::addFolderSlice(std::shared_ptr<FolderAdds> adds) {
+    QElapsedTimer slice;
+    slice.start();
+    // The first add waits for its file's hashes; later ones wait for the next turn instead.
+    while (adds->next < adds->files.size() &&
+           (0 == adds->next || adds->hashes->Ready(adds->files[adds->next]))) {
+        addFolderFile(adds->files[adds->next++], adds->groupName, adds->makeCurrent);
+        if (slice.elapsed() >= adds->sliceMs) {
+            break;
+        }
+    }
+    if (adds->next < adds->files.size()) {
+        // A short pause, not a zero timer, so the loop waits for input between the slices.
+        QTimer::singleShot(5, this, [this, adds] { addFolderSlice(adds); });
+        return;
+    }
+    adds->hashes.reset();
+    if (adds->done) {
+        adds->done();
     }
 }
 

@@ -95,8 +95,8 @@ bool PlaylistController::IsHashAndFileInPlaylist(std::string& hash, std::string&
     }
     // Every item with these hashes is looked at: an unlocated one (no file yet) does not hide a
     // located copy further down the list.
-    for (Movie* movie : movies) {
-        if (movie->hash.empty() || movie->hash != hash) {
+    for (Movie* movie : moviesWithHash(hash)) {
+        if (movie->hash != hash) {
             continue;
         }
         const std::string movieLongHash = movie->GetLongHash();
@@ -114,7 +114,7 @@ bool PlaylistController::HaveMovieForHash(std::string& hash, std::string& longHa
 Movie* PlaylistController::GetMovieForHash(std::string& hash, std::string& longHash) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     if (!hash.empty()) {
-        for (Movie* movie : movies) {
+        for (Movie* movie : moviesWithHash(hash)) {
             if (movie->hash != hash) {
                 continue;
             }
@@ -150,6 +150,13 @@ void PlaylistController::LogExistingMovieForConflict(Movie& movie) {
 bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::string& longHash,
                                                     std::string& filePath, bool skipTriedHashes) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
+    // Only an unlocated item with this short hash can be located: without one, as for nearly
+    // every add, the playlist is not walked.
+    const std::vector<Movie*>& same = moviesWithHash(hash);
+    if (hash.empty() || std::none_of(same.begin(), same.end(),
+                                     [](const Movie* movie) { return movie->filePath.empty(); })) {
+        return false;
+    }
     for (const unsigned int id : playlist) {
         Movie* movie = findMovie(id);
         if (!movie || !movie->filePath.empty() || movie->hash.empty() || movie->hash != hash) {

@@ -22,10 +22,11 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWebSocket>
 
-PreferencesDialog::PreferencesDialog(QWidget* parent)
+PreferencesDialog::PreferencesDialog(QWidget* parent, Parts parts)
     : QDialog(parent)
     , ui(new Ui_PreferencesDialog) {
     // The slider style first: set after the form, it restyled every widget of it.
@@ -62,7 +63,14 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
         });
     }
 
-    ui->tabWidget->setCurrentIndex(0);
+    {
+        // The first tab without the tab change's refresh and resize: the refresh at the end of
+        // the construction fills every tab, and the window takes its size when shown.
+        const QSignalBlocker blocker(ui->tabWidget);
+        ui->tabWidget->setCurrentIndex(0);
+    }
+    ui->label_webConnectionTestResult->setText(tr("Unknown"));
+    ui->label_syncConnectionTestResult->setText(tr("Unknown"));
     while (ui->tabWidget->count() > 8) {
         ui->tabWidget->removeTab(ui->tabWidget->count() - 1);
     }
@@ -72,7 +80,9 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
     ui->lineEditProxyPort->setValidator(new QIntValidator(1, 65535, ui->lineEditProxyPort));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     startLanguage = LanguageIndex(GetApplicationState()->language);
-    buildFileTransferPage();
+    if (Parts::All == parts) {
+        BuildFileTransferPage();
+    }
 
     ui->comboBox_Language->clear();
     for (int i = 0; i < EmbeddedStrings::getNumberOfLanguages(); ++i) {
@@ -182,7 +192,9 @@ void PreferencesDialog::reject() {
 void PreferencesDialog::closeEvent(QCloseEvent* event) {
     for (TransferAccountWidget* panel :
          std::initializer_list<TransferAccountWidget*>{s3Panel, ftpPanel, aliCloudPanel}) {
-        panel->closeColourDialog();
+        if (panel) {
+            panel->closeColourDialog();
+        }
     }
     QDialog::closeEvent(event);
 }

@@ -35,8 +35,13 @@ class PreferencesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit PreferencesDialog(QWidget* parent = nullptr);
+    //! What the constructor builds: `FileTransfersLater` leaves the File Transfers page's
+    //! account panels to `BuildFileTransferPage`, so the window can be made in two turns.
+    enum class Parts { All, FileTransfersLater };
+    explicit PreferencesDialog(QWidget* parent = nullptr, Parts parts = Parts::All);
     ~PreferencesDialog() override;
+    //! Builds the File Transfers page's account panels; nothing once they exist.
+    void BuildFileTransferPage();
 
     //! Makes tab `index` current; an index that is not a tab changes nothing.
     void SetTabCurrentIndex(int index);
@@ -259,7 +264,6 @@ private:
     void pushTimelineSettings(bool visibility);
     void finishWebTest(bool passed, const QString& status, const QString& error);
     std::string syncTestAddress() const;
-    void buildFileTransferPage();
     //! The editor panel on show, or null for the empty page.
     TransferAccountWidget* accountPanelOnShow() const;
 

@@ -23,7 +23,10 @@
 
 #include <algorithm>
 
-void PreferencesDialog::buildFileTransferPage() {
+void PreferencesDialog::BuildFileTransferPage() {
+    if (s3Panel) {
+        return;
+    }
     ui->accountTable->verticalHeader()->setDefaultSectionSize(32);
     ui->accountTable->deleteSelected = [this] { DeleteSelectedFileTransferAccounts(); };
 

@@ -128,7 +128,7 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
         if (!args[1].empty()) {
             movie->name = args[1];
         }
-        movie->hash = args[2];
+        movie->SetHash(args[2]);
         movie->longHash = args.size() >= 6 ? args[5] : std::string();
     }
 
@@ -285,7 +285,7 @@ bool Vexa::receiveAddSyncSeqObject(const JSONParseResult& m) {
     } else {
         movie->sequenceMembers = members;
     }
-    movie->hash = hash;
+    movie->SetHash(hash);
     movie->LocateMovie();
     refreshComments();
     GetCompareController()->AddMovie(id);

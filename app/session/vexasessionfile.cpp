@@ -280,11 +280,11 @@ Movie* addSequenceLocally(const QJsonObject& entry) {
     std::vector<unsigned int> used;
     const QString timeline = GetMediaController()->CreateOTIOFile(movie->sequenceMembers, used);
     movie->sourceFilePath = timeline.toStdString();
-    movie->hash.clear();
+    movie->SetHash(std::string());
     if (!timeline.isEmpty() && QFileInfo::exists(timeline)) {
         char shortHash[64] = {};
         GetShortHashForFile(movie->sourceFilePath.c_str(), shortHash);
-        movie->hash = shortHash;
+        movie->SetHash(shortHash);
     }
     if (isFlowEntry(entry)) {
         movie->shotgunOwnerId = GetVexa()->senderId;

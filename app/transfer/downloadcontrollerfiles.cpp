@@ -216,7 +216,7 @@ void DownloadController::setupDownloadedFile(unsigned int movieId, const QString
         movie->SetupWatermark(account->watermarkMessage.toStdString(), account->watermarkRGBA);
         movie->SetShowWatermark(true);
     }
-    movie->hash = shortHash;
+    movie->SetHash(shortHash);
     movie->longHash = longHash;
     movie->downloading = false;
     movie->CheckEncryptionStatus();

@@ -48,8 +48,10 @@ public:
         label_Viewport = new QLabel(dialog);
         label_Viewport->setObjectName("label_Viewport");
         label_Viewport->setFixedSize(129, 129);
-        // The black board, read once for both pictures: it is the size of a 1080p frame.
-        const QPixmap board(":/Resources/Blackboard.png");
+        // Both pictures are black until the first pick: boards of their labels' sizes, where
+        // decoding the 1080p black board picture took most of the window's making.
+        QPixmap board(129, 129);
+        board.fill(Qt::black);
         label_Viewport->setPixmap(board);
         left->addWidget(label_Viewport);
         checkBox_AlwaysOnTop = new QCheckBox(dialog);
@@ -67,7 +69,9 @@ public:
         label_Colour = new QLabel(dialog);
         label_Colour->setObjectName("label_Colour");
         label_Colour->setFixedSize(64, 64);
-        label_Colour->setPixmap(board);
+        QPixmap swatch(64, 64);
+        swatch.fill(Qt::black);
+        label_Colour->setPixmap(swatch);
         swatchRow->addWidget(label_Colour);
         auto* values = new QFormLayout;
         values->setSpacing(0);

@@ -21,7 +21,7 @@ void makePlaylist() {
     ResetPlaylistControllerForTests();
     PlaylistController* playlist = GetPlaylistController();
     Movie* film = playlist->NewMovie("/media/film.mov");
-    film->hash = "0123456789abcdef";
+    film->SetHash("0123456789abcdef");
     QString shots = "Shots";
     playlist->AddGroup(shots);
     playlist->AddMovieToGroup(shots, film->id);

@@ -190,4 +190,24 @@ TEST_F(CommandLine, RunsClearFirstThenTheRestInOrder) {
     EXPECT_TRUE(controller->arguments().empty());
     EXPECT_TRUE(controller->FirstFileToOpen().empty());
     EXPECT_EQ(p("S.MVS"), GetApplicationState()->lastUsedSessionFilePath);
+
+    // A folder added in turns holds the arguments after it, and a list forwarded meanwhile,
+    // until its last add.
+    calls.clear();
+    std::function<void()> folderDone;
+    hooks.addFolderInTurns = [&](const std::string&, std::string& name, bool&,
+                                 std::function<void()> done) {
+        calls.push_back("folder in turns " + name);
+        folderDone = std::move(done);
+    };
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", "-f", p("folder"), "-r", "x.py"}));
+    controller->RunCommandLineArgs();
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", "-r", "y.py"}));
+    controller->RunCommandLineArgs();
+    EXPECT_EQ((std::vector<std::string>{"folder in turns folder"}), calls);
+    ASSERT_TRUE(folderDone);
+    folderDone();
+    EXPECT_EQ((std::vector<std::string>{"folder in turns folder", "run x.py", "release read-ahead",
+                                        "run y.py", "release read-ahead"}),
+              calls);
 }

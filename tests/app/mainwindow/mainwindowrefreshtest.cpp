@@ -186,7 +186,7 @@ TEST_F(MainWindowRefresh, EmptyPlaylistShowsTheStartPanelAndNoTitle) {
 TEST_F(MainWindowRefresh, StartPanelTellsWhatTheCurrentItemLacks) {
     MainWindow window;
     Movie* movie = currentItem("/nowhere/missing.mov");
-    movie->hash = "1a2b3c";
+    movie->SetHash("1a2b3c");
     window.updateUI();
     EXPECT_EQ("This movie is unlocated, click here to locate",
               window.splashScreen->backgroundText());

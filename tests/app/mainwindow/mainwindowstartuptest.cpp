@@ -304,7 +304,7 @@ TEST_F(MainWindowStartUp, StartPanelClickLocatesAnItemWhoseFileIsMissing) {
     MainWindow window;
     Movie* movie = GetPlaylistController()->NewMovie("/nowhere/missing.mov");
     GetMediaController()->currentMovieId = movie->id;
-    movie->hash = "1a2b3c";
+    movie->SetHash("1a2b3c");
     std::vector<QString> asked;
     KVFileDialog::answerForTests = [&](const QString& caption, const QString&) {
         asked.push_back(caption);

@@ -66,7 +66,7 @@ TEST_F(MovieLocate, MovedFileIsFoundByItsHashInALocationFolder) {
     const std::string original = (dir / "shot.mov").string();
     writeBytes(original, randomBytes(5000, 1));
     Movie* movie = GetPlaylistController()->NewMovie(original);
-    movie->hash = shortHash(original);
+    movie->SetHash(shortHash(original));
     movie->longHash = longHash(original);
     ASSERT_FALSE(movie->hash.empty());
 
@@ -101,7 +101,7 @@ TEST_F(MovieLocate, LongHashesDecideUnlessSwitchedOff) {
     std::vector<char> bytes = randomBytes(6000, 5);
     writeBytes(file, bytes);
     Movie movie(1, file);
-    movie.hash = shortHash(file);
+    movie.SetHash(shortHash(file));
     bytes[3000] ^= 1;
     const std::string other = (dir / "b.mov").string();
     writeBytes(other, bytes);

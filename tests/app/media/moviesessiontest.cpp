@@ -124,7 +124,7 @@ TEST_F(MovieSession, RoundTripKeepsEveryValue) {
     movie.name = "Shot 10";
     movie.lastDisplayedFrame = 17;
     movie.encryptionStatus = 2;
-    movie.hash = "shorthash";
+    movie.SetHash("shorthash");
     movie.longHash = "longhash";
     movie.orvaneAssetVersionId = "ov";
     movie.orvaneListId = "ol";
@@ -314,13 +314,13 @@ TEST_F(MovieSession, SourcesAreKeptWithoutCredentialsOrQuery) {
 TEST_F(MovieSession, EncryptedAndSequenceItems) {
     PlaylistController* playlist = GetPlaylistController();
     Movie* a = playlist->NewMovie("/a.mov");
-    a->hash = "ha";
+    a->SetHash("ha");
     Movie* b = playlist->NewMovie("/b.mov");
-    b->hash = "hb";
+    b->SetHash("hb");
     Movie* sequence = playlist->NewMovie("/seq");
     sequence->sequenceMembers = {a->id, MovieIndex_SeqPlaceholder, b->id};
     sequence->filePath = "/seq";
-    sequence->hash = "hs";
+    sequence->SetHash("hs");
     QJsonObject object;
     sequence->saveSessionWrite(object);
     EXPECT_EQ("", object.value("sourceFilePath").toString());
@@ -330,7 +330,7 @@ TEST_F(MovieSession, EncryptedAndSequenceItems) {
     Movie encrypted(9, "/e.mov");
     encrypted.encryptionStatus = 1;
     encrypted.filePath = "/e.mov";
-    encrypted.hash = "he";
+    encrypted.SetHash("he");
     object = QJsonObject();
     encrypted.saveSessionWrite(object);
     EXPECT_FALSE(object.contains("filePath"));

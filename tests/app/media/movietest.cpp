@@ -21,7 +21,7 @@ TEST_F(MovieRecord, FailedLookUpAnswersTheDefaultsEvenAfterSomeoneWroteIntoIt) {
 
     // A careless caller writes into what it got back.
     empty->filePath = "/somewhere/else.mov";
-    empty->hash = "abc";
+    empty->SetHash("abc");
     empty->inPoint = 12;
     empty->downloading = true;
     empty->sequenceMembers = {1, 2};
@@ -135,7 +135,7 @@ TEST_F(MovieRecord, StatusOrder) {
     movie.uploading = true;
     EXPECT_EQ(5, movie.GetStatus());
     movie.uploading = false;
-    movie.hash = "h";
+    movie.SetHash("h");
     EXPECT_EQ(0, movie.GetStatus());
     movie.viewed = true;
     EXPECT_EQ(1, movie.GetStatus());
@@ -145,7 +145,7 @@ TEST_F(MovieRecord, StatusOrder) {
 
 TEST_F(MovieRecord, CopyLeavesVersionsAndSubtitlesAndSharesAccounts) {
     Movie movie(1, "/a.mov");
-    movie.hash = "h";
+    movie.SetHash("h");
     movie.isMireloItem = true;
     for (int i = 0; i < 5; ++i) {
         MireloVersion version{QString::number(i), "", "v", "ACTIVE"};

@@ -136,7 +136,7 @@ TEST_F(PlaylistGroups, SearchesAGroupsMembersTermByTerm) {
 TEST_F(PlaylistGroups, WritesAndResolvesTheSessionForm) {
     Movie* first = playlist->NewMovie("/n/first");
     first->groupUUID = "uuid-1";
-    first->hash = "hash-1";
+    first->SetHash("hash-1");
     Movie* second = playlist->NewMovie("/n/second");
     second->groupUUID = "uuid-2";
     playlist->SetNewMovieListForGroup(a, {first->id, 999, second->id});

@@ -7,7 +7,11 @@
 #include "app/orvane/orvanemetadata.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QUrlQuery>
+
+#include <set>
 
 namespace {
 
@@ -228,6 +232,51 @@ TEST_F(PlaylistAdd, AFolderStopsAtTheRecursionDepthAndMakesOnlyOneFileCurrent) {
     makeCurrent = false;
     GetPlaylistController()->AddFolder(folder.filePath("top").toStdString(), "", makeCurrent, 0);
     EXPECT_EQ(1u, GetPlaylistController()->GetNumberOfMovies());
+}
+
+TEST_F(PlaylistAdd, AFolderAddedInTurnsAddsTheSameFilesInOrderWhileTheLoopTurns) {
+    for (int file = 0; file < 6; ++file) {
+        writeFile(QString("turns/%1.mov").arg(file), file + 1);
+    }
+    writeFile("turns/d/sub.mov", 10);
+    const std::string path = folder.filePath("turns").toStdString();
+    bool makeCurrent = false;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddFolder(path, "", makeCurrent, 0);
+    std::vector<std::string> inOneGo;
+    for (unsigned int position = 0; position < playlist->GetNumberOfMovies(); ++position) {
+        inOneGo.push_back(playlist->GetMoviePlaylistPosition(position)->name);
+    }
+    ASSERT_EQ(7u, inOneGo.size());
+
+    ResetPlaylistControllerForTests();
+    playlist = GetPlaylistController();
+    makeCurrent = true;
+    bool done = false;
+    // One add a slice: each turn of the loop between them sees the playlist grow by one.
+    playlist->AddFolderInTurns(
+        path, "G", makeCurrent, [&done] { done = true; }, 0);
+    EXPECT_FALSE(makeCurrent);
+    ASSERT_EQ(1u, playlist->GetNumberOfMovies());
+    EXPECT_EQ(inOneGo[0], playlist->GetMovie(current())->name);
+    EXPECT_FALSE(done);
+    std::set<size_t> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 30000) {
+        seen.insert(playlist->GetNumberOfMovies());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_GE(seen.size(), 3u);
+    std::vector<std::string> inTurns;
+    for (unsigned int position = 0; position < playlist->GetNumberOfMovies(); ++position) {
+        inTurns.push_back(playlist->GetMoviePlaylistPosition(position)->name);
+    }
+    EXPECT_EQ(inOneGo, inTurns);
+    QString group = "G";
+    EXPECT_EQ(7u, playlist->GetPlayListForGroup(group, true).size());
+    EXPECT_EQ(inOneGo[0], playlist->GetMovie(current())->name);
 }
 
 TEST_F(PlaylistAdd, FlowMediaOnTheWebGetsAnEncryptedKeyAndItsOwnAccount) {

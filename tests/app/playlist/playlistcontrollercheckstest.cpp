@@ -17,7 +17,7 @@ class PlaylistChecks : public PlaylistTest {
 protected:
     Movie* item(const std::string& hash, const std::string& longHash, const std::string& file) {
         Movie* movie = GetPlaylistController()->NewMovie("/nowhere/" + hash);
-        movie->hash = hash;
+        movie->SetHash(hash);
         movie->longHash = longHash;
         movie->filePath = file;
         return movie;
@@ -43,6 +43,44 @@ TEST_F(PlaylistChecks, MatchesHashesTheWayAddsNeedThem) {
     // An item with a long hash does not match an empty one.
     EXPECT_FALSE(playlist->IsHashAndFileInPlaylist(s2, empty));
     EXPECT_TRUE(playlist->IsHashAndFileInPlaylist(s2, l2));
+}
+
+TEST_F(PlaylistChecks, ItemsAreFoundByTheirHashAfterItChangesAndNotAfterTheyGo) {
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* first = item("s1", "", "/somewhere/a.mov");
+    Movie* second = item("s2", "", "/somewhere/b.mov");
+    Movie* third = item("s3", "", "/somewhere/c.mov");
+    std::string s1 = "s1", s2 = "s2", s3 = "s3", empty;
+    const unsigned int firstId = first->id;
+
+    // Every way a held item's hash changes: set, emptied by a reset, read from a session form.
+    third->SetHash("s1");
+    EXPECT_EQ(firstId, playlist->GetMovieForHash(s1, empty)->id);
+    EXPECT_FALSE(playlist->HaveMovieForHash(s3, empty));
+    first->reset();
+    EXPECT_EQ(third->id, playlist->GetMovieForHash(s1, empty)->id);
+    QJsonObject form;
+    second->saveSessionWrite(form);
+    form["hash"] = "s3";
+    second->saveSessionRead(form);
+    EXPECT_FALSE(playlist->HaveMovieForHash(s2, empty));
+    EXPECT_EQ(second->id, playlist->GetMovieForHash(s3, empty)->id);
+    // An earlier item given the hash comes first again, as in the list's order.
+    first->SetHash("s1");
+    first->filePath = "/somewhere/a.mov";
+    EXPECT_EQ(firstId, playlist->GetMovieForHash(s1, empty)->id);
+    EXPECT_TRUE(playlist->IsHashAndFileInPlaylist(s1, empty));
+
+    // A copy of an item is not the playlist's: its hash changes nothing there.
+    Movie copy(*second);
+    copy.SetHash("s9");
+    EXPECT_TRUE(playlist->HaveMovieForHash(s3, empty));
+
+    playlist->RemoveMovie(firstId, false);
+    EXPECT_EQ(third->id, playlist->GetMovieForHash(s1, empty)->id);
+    playlist->RemoveMovie(third->id, false);
+    EXPECT_FALSE(playlist->HaveMovieForHash(s1, empty));
+    EXPECT_FALSE(playlist->IsHashAndFileInPlaylist(s1, empty));
 }
 
 TEST_F(PlaylistChecks, PendingAddsMatchOnTheShortHashWhenLongHashesAreOff) {
@@ -124,7 +162,7 @@ TEST_F(PlaylistChecks, LocatesOneMissingItemPerCallAndHashesTheFileOnce) {
     GetShortHashForFile(file.c_str(), shortHash);
     GetLongHashForFile(file.c_str(), longHash);
     for (Movie* movie : {a, b}) {
-        movie->hash = shortHash;
+        movie->SetHash(shortHash);
         movie->longHash = longHash;
     }
     std::string hash = shortHash;
@@ -157,7 +195,7 @@ TEST_F(PlaylistChecks, TheFolderSearchLocatesFromItsOwnThreadWhileTheGuiReads) {
         char shortHash[64] = {};
         GetShortHashForFile(file.c_str(), shortHash);
         Movie* missing = playlist->NewMovie("/gone/" + std::to_string(i) + ".mov");
-        missing->hash = shortHash;
+        missing->SetHash(shortHash);
         files.push_back(file);
     }
     std::thread search([&files, playlist] {

@@ -142,8 +142,8 @@ TEST_F(PlaylistModel, SortsFlipDirectionAndTakeInItemsOutsideTheOrder) {
     EXPECT_EQ((Ids{hidden->id, ids[1], ids[0], ids[2]}), playlist->GetPlaylistOrder());
 
     // Name and status share the direction: this status sort is ascending again.
-    playlist->GetMovie(ids[0])->hash = "h"; // status 0
-    playlist->GetMovie(ids[1])->hash = "h";
+    playlist->GetMovie(ids[0])->SetHash("h"); // status 0
+    playlist->GetMovie(ids[1])->SetHash("h");
     playlist->GetMovie(ids[1])->viewed = true;      // status 1
     playlist->GetMovie(ids[2])->downloading = true; // status 3
     // d has no hash: status 4.

@@ -44,22 +44,22 @@ TEST_F(PlayListItemTest, TheStatusCellNamesEachStatusCode) {
         void (*prepare)(Movie&);
     };
     const std::vector<Case> cases = {
-        {"Unviewed", [](Movie& m) { m.hash = "h"; }},
+        {"Unviewed", [](Movie& m) { m.SetHash("h"); }},
         {"Viewed",
          [](Movie& m) {
-             m.hash = "h";
+             m.SetHash("h");
              m.viewed = true;
          }},
         {"Viewing",
          [](Movie& m) {
-             m.hash = "h";
+             m.SetHash("h");
              GetMediaController()->currentMovieId = m.id;
          }},
         {"Downloading", [](Movie& m) { m.downloading = true; }},
         {"Unlocated", [](Movie&) {}},
         {"Uploading",
          [](Movie& m) {
-             m.hash = "h";
+             m.SetHash("h");
              m.uploading = true;
          }},
     };

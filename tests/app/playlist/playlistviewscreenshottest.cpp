@@ -35,7 +35,7 @@ protected:
     void addThreeItems() {
         Movie* first = movie(add("/nowhere/shot_010_comp_v003.mov", "shot_010_comp_v003"));
         first->thumbnail = makeThumbnail(1, QColor(40, 90, 160), QColor(200, 120, 40));
-        first->hash = "h1";
+        first->SetHash("h1");
         Movie* second = movie(add("/nowhere/shot_020_comp_v001.mov", "shot_020_comp_v001"));
         second->thumbnail = makeThumbnail(2, QColor(30, 140, 80), QColor(20, 30, 60));
         second->downloading = true;
@@ -43,7 +43,7 @@ protected:
         second->transferProgress = 40;
         Movie* third = movie(add("/nowhere/a_long_name_that_does_not_fit_in_the_row.mov",
                                  "a_long_name_that_does_not_fit_in_the_row_of_the_table"));
-        third->hash = "h3";
+        third->SetHash("h3");
         third->viewed = true;
         third->transferStatusText = "Upload failed";
         third->transferStatusIsError = true;

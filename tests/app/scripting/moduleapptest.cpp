@@ -80,7 +80,7 @@ TEST_F(ScriptAppModule, ClearingTheDirectoryCacheForgetsTheKnownFolders) {
     char hash[64] = {};
     GetShortHashForFile(found.c_str(), hash);
     Movie* movie = GetPlaylistController()->NewMovie("/gone/clip.mov");
-    movie->hash = hash;
+    movie->SetHash(hash);
     movie->sourceFilePath = "/gone/clip.mov";
     movie->filePath.clear();
     std::string path = known.toStdString();

@@ -71,8 +71,8 @@ TEST_F(SessionFile, TheDocumentPutsSequencesLastAndLeavesPublishedAssetsOut) {
     Movie* sequence = item("", "Cut");
     Movie* first = item("/media/a.mov", "A");
     Movie* second = item("/media/b.mov", "B");
-    first->hash = "hash-a";
-    second->hash = "hash-b";
+    first->SetHash("hash-a");
+    second->SetHash("hash-b");
     sequence->sequenceMembers = {first->id, second->id};
     item("/media/temp.mov", "Publishing")->mireloAssetId = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_7";
     item("/media/pub.mov", "Published")->mireloAssetId = "asset-1";

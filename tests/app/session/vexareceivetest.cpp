@@ -220,7 +220,7 @@ TEST_F(VexaReceive, AFlowVersionAddedInASessionDownloadsAtOnceAndItsLinkReachesT
 TEST_F(VexaReceive, ResolvingGroupHashesLeavesTheAllFilesGroupAndSendsOnlyChanges) {
     PlaylistController* playlist = GetPlaylistController();
     Movie* film = item("/media/film.mov");
-    film->hash = "hash-a";
+    film->SetHash("hash-a");
     QString shots = "Shots";
     QString empty = "Empty";
     playlist->AddGroup(shots);

@@ -306,7 +306,7 @@ TEST_F(MediaControllerEngineTest, UnloadingKeepsTheLastFrameAndACentredThumbnail
 TEST_F(MediaControllerEngineTest, UnlocatingKeepsTheItemCurrentWithoutMedia) {
     MediaController* controller = GetMediaController();
     Movie* movie = item(fixtures().movie);
-    movie->hash = "0123456789abcdef";
+    movie->SetHash("0123456789abcdef");
     ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
     controller->UnlocateMedia();
     EXPECT_EQ(movie->id, controller->currentMovieId);
