@@ -362,6 +362,11 @@ void Read::_videoThread() {
                 frametrace::stamp(_path.get(), time.to_seconds(), frametrace::Stage::Decoded);
             });
     }
+    // A frame whose pixels are in is answered while the decoder works towards the next one:
+    // the next request can take many packets (a frame-threaded decoder's first frames, a
+    // long run from a key frame), and the frame asked for first, shown first, must not wait
+    // for them.
+    p.videoReader->setPacketTaken([this] { _finishVideo(false); });
     while (p.videoRunning) {
         _finishVideo(false);
         std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
