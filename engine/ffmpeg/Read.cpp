@@ -195,7 +195,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
                 } catch (const std::exception& e) {
                     // The reader stops as when the pictures cannot be opened: the video thread
                     // ends and answers what waits.
-                    _logOpenError(e);
+                    _logError(e);
                     {
                         std::unique_lock<std::mutex> lock(_p->videoMutex);
                         _p->videoRunning = false;
@@ -217,7 +217,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
             });
             _videoThread();
         } catch (const std::exception& e) {
-            _logOpenError(e);
+            _logError(e);
         }
         _finishVideo(true);
         {
@@ -229,7 +229,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
     });
 }
 
-void Read::_logOpenError(const std::exception& e) {
+void Read::_logError(const std::exception& e) {
     if (auto logSystem = _logSystem.lock()) {
         logSystem->print(string::Format("vl::io::ffmpeg::Read ({0}: {1})")
                              .arg(std::string(__FILE__))
@@ -651,13 +651,7 @@ void Read::_audioThread() {
             }
         }
     } catch (const std::exception& e) {
-        if (auto logSystem = _logSystem.lock()) {
-            logSystem->print(string::Format("vl::io::ffmpeg::Read ({0}: {1})")
-                                 .arg(std::string(__FILE__))
-                                 .arg(__LINE__),
-                             string::Format("{0}: {1}").arg(_path.get()).arg(e.what()),
-                             log::Type::Error);
-        }
+        _logError(e);
         // A failed audio side answers what is queued and everything asked later at once, so
         // nobody waits for audio that will never come.
         _stopAudio();

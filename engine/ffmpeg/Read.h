@@ -50,8 +50,8 @@ private:
     void _videoThread();
     //! Answers the requests whose images are filled, in order; with `wait`, all of them.
     void _finishVideo(bool wait);
-    //! Logs why the file could not be opened.
-    void _logOpenError(const std::exception&);
+    //! Logs the error that stopped a thread (an open that failed, a decoder that failed).
+    void _logError(const std::exception&);
     void _audioThread();
     void _cancelVideoRequests();
     void _cancelAudioRequests();
