@@ -58,6 +58,9 @@ SplashScreen::SplashScreen(QWidget* parent)
 void SplashScreen::showEvent(QShowEvent* event) {
     if (_logo->pixmap().isNull()) {
         _logo->setPixmap(logoPixmap(devicePixelRatioF()));
+        // The page was laid out for an empty logo as it was shown: laid out again now, the
+        // logo has its height before the first paint.
+        layout()->activate();
     }
     QWidget::showEvent(event);
 }
