@@ -33,7 +33,8 @@ SplashScreen::SplashScreen(QWidget* parent)
     _logo = new QLabel(this);
     _logo->setObjectName("logoLabel");
     _logo->setAlignment(Qt::AlignCenter);
-    _logo->setPixmap(logoPixmap(devicePixelRatioF()));
+    // The logo is drawn when the page is first shown (showEvent): a start that opens a movie
+    // shows the viewer instead.
     // A narrow viewer clips the logo rather than widening the window.
     _logo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     _background = new QLabel(this);
@@ -52,6 +53,16 @@ SplashScreen::SplashScreen(QWidget* parent)
     layout->addWidget(_background);
     layout->addWidget(_instruction);
     layout->addStretch(1);
+}
+
+void SplashScreen::showEvent(QShowEvent* event) {
+    if (_logo->pixmap().isNull()) {
+        _logo->setPixmap(logoPixmap(devicePixelRatioF()));
+        // The page was laid out for an empty logo as it was shown: laid out again now, the
+        // logo has its height before the first paint.
+        layout()->activate();
+    }
+    QWidget::showEvent(event);
 }
 
 void SplashScreen::setBackgroundText(QString& text) {

@@ -225,6 +225,8 @@ MainWindow::MainWindow(QWidget* parent)
         }
         GetCommandLineContoller()->RunCommandLineArgs();
         if (window) {
+            // The next refresh shows the start panel if the movie did not open after all.
+            window->_viewerAwaitsCommandLine = false;
             // The dialogs the first frame does not need: at once when nothing is opening,
             // else after that frame (updateForNewFrame), at the latest a few seconds on.
             const bool opening = GetMediaController()->currentMedia != nullptr;

@@ -386,6 +386,10 @@ public:
     int getRenderTarget() const;
     //! 1 shows the viewer, 0 the start panel; a change updates the timeline strip's visibility.
     void setRenderTarget(int target);
+    //! The command line's first movie opens into the viewer: shown before the window is, the
+    //! viewer's window is made and mapped with the main window's own, and the refresh leaves it
+    //! there until the command line has run.
+    void showViewerForCommandLine();
     //! The heights of the control strip and the timeline strip together.
     int getControlBackgroundHeight();
     float GetFontScale() const;
@@ -529,6 +533,8 @@ public:
     std::vector<QWidget*> dialogs;
     bool _makingDialogs = false;
     bool _deferredDialogsMade = false;
+    //! The viewer waits for the command line's movie (showViewerForCommandLine).
+    bool _viewerAwaitsCommandLine = false;
     //! What waits for the deferred dialogs (`WhenDeferredDialogsMade`).
     std::vector<std::function<void()>> _afterDeferredDialogs;
     //! What `MakeDeferredDialogs` has still to do, a dialog (or a part of the work after them)

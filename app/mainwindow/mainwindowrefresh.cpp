@@ -154,6 +154,11 @@ void MainWindow::setRenderTarget(int target) {
     updateTimelineWidgetVisibility();
 }
 
+void MainWindow::showViewerForCommandLine() {
+    _viewerAwaitsCommandLine = true;
+    setRenderTarget(1);
+}
+
 void MainWindow::runOrvaneJavaScriptOnAllBrowsers(std::string script) {
     for (int view = 0; view < 3; ++view) {
         runJavaScriptOnBrowser(view, script);
@@ -368,7 +373,9 @@ void MainWindow::updateUI() {
     } else {
         splashScreen->setBackgroundText(texts.background);
         splashScreen->setInstuctionText(texts.instruction);
-        setRenderTarget(0);
+        if (!_viewerAwaitsCommandLine) {
+            setRenderTarget(0);
+        }
     }
 
     ui->playlistComboBox->hide();

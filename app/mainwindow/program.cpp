@@ -3,10 +3,12 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/filehash.h"
+#include "app/core/applicationstate.h"
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
 #include "app/transfer/transferaccountkinds.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
@@ -26,7 +28,7 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     // window is built; its open from the command line takes that reader. Its long identity
     // hash, which adding it to the playlist computes, is read on a worker thread meanwhile.
     const std::string firstFile = GetCommandLineContoller()->FirstFileToOpen();
-    MediaVlr::ReadAhead(firstFile);
+    const bool movieFirst = MediaVlr::ReadAhead(firstFile);
     HashFileAhead(firstFile.c_str());
     setColourStyle();
     // The colour and compare controllers install their preference hooks when they are made,
@@ -47,6 +49,14 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     mainWindow->restoreGeometry(geometry);
     mainWindow->restoreState(state, 0);
     ShowCrashMessageIfNewDump();
+    // The movie opens into the viewer once the event loop runs; the window shows the viewer
+    // from its first paint rather than the start panel's page, which that opening would change
+    // at once (an item added is opened when it is the playlist's first, or as the preferences
+    // ask).
+    if (movieFirst && (GetPlaylistController()->GetPlaylistOrder().empty() ||
+                       GetApplicationState()->makeNewMediaActive)) {
+        mainWindow->showViewerForCommandLine();
+    }
     mainWindow->show();
 }
 

@@ -218,11 +218,11 @@ MediaVlr::TimelineOptions MediaVlr::BuildTimelineOptions(const Movie& movie, flo
     return out;
 }
 
-void MediaVlr::ReadAhead(const std::string& path) {
+bool MediaVlr::ReadAhead(const std::string& path) {
     auto context = GetVlrController()->GetContext();
     auto io = context ? context->getSystem<vl::io::System>() : nullptr;
     if (!io || path.empty()) {
-        return;
+        return false;
     }
     // The options of the first open of an item just added: the record's defaults, the
     // application state's playback settings.
@@ -232,9 +232,10 @@ void MediaVlr::ReadAhead(const std::string& path) {
     const vl::file::Path enginePath(path, options.main.pathOptions);
     if (vl::io::FileType::Movie != io->getFileType(enginePath.getExtension()) ||
         !QFileInfo(QString::fromStdString(path)).isFile()) {
-        return;
+        return false;
     }
     io->readAhead(enginePath, options.main.ioOptions);
+    return true;
 }
 
 void MediaVlr::ReleaseReadAhead() {

@@ -176,8 +176,8 @@ public:
     //! Starts opening a movie file on the engine's reader threads while the window is built:
     //! the first open of the file with the options of a newly added item takes that reader
     //! instead of opening the file again. Paths the engine reads as image sequences, and
-    //! anything but a local movie, are left alone.
-    static void ReadAhead(const std::string& path);
+    //! anything but a local movie, are left alone. True when the movie is being read ahead.
+    static bool ReadAhead(const std::string& path);
     //! Drops a read-ahead that no open took.
     static void ReleaseReadAhead();
 

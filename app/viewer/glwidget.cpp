@@ -15,6 +15,7 @@
 #include <engine/core/Log.h>
 #include <engine/device/OutputDevice.h>
 #include <engine/gl/GL.h>
+#include <engine/gl/Init.h>
 #include <engine/gl/Mesh.h>
 #include <engine/gl/OffscreenBuffer.h>
 #include <engine/gl/Shader.h>
@@ -171,7 +172,7 @@ void GLWidget::fatalGLError(QString text) {
 void GLWidget::initializeGL() {
     GLint major = -1;
     GLint minor = -1;
-    if (gladLoaderLoadGL() != 0) {
+    if (vl::gl::initGLAD() != 0) {
         glGetIntegerv(GL_MAJOR_VERSION, &major);
         glGetIntegerv(GL_MINOR_VERSION, &minor);
     }

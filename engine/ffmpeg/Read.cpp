@@ -179,33 +179,45 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
                 _p->info.videoTime = _p->videoReader->getTimeRange();
                 _p->info.tags = _p->videoReader->getTags();
             }
-            _p->audioReader = std::make_shared<ReadAudio>(
-                fileName, _memory, _p->info.videoTime.duration().rate(), _p->options, _logSystem);
-            _p->info.audio = _p->audioReader->getInfo();
-            _p->info.audioTime = _p->audioReader->getTimeRange();
-            for (const auto& i : _p->audioReader->getTags()) {
-                _p->info.tags[i.first] = i.second;
-            }
-            std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
-            {
-                std::unique_lock<std::mutex> lock(_p->videoMutex);
-                _p->infoKnown = true;
-                infoRequests = std::move(_p->infoRequests);
-                _p->infoRequests.clear();
-            }
-            for (auto& request : infoRequests) {
-                request->promise.set_value(_p->info);
-            }
-            _p->audioThread = std::thread([this] { _audioThread(); });
+            // The sound is opened on the audio thread while this thread goes on with the
+            // pictures: a first frame asked for ahead (primeVideo) is decoded meanwhile. The
+            // info, which holds both, is answered once the sound is open.
+            _p->audioThread = std::thread([this, fileName] {
+                try {
+                    _p->audioReader = std::make_shared<ReadAudio>(
+                        fileName, _memory, _p->info.videoTime.duration().rate(), _p->options,
+                        _logSystem);
+                    _p->info.audio = _p->audioReader->getInfo();
+                    _p->info.audioTime = _p->audioReader->getTimeRange();
+                    for (const auto& i : _p->audioReader->getTags()) {
+                        _p->info.tags[i.first] = i.second;
+                    }
+                } catch (const std::exception& e) {
+                    // The reader stops as when the pictures cannot be opened: the video thread
+                    // ends and answers what waits.
+                    _logError(e);
+                    {
+                        std::unique_lock<std::mutex> lock(_p->videoMutex);
+                        _p->videoRunning = false;
+                    }
+                    _p->videoCondition.notify_one();
+                    return;
+                }
+                std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
+                {
+                    std::unique_lock<std::mutex> lock(_p->videoMutex);
+                    _p->infoKnown = true;
+                    infoRequests = std::move(_p->infoRequests);
+                    _p->infoRequests.clear();
+                }
+                for (auto& request : infoRequests) {
+                    request->promise.set_value(_p->info);
+                }
+                _audioThread();
+            });
             _videoThread();
         } catch (const std::exception& e) {
-            if (auto logSystem = _logSystem.lock()) {
-                logSystem->print(string::Format("vl::io::ffmpeg::Read ({0}: {1})")
-                                     .arg(std::string(__FILE__))
-                                     .arg(__LINE__),
-                                 string::Format("{0}: {1}").arg(_path.get()).arg(e.what()),
-                                 log::Type::Error);
-            }
+            _logError(e);
         }
         _finishVideo(true);
         {
@@ -215,6 +227,16 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
         _cancelVideoRequests();
         _stopAudio();
     });
+}
+
+void Read::_logError(const std::exception& e) {
+    if (auto logSystem = _logSystem.lock()) {
+        logSystem->print(string::Format("vl::io::ffmpeg::Read ({0}: {1})")
+                             .arg(std::string(__FILE__))
+                             .arg(__LINE__),
+                         string::Format("{0}: {1}").arg(_path.get()).arg(e.what()),
+                         log::Type::Error);
+    }
 }
 
 std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
@@ -362,6 +384,11 @@ void Read::_videoThread() {
                 frametrace::stamp(_path.get(), time.to_seconds(), frametrace::Stage::Decoded);
             });
     }
+    // A frame whose pixels are in is answered while the decoder works towards the next one:
+    // the next request can take many packets (a frame-threaded decoder's first frames, a
+    // long run from a key frame), and the frame asked for first, shown first, must not wait
+    // for them.
+    p.videoReader->setPacketTaken([this] { _finishVideo(false); });
     while (p.videoRunning) {
         _finishVideo(false);
         std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
@@ -369,20 +396,26 @@ void Read::_videoThread() {
         bool prime = false;
         {
             std::unique_lock<std::mutex> lock(p.videoMutex);
-            if (p.infoRequests.empty() && p.videoRequests.empty() && !p.videoFinishing.empty()) {
+            // Info requests are answered here only once the sound is open too; until then the
+            // audio thread answers them.
+            const auto infoWaits = [&p] { return p.infoKnown && !p.infoRequests.empty(); };
+            if (!infoWaits() && p.videoRequests.empty() && !p.videoFinishing.empty()) {
                 // Nothing else to do: wait for the pictures being filled.
                 lock.unlock();
                 _finishVideo(true);
                 lock.lock();
             }
-            if (p.infoRequests.empty() && p.videoRequests.empty() && !p.videoPrime) {
-                p.videoCondition.wait_for(
-                    lock, std::chrono::milliseconds(p.options.requestTimeout), [&p] {
-                        return !p.infoRequests.empty() || !p.videoRequests.empty() || p.videoPrime;
-                    });
+            if (!infoWaits() && p.videoRequests.empty() && !p.videoPrime && p.videoRunning) {
+                p.videoCondition.wait_for(lock, std::chrono::milliseconds(p.options.requestTimeout),
+                                          [&p, &infoWaits] {
+                                              return infoWaits() || !p.videoRequests.empty() ||
+                                                     p.videoPrime || !p.videoRunning;
+                                          });
             }
-            infoRequests = std::move(p.infoRequests);
-            p.infoRequests.clear();
+            if (p.infoKnown) {
+                infoRequests = std::move(p.infoRequests);
+                p.infoRequests.clear();
+            }
             if (!p.videoRequests.empty()) {
                 videoRequest = p.videoRequests.front();
                 p.videoRequests.pop_front();
@@ -618,13 +651,7 @@ void Read::_audioThread() {
             }
         }
     } catch (const std::exception& e) {
-        if (auto logSystem = _logSystem.lock()) {
-            logSystem->print(string::Format("vl::io::ffmpeg::Read ({0}: {1})")
-                                 .arg(std::string(__FILE__))
-                                 .arg(__LINE__),
-                             string::Format("{0}: {1}").arg(_path.get()).arg(e.what()),
-                             log::Type::Error);
-        }
+        _logError(e);
         // A failed audio side answers what is queued and everything asked later at once, so
         // nobody waits for audio that will never come.
         _stopAudio();

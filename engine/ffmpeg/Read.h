@@ -3,6 +3,7 @@
 #include "engine/io/IO.h"
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 
 namespace vl {
@@ -49,6 +50,8 @@ private:
     void _videoThread();
     //! Answers the requests whose images are filled, in order; with `wait`, all of them.
     void _finishVideo(bool wait);
+    //! Logs the error that stopped a thread (an open that failed, a decoder that failed).
+    void _logError(const std::exception&);
     void _audioThread();
     void _cancelVideoRequests();
     void _cancelAudioRequests();

@@ -479,7 +479,14 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
     while (true) {
         const int d = decodePackets(
             _stream.input->context, _stream.index, _stream.contexts[_stream.index].get(), _eof,
-            _stream.packet, [this, target] { return _decode(target); }, _drainAt);
+            _stream.packet,
+            [this, target] {
+                if (_packetTaken) {
+                    _packetTaken();
+                }
+                return _decode(target);
+            },
+            _drainAt);
         if (_backoff > maxBackoff) {
             break;
         }
@@ -705,6 +712,10 @@ std::shared_ptr<image::Image> ReadVideo::popBuffer() {
 void ReadVideo::setSkippedFrames(const opentime::RationalTime& span, const SkippedFrames& value) {
     _skippedSpan = span;
     _skippedFrames = value;
+}
+
+void ReadVideo::setPacketTaken(const std::function<void()>& value) {
+    _packetTaken = value;
 }
 
 int ReadVideo::_decode(int64_t target) {

@@ -94,6 +94,10 @@ public:
     using SkippedFrames = std::function<void(const opentime::RationalTime&, const Pending&)>;
     void setSkippedFrames(const opentime::RationalTime& span, const SkippedFrames&);
 
+    //! Called while decoding towards a frame, after each packet the decoder takes: a reader
+    //! answers there the frames whose pixels arrived meanwhile, rather than after the decode.
+    void setPacketTaken(const std::function<void()>&);
+
     //! How the decoded pixels reach the image.
     enum class Copy { Direct, Widen, Convert };
 
@@ -176,6 +180,7 @@ private:
 
     opentime::RationalTime _skippedSpan = time::invalidTime;
     SkippedFrames _skippedFrames;
+    std::function<void()> _packetTaken;
 
     bool _intraOnly = false;      //!< every frame decodes on its own
     size_t _maxFree = 4;          //!< the pool's own limit, outside runs

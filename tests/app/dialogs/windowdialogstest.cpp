@@ -183,6 +183,7 @@ TEST_F(WindowDialogs, StartPanelShowsTheLogoAboveItsTexts) {
     const QLabel* logo = panel.logoLabel();
     ASSERT_FALSE(logo->pixmap().isNull());
     EXPECT_EQ(QSize(400, 96), logo->pixmap().deviceIndependentSize().toSize());
+    EXPECT_GE(logo->height(), 96) << "the logo is cut";
     // The logo's violet emblem is on the page, above the background text.
     const QImage shot = panel.grab().toImage();
     const QRect emblem = logo->geometry();

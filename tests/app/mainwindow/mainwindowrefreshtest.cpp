@@ -1,4 +1,5 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/fakes/httpstestserver.h"
 
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/timecodedialog.h"
@@ -181,6 +182,22 @@ TEST_F(MainWindowRefresh, EmptyPlaylistShowsTheStartPanelAndNoTitle) {
     EXPECT_FALSE(window.playIconShowsPause);
     EXPECT_FALSE(window.ui->toolButton_versions->isEnabled());
     EXPECT_FALSE(window.ui->toolButtonOrvaneInfo->isVisibleTo(&window));
+}
+
+TEST_F(MainWindowRefresh, AViewerShownForTheCommandLinesMovieStaysUntilTheCommandLineHasRun) {
+    // Shown before the window for the command line's movie, the viewer outlives refreshes
+    // until the start-up shot has run the command line; here it opened nothing, so the next
+    // refresh shows the start panel.
+    MainWindow window;
+    window.showViewerForCommandLine();
+    window.updateUI();
+    EXPECT_EQ(1, window.getRenderTarget());
+    EXPECT_TRUE(window._viewerAwaitsCommandLine);
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !window._viewerAwaitsCommandLine; }, 60000));
+    window.updateUI();
+    EXPECT_EQ(0, window.getRenderTarget());
+    EXPECT_EQ("Open a saved session or add media to start playing",
+              window.splashScreen->backgroundText());
 }
 
 TEST_F(MainWindowRefresh, StartPanelTellsWhatTheCurrentItemLacks) {

@@ -602,10 +602,15 @@ TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
     ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 3, before.height() * 3 / 8),
                                     QPoint(before.width() * 2 / 3, before.height() * 3 / 8)));
     QImage drawn;
+    QImage last;
     waitFor(
         [&] {
             drawn = PlayerProcess::screenshot(window, outputPath("quit_drawn.png"));
-            return changedShare(before, drawn, viewer) > 0.002;
+            // The whole stroke: on a busy machine the drag's last moves are drawn after its
+            // first, so the picture is taken once the viewer has stopped changing.
+            const bool settled = !last.isNull() && changedShare(last, drawn, viewer) < 0.0005;
+            last = drawn;
+            return changedShare(before, drawn, viewer) > 0.002 && settled;
         },
         10000);
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke on the viewer";

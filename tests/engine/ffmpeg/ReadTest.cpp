@@ -178,6 +178,38 @@ TEST(FFmpegRead, APrimedFirstFrameWaitsInTheDecoderForItsRequest) {
     EXPECT_EQ(30, frameFromLuma(centreValue(data.image)));
 }
 
+TEST(FFmpegRead, AFrameIsAnsweredWhileTheDecoderWorksTowardsTheNext) {
+    // One key frame for 480 frames, decoded on one thread: the request for the last frame
+    // decodes every frame before it. The first frame, asked for just before it, is answered
+    // as soon as its pixels are in, not once that decode is done.
+    TempDir dir;
+    const std::string fileName = (dir / "onekey.mp4").string();
+    ASSERT_TRUE(makeMedia("-f lavfi -i testsrc2=s=640x360:r=24 -frames:v 480 -c:v libx264 "
+                          "-preset ultrafast -g 480 -keyint_min 480 -sc_threshold 0 " +
+                          fileName));
+    vl::frametrace::setEnabled(true);
+    vl::frametrace::take();
+    auto read = openReader(fileName, {{"FFmpeg/ThreadCount", "1"}});
+    auto first = read->readVideo(RationalTime(0, 24));
+    auto last = read->readVideo(RationalTime(479, 24));
+    EXPECT_TRUE(get(std::move(first)).image);
+    EXPECT_TRUE(get(std::move(last)).image);
+    vl::frametrace::setEnabled(false);
+    const double lastSeconds = RationalTime(479, 24).to_seconds();
+    std::chrono::steady_clock::time_point firstAnswered;
+    std::chrono::steady_clock::time_point lastDecoded;
+    for (const auto& stamp : vl::frametrace::take()) {
+        if (vl::frametrace::Stage::Answered == stamp.stage && 0.0 == stamp.seconds) {
+            firstAnswered = stamp.when;
+        } else if (vl::frametrace::Stage::Decoded == stamp.stage && lastSeconds == stamp.seconds) {
+            lastDecoded = stamp.when;
+        }
+    }
+    ASSERT_NE(std::chrono::steady_clock::time_point(), firstAnswered);
+    ASSERT_NE(std::chrono::steady_clock::time_point(), lastDecoded);
+    EXPECT_LT(firstAnswered, lastDecoded);
+}
+
 TEST(FFmpegRead, CacheHitsDecodeNothing) {
     TempDir dir;
     const std::string fileName = (dir / "cache.mp4").string();
