@@ -4,14 +4,13 @@
 // 10 s after the space bar), beside the video playback cache of the settings and beside the
 // program started on no movie at all, each run in turn.
 //
-//     bench_program_memory [runs] [cache MiB] [program...]
+//     bench_program_memory [runs] [cache MiB[,cache MiB...]] [program...]
 //
-// Programs named after the cache size (0 for the default; builds to compare) are started in turn
-// within every run.
-// Without a cache size the program keeps a new user's default (1 GiB on a machine of 1.3 GB or
-// more); with one, the size is written into the new home's settings first. It needs a display
-// (DISPLAY) and python3 (the key press goes through libXtst). Goal: at most 400 MB beyond the
-// cache, paused or playing.
+// Programs named after the cache sizes (builds to compare) are started in turn within every
+// run, each on every size. 0 is a new user's default (1 GiB on a machine of 1.3 GB or more);
+// other sizes are written into the new home's settings first, as the preferences store them.
+// Without sizes: the default, 512 and 256 MiB. It needs a display (DISPLAY) and python3 (the
+// key press goes through libXtst). Goal: at most 400 MB beyond the cache, paused or playing.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
@@ -123,6 +122,19 @@ uint64_t defaultCacheMiB() {
     return limit > 1073741823.0 ? 1024 : static_cast<uint64_t>(limit * 0.5) >> 20;
 }
 
+//! The cache sizes of the command line ("0,512"), or the default, 512 and 256 MiB.
+std::vector<uint64_t> cacheSizesFrom(int argc, char** argv) {
+    std::vector<uint64_t> out;
+    if (argc > 2) {
+        std::stringstream list(argv[2]);
+        std::string item;
+        while (std::getline(list, item, ',')) {
+            out.push_back(std::strtoull(item.c_str(), nullptr, 10));
+        }
+    }
+    return out.empty() ? std::vector<uint64_t>{0, 512, 256} : out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,7 +143,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    const uint64_t cacheMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
+    const std::vector<uint64_t> cacheSizes = cacheSizesFrom(argc, argv);
     std::filesystem::create_directories(mediaDir());
     const std::string movie = (mediaDir() / "prores4444_4096x2160p24.mov").string();
     if (!makeMovie(movie, "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
@@ -139,23 +151,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ffmpeg could not make the 4K movie\n");
         return 1;
     }
-    const double cache = static_cast<double>(cacheMiB > 0 ? cacheMiB : defaultCacheMiB());
-    std::printf("4096x2160 ProRes 4444 in the program, video playback cache %.0f MiB (%s); goal: "
-                "at most %.0f MiB beyond it\n",
-                cache, cacheMiB > 0 ? "set" : "a new user's default", goalMiB);
+    std::printf("4096x2160 ProRes 4444 in the program; goal: at most %.0f MiB beyond the video "
+                "playback cache\n",
+                goalMiB);
     const std::vector<std::string> programs = programsFrom(argc, argv, 3, MIRELO_PLAYER_PATH);
     for (int run = 0; run < runs; ++run) {
         for (const std::string& program : programs) {
-            const Figures empty = measure(program, std::string(), cacheMiB);
-            const Figures figures = measure(program, movie, cacheMiB);
             const std::string name = programs.size() > 1 ? program + ": " : std::string();
-            std::printf("%sno movie %7.1f MiB | paused %7.1f MiB: cache %+7.1f, cache and no "
-                        "movie %+7.1f | playing %7.1f MiB: cache %+7.1f, cache and no movie "
-                        "%+7.1f\n",
-                        name.c_str(), empty.paused, figures.paused, figures.paused - cache,
-                        figures.paused - cache - empty.paused, figures.playing,
-                        figures.playing - cache, figures.playing - cache - empty.paused);
-            std::fflush(stdout);
+            const Figures empty = measure(program, std::string(), 0);
+            std::printf("%sno movie %7.1f MiB\n", name.c_str(), empty.paused);
+            for (const uint64_t cacheMiB : cacheSizes) {
+                const double cache =
+                    static_cast<double>(cacheMiB > 0 ? cacheMiB : defaultCacheMiB());
+                const Figures figures = measure(program, movie, cacheMiB);
+                std::printf(
+                    "%scache %5.0f MiB (%s) | paused %7.1f MiB: beyond the cache %+7.1f "
+                    "(%s), cache and no movie %+7.1f | playing %7.1f MiB: beyond the "
+                    "cache %+7.1f (%s), cache and no movie %+7.1f\n",
+                    name.c_str(), cache, cacheMiB > 0 ? "set" : "default", figures.paused,
+                    figures.paused - cache, figures.paused - cache <= goalMiB ? "met" : "not met",
+                    figures.paused - cache - empty.paused, figures.playing, figures.playing - cache,
+                    figures.playing - cache <= goalMiB ? "met" : "not met",
+                    figures.playing - cache - empty.paused);
+                std::fflush(stdout);
+            }
         }
     }
     return 0;

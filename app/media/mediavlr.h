@@ -129,8 +129,9 @@ public:
     //! The cache's window holds what the size leaves after the frames the program holds beside
     //! it (`framesHeldBesideTheCache` of the item's and the image storage's kept bytes).
     void Media_SetCacheSize(size_t bytes, int readBehindFrames) override;
-    //! The frames of an item that its reader and the viewer hold outside the player's cache.
-    static constexpr uint64_t framesHeldBesideTheCache = 6;
+    //! The frames of an item of this frame size that its reader and the viewer hold outside
+    //! the player's cache: the reader's decoded pictures, the viewer's two texture sets.
+    static uint64_t framesHeldBesideTheCache(uint64_t frameBytes);
     std::vector<opentime::TimeRange> Media_GetCachedFrames() override;
     std::vector<std::string> Media_GetLayerNames() override;
     int Media_GetActiveLayer() override;

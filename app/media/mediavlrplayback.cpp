@@ -6,6 +6,7 @@
 #include "app/playlist/playlistcontroller.h"
 
 #include <engine/core/Image.h>
+#include <engine/ffmpeg/Read.h>
 #include <engine/qt/TimelinePlayer.h>
 #include <engine/timeline/Player.h>
 
@@ -322,18 +323,23 @@ void MediaVlr::Media_ClearFrameCache() {
     }
 }
 
+uint64_t MediaVlr::framesHeldBesideTheCache(uint64_t frameBytes) {
+    return vl::ffmpeg::getPicturesHeld(frameBytes) + 2;
+}
+
 void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
     if (!player || player->ioInfo().video.empty()) {
         return;
     }
     // The frames behind and the current one count against the size too, and so do the frame
     // buffers the rest of the program holds for the item, so that the process holds the size
-    // and a fixed amount: the reader's decoded pictures (the one being decoded, the one waiting
-    // for a later request and the two the copy thread converts), the viewer's textures of the
-    // frame shown and the set kept for the next one, and the image storage kept for new frames.
-    // A 4K 4:4:4 frame is 51 MiB: a 1 GiB cache held 20 of them and the program 8 more.
+    // and a fixed amount: the reader's decoded pictures (the one being decoded and those the
+    // copy thread converts), the viewer's textures of the frame shown and the set kept for the
+    // next one, and the image storage kept for new frames. A 4K 4:4:4 frame is 51 MiB: a 1 GiB
+    // cache held 20 of them and the program 8 more.
     const uint64_t frameBytes = vl::image::getDataByteCount(player->ioInfo().video[0]);
-    const uint64_t beside = framesHeldBesideTheCache * frameBytes + vl::image::getRecycleLimit();
+    const uint64_t beside =
+        framesHeldBesideTheCache(frameBytes) * frameBytes + vl::image::getRecycleLimit();
     const vl::timeline::PlayerCacheOptions options =
         vl::timeline::getCacheOptions(bytes > beside ? bytes - beside : 0, readBehindFrames,
                                       frameBytes, player->timeRange().duration().rate());

@@ -37,6 +37,11 @@ void ImagePool::setMaxFree(size_t value) {
     _maxFree = value;
 }
 
+void ImagePool::releaseFree() {
+    _images.remove_if(
+        [](const std::shared_ptr<image::Image>& image) { return 1 == image.use_count(); });
+}
+
 void ImagePool::clear() {
     _images.clear();
 }

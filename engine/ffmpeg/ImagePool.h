@@ -30,6 +30,10 @@ public:
     //! Forgets every image; those still in use live on with their holders.
     void clear();
 
+    //! Lets go of the images that nobody else holds (their storage goes back to the image
+    //! storage); those in use stay and come back as before.
+    void releaseFree();
+
     ~ImagePool();
     ImagePool(const ImagePool&) = delete;
     ImagePool& operator=(const ImagePool&) = delete;

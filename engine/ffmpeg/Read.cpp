@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -60,6 +61,7 @@ struct Read::Private {
     std::thread videoThread;
     std::atomic<bool> videoRunning = false;
     std::atomic<size_t> videoSeekCount = 0;
+    std::atomic<size_t> videoReleaseCount = 0;
     //! A frame of the video's range gave no picture (the file ends early, or its data cannot be
     //! decoded): logged for the first such frame only.
     bool videoFailureLogged = false;
@@ -95,6 +97,19 @@ struct Read::Private {
 namespace {
 
 const std::string logPrefix = "vl::io::ffmpeg::Read {0}";
+
+//! Frames from this size on have one copy under way at a time.
+const uint64_t largeFrameBytes = uint64_t(32) << 20;
+
+//! The copies under way while the decoder goes on: a few keep the copy thread busy; more
+//! would only hold more pictures.
+size_t getCopiesInFlight(uint64_t frameBytes) {
+    return frameBytes >= largeFrameBytes ? 1 : 3;
+}
+
+//! How long a reader waits without requests before it lets go of its decoded pictures: longer
+//! than any pause between the frames of playback.
+const std::chrono::milliseconds idleRelease(1000);
 
 bool sameTime(const opentime::RationalTime& a, const opentime::RationalTime& b) {
     return a.value() == b.value() && a.rate() == b.rate();
@@ -141,6 +156,10 @@ void logRequests(const std::weak_ptr<log::System>& weak, const void* reader,
 }
 
 } // namespace
+
+size_t getPicturesHeld(uint64_t frameBytes) {
+    return getCopiesInFlight(frameBytes) + 1;
+}
 
 Read::Read()
     : _p(new Private) {}
@@ -355,6 +374,10 @@ size_t Read::getVideoSeekCount() const {
     return _p->videoSeekCount;
 }
 
+size_t Read::getVideoReleaseCount() const {
+    return _p->videoReleaseCount;
+}
+
 size_t Read::getAudioSeekCount() const {
     return _p->audioSeekCount;
 }
@@ -389,6 +412,9 @@ void Read::_videoThread() {
     // long run from a key frame), and the frame asked for first, shown first, must not wait
     // for them.
     p.videoReader->setPacketTaken([this] { _finishVideo(false); });
+    auto idleSince = std::chrono::steady_clock::now();
+    bool released = false;
+    bool seekNext = false;
     while (p.videoRunning) {
         _finishVideo(false);
         std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
@@ -426,11 +452,29 @@ void Read::_videoThread() {
         for (auto& request : infoRequests) {
             request->promise.set_value(p.info);
         }
+        // A reader left idle (a paused player whose cache holds its window) holds no decoded
+        // pictures until the next request.
+        const auto now = std::chrono::steady_clock::now();
+        if (videoRequest || prime || !p.videoFinishing.empty()) {
+            idleSince = now;
+            released = false;
+        } else if (!released && now - idleSince >= idleRelease) {
+            released = true;
+            // The new decoder starts from a seek.
+            seekNext = p.videoReader->letGoOfPictures();
+            if (seekNext) {
+                ++p.videoReleaseCount;
+            }
+        }
         if (prime && p.videoReader->isBufferEmpty() &&
             sameTime(p.videoCurrentTime, p.info.videoTime.start_time())) {
             // The decoder stays at the first frame with its picture held: a request for that
             // frame finds it there, any other moves the decoder on as usual.
             // An error is met again by the request for the frame.
+            if (seekNext) {
+                seekNext = false;
+                p.videoReader->seek(p.videoCurrentTime);
+            }
             if (!p.videoReader->processFirst(p.videoCurrentTime)) {
                 (void)decodeCurrentFrame(*p.videoReader, p.videoCurrentTime);
             }
@@ -463,8 +507,11 @@ void Read::_videoThread() {
                 // The decoder moves on: the frames of the last run that were not asked for go.
                 p.videoRun.clear();
                 skippedOptions = videoRequest->options;
-                if (!sameTime(videoRequest->time, p.videoCurrentTime)) {
-                    const bool backwards = videoRequest->time < p.videoCurrentTime;
+                if (seekNext || !sameTime(videoRequest->time, p.videoCurrentTime)) {
+                    // A request in order after a release seeks for its new decoder only.
+                    const bool moved = !sameTime(videoRequest->time, p.videoCurrentTime);
+                    const bool backwards = moved && videoRequest->time < p.videoCurrentTime;
+                    seekNext = false;
                     p.videoCurrentTime = videoRequest->time;
                     // Going backwards, decoding starts before the target, so the frames
                     // asked for next come from the run: a second before it, whatever the key
@@ -481,7 +528,9 @@ void Read::_videoThread() {
                     } else {
                         p.videoReader->seek(p.videoCurrentTime);
                     }
-                    ++p.videoSeekCount;
+                    if (moved) {
+                        ++p.videoSeekCount;
+                    }
                 }
                 Private::Finishing finishing;
                 // A frame of a damaged file that no seek reaches: its request gets the error,
@@ -526,9 +575,8 @@ void Read::_videoThread() {
 
 void Read::_finishVideo(bool wait) {
     auto& finishing = _p->videoFinishing;
-    // A few pictures in flight keep the copy thread busy while the decoder goes on; more would
-    // only hold more frames.
-    const size_t inFlight = 3;
+    const size_t inFlight = getCopiesInFlight(
+        _p->info.video.empty() ? 0 : image::getDataByteCount(_p->info.video.front()));
     while (!finishing.empty()) {
         auto& front = finishing.front();
         if (front.error) {

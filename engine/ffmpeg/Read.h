@@ -4,10 +4,17 @@
 
 #include <cstddef>
 #include <exception>
+#include <cstdint>
 #include <memory>
 
 namespace vl {
 namespace ffmpeg {
+
+//! The decoded pictures a movie reader holds at most at once for frames of the byte size,
+//! beside the images it hands out: those being copied into their images while the decoder
+//! goes on, and the one being decoded. Frames of 32 MiB or more (4K at 16 bits a sample and
+//! 4:2:2 or finer) have one copy under way at a time, others up to three.
+size_t getPicturesHeld(uint64_t frameBytes);
 
 //! The movie and audio file reader. The file is opened, decoded and converted on a video
 //! thread and an audio thread of the reader's own; requests are answered through futures.
@@ -45,6 +52,10 @@ public:
     //! How often the decoders were positioned anew (diagnostics: sequential reads never seek).
     size_t getVideoSeekCount() const;
     size_t getAudioSeekCount() const;
+    //! How often the video decoder let go of its decoded pictures, idle for a second after
+    //! its last request (only where every frame decodes on its own; the seek the next frame
+    //! then takes is not counted above).
+    size_t getVideoReleaseCount() const;
 
 private:
     void _videoThread();

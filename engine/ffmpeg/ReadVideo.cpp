@@ -695,6 +695,34 @@ bool ReadVideo::isBufferEmpty() const {
     return _buffer.empty();
 }
 
+bool ReadVideo::letGoOfPictures() {
+    if (-1 == _stream.index || !_intraOnly || !_frame || !_buffer.empty()) {
+        return false;
+    }
+    CodecParametersPtr params;
+    CodecContextPtr decoder;
+    try {
+        openDecoder(_fileName, _stream.input->context->streams[_stream.index], "video",
+                    _options.threadCount, &_stream.logRoute, params, decoder);
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The pictures still being copied hold their own references and go when copied.
+    _stream.contexts[_stream.index] = std::move(decoder);
+    _stream.params[_stream.index] = std::move(params);
+    _stream.packet.clear();
+    av_frame_unref(_prev);
+    av_frame_unref(_next);
+    _hasPrev = false;
+    _hasNext = false;
+    _pool.releaseFree();
+    if (_copyThread) {
+        // The scaler's picture is the copy thread's; it is made again when next needed.
+        _copyThread->push([this] { av_frame_free(&_scratch); });
+    }
+    return true;
+}
+
 ReadVideo::Pending ReadVideo::popPending() {
     Pending out;
     if (!_buffer.empty()) {

@@ -77,6 +77,13 @@ public:
     bool processFirst(const opentime::RationalTime& currentTime);
     bool isBufferEmpty() const;
 
+    //! An idle reader of a stream whose every frame decodes on its own lets go of its decoded
+    //! pictures: the decoder keeps every picture it ever decoded into for reuse (a 4K 4:4:4
+    //! picture is 53 MB), so it is made anew, and the images nobody holds go too. Decoding goes
+    //! on after a `seek`. Nothing happens for other streams, whose pictures are the references
+    //! of the frames to come, or while images are buffered. True when it let go.
+    bool letGoOfPictures();
+
     //! An image and, once its pixels are in, true (false when they could not be copied).
     struct Pending {
         std::shared_ptr<image::Image> image;

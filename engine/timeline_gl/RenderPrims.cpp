@@ -236,6 +236,12 @@ void Render::drawImage(const std::shared_ptr<image::Image>& image, const math::B
     if (!imageOptions.cache || !p.textureCache->get(image, textures)) {
         // Images drawn once, outside the cache, get textures of their own: a spare set may
         // still be read by drawing not yet done.
+        if (imageOptions.cache && gl::isSoftwareRenderer()) {
+            // A software renderer's textures are the process's own memory (a 4K frame's are
+            // 51 MiB), and it has drawn with them by the time the next frame comes: the set
+            // the new frame pushes out of the cache is filled again, instead of a second set.
+            p.makeRoom(image, static_cast<size_t>(image->getDataByteCount()));
+        }
         textures = imageOptions.cache ? p.takeTextures(info, imageOptions.imageFilters)
                                       : getTextures(info, imageOptions.imageFilters);
         copyTextures(image, textures);

@@ -67,6 +67,9 @@ struct Render::Private {
     //! Textures for an image of the layout and filters: spare ones when there are, else new.
     std::vector<std::shared_ptr<gl::Texture>> takeTextures(const image::Info&,
                                                            const timeline::ImageFilters&);
+    //! Drops from the cache what an image of the byte size needs room for, least recently used
+    //! first, keeping the textures as spares.
+    void makeRoom(const std::shared_ptr<image::Image>&, size_t bytes);
     //! Adds the image's textures to the cache, keeping those it drops for room as spares.
     void cacheTextures(const std::shared_ptr<image::Image>&,
                        const std::vector<std::shared_ptr<gl::Texture>>&);

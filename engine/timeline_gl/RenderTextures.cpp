@@ -58,10 +58,8 @@ Render::Private::takeTextures(const image::Info& info, const timeline::ImageFilt
     return getTextures(info, filters);
 }
 
-void Render::Private::cacheTextures(const std::shared_ptr<image::Image>& image,
-                                    const std::vector<std::shared_ptr<gl::Texture>>& textures) {
-    const size_t bytes = image->getDataByteCount();
-    // Makes room the way the cache would, least recently used first, keeping what goes.
+void Render::Private::makeRoom(const std::shared_ptr<image::Image>& image, size_t bytes) {
+    // The way the cache would, least recently used first, keeping what goes.
     std::shared_ptr<image::Image> oldImage;
     std::vector<std::shared_ptr<gl::Texture>> oldTextures;
     while (textureCache->getSize() + bytes > textureCache->getMax() &&
@@ -70,6 +68,12 @@ void Render::Private::cacheTextures(const std::shared_ptr<image::Image>& image,
             spareTextures.push_front({oldImage->getInfo(), oldTextures});
         }
     }
+}
+
+void Render::Private::cacheTextures(const std::shared_ptr<image::Image>& image,
+                                    const std::vector<std::shared_ptr<gl::Texture>>& textures) {
+    const size_t bytes = image->getDataByteCount();
+    makeRoom(image, bytes);
     while (spareTextures.size() > spareTextureSets) {
         spareTextures.pop_back();
     }

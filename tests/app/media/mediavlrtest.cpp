@@ -267,7 +267,7 @@ TEST_F(EngineMedia, CacheSizeCountsFramesOfTheFirstVideoStream) {
     // The frames the reader and the viewer hold beside the cache and the image storage kept for
     // new frames are part of the size.
     const uint64_t beside =
-        MediaVlr::framesHeldBesideTheCache * frameBytes + vl::image::getRecycleLimit();
+        MediaVlr::framesHeldBesideTheCache(frameBytes) * frameBytes + vl::image::getRecycleLimit();
     const std::vector<Case> cases = {
         {0, 0, 0.0, 0.0},
         // The 12 frames behind and the current one are part of the 100 frames.

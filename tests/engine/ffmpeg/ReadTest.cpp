@@ -301,6 +301,54 @@ TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
     }
 }
 
+TEST(FFmpegRead, AnIdleReaderLetsGoOfItsDecoderWhereEveryFrameDecodesOnItsOwn) {
+    // Idle for a second, the reader of an intra-only stream makes its decoder anew, so that it
+    // holds no decoded pictures: the frames after it stay exact, in order and after jumps, on
+    // slice threads and on frame threads (whose decoder had taken packets ahead). A stream of
+    // predicted frames keeps its decoder, whose pictures are their references.
+    TempDir dir;
+    const std::string slices = (dir / "slices.mov").string();
+    const std::string frames = (dir / "frames.mov").string();
+    const std::string gop = (dir / "gop.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48, "yuv422p") +
+                          " -c:v prores_ks -pix_fmt yuv422p10le " + slices));
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48, "yuv422p") + " -c:v huffyuv " + frames));
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2 " + gop));
+    const vl::io::Options threads = {{"FFmpeg/ThreadCount", "4"}};
+    const std::vector<std::shared_ptr<vl::ffmpeg::Read>> readers = {
+        openReader(slices, threads), openReader(frames, threads), openReader(gop, threads)};
+    const auto expectFrames = [&readers](const std::vector<int>& frames) {
+        for (const auto& read : readers) {
+            for (int frame : frames) {
+                const auto data = get(read->readVideo(RationalTime(frame, 24)));
+                ASSERT_TRUE(data.image) << frame;
+                EXPECT_EQ(frame, frameFromLuma(centreValue(data.image))) << frame;
+            }
+        }
+    };
+    const auto waitForReleases = [&readers](size_t count) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((readers[0]->getVideoReleaseCount() < count ||
+                readers[1]->getVideoReleaseCount() < count) &&
+               std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(count, readers[0]->getVideoReleaseCount());
+        EXPECT_EQ(count, readers[1]->getVideoReleaseCount());
+    };
+    expectFrames({0, 1, 2, 3});
+    waitForReleases(1);
+    // In order after the release, a jump ahead and one back.
+    expectFrames({4, 5, 30, 31, 7});
+    waitForReleases(2);
+    expectFrames({8, 9});
+    EXPECT_EQ(0U, readers[2]->getVideoReleaseCount());
+    for (const auto& read : readers) {
+        // The jumps only: the seek of a new decoder to the next frame is not counted.
+        EXPECT_EQ(2U, read->getVideoSeekCount());
+    }
+}
+
 TEST(FFmpegRead, AJumpToAKeyFrameDecodesFromThatKeyFrame) {
     // Key frames every 12 frames. A jump to one of them starts decoding there, not a whole run
     // earlier: the frames before it were not decoded on the way, so they are not in the cache.

@@ -408,8 +408,13 @@ TEST_F(RenderTest, TexturesTheCacheDropsHoldTheNextImageOfTheirLayout) {
     // Held here too, so a texture made anew could not take its place.
     const std::shared_ptr<gl::Texture> aTexture = textureOf(a);
     ASSERT_TRUE(aTexture);
-    EXPECT_FLOAT_EQ(0.F, draw(make(2, 0)));
+    const auto b = make(2, 0);
+    EXPECT_FLOAT_EQ(0.F, draw(b));
     EXPECT_FALSE(render->getTextureCache()->contains(a));
+    // A software renderer's textures are the process's own memory: the image that pushes a out
+    // of the cache is drawn from a's texture at once, so one set is made; another renderer
+    // keeps it aside for the image after, which a draw not yet done cannot still be reading.
+    EXPECT_EQ(gl::isSoftwareRenderer(), aTexture == textureOf(b));
 
     // The next image of a's layout is drawn from a's texture, with its own pixels and filters.
     options.imageFilters.magnify = timeline::ImageFilter::Linear;
