@@ -190,14 +190,16 @@ function(vl_add_test name)
                    ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()
 
-# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...])
+# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...] [PCH <set>])
 # With MIRELO_FUZZ a libFuzzer program (the whole tree is then built with the fuzzer's coverage
 # and the sanitizers, see the root CMakeLists.txt); otherwise a plain program that runs the
 # target over the seed files, over mutations of them and over random inputs, so every fuzz
 # target also runs as a quick test. A seed folder gives every file in it; the first folder
 # given is where a campaign keeps the reproducers it finds, so the plain runs replay them.
+# With PCH, the plain program is of the given set: its headers are the calling folder's
+# MIRELO_FUZZ_PCH_<set>, precompiled by the set's first target (see mirelo_shared_pch).
 function(vl_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "SOURCES;LIBS;SEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
@@ -235,6 +237,9 @@ function(vl_add_fuzzer name)
         # Test code as the test programs are: the target's own file without optimisation, the
         # code it feeds keeping the build's flags in its libraries.
         target_compile_options(${name} PRIVATE ${MIRELO_TEST_OPTIONS})
+        if(ARG_PCH)
+            mirelo_shared_pch(${name} fuzz_${ARG_PCH} ${MIRELO_FUZZ_PCH_${ARG_PCH}})
+        endif()
         # The seed and mutation runner, compiled once for every fuzz target.
         if(NOT TARGET mirelo_fuzz_main)
             add_library(mirelo_fuzz_main STATIC "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")
