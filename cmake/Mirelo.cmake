@@ -173,11 +173,49 @@ function(vl_add_engine_module name)
     set_property(GLOBAL APPEND PROPERTY MIRELO_ENGINE_TARGETS ${target})
 endfunction()
 
-# vl_add_test(<name> LIBS ... [SOURCES ...])
+# mirelo_discover_suites(<target> [EXTRA_ARGS ...] [PROPERTIES <property> <value> ...])
+# One CTest test per GoogleTest suite of the program, named "<Suite>.*", that runs the suite's
+# cases in one process (gtest_discover_tests makes one test, and so one process, per case). A
+# process start of a program that links the application costs about a tenth of a second of
+# processor time in the dynamic loader alone, which a case of a few milliseconds paid each time.
+# For programs whose cases pass in any order in one process; the cases are listed after each
+# link, as gtest_discover_tests does. One case alone: run the program with --gtest_filter.
+function(mirelo_discover_suites target)
+    cmake_parse_arguments(ARG "" "" "EXTRA_ARGS;PROPERTIES" ${ARGN})
+    set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+    add_custom_command(TARGET ${target} POST_BUILD
+        BYPRODUCTS "${suites_file}"
+        COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            "-DSUITES_FILE=${suites_file}" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -DTIMEOUT=60 "-DEXTRA_ARGS=${ARG_EXTRA_ARGS}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake"
+        VERBATIM)
+    set(properties "")
+    foreach(value IN LISTS ARG_PROPERTIES)
+        string(APPEND properties " [==[${value}]==]")
+    endforeach()
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[${suites_file}]==])
+    include([==[${suites_file}]==])
+    foreach(suite IN LISTS suites)
+        add_test(\"\${suite}.*\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${suite}.*\")
+        set_tests_properties(\"\${suite}.*\" PROPERTIES
+            WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]${properties})
+    endforeach()
+else()
+    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# vl_add_test(<name> LIBS ... [SOURCES ...] [PER_CASE])
 # One GoogleTest program per tested folder; every .cpp of the calling folder when no sources
-# are given. Each test case becomes its own CTest test.
+# are given. Each suite becomes one CTest test (mirelo_discover_suites); with PER_CASE, each
+# case its own (for cases that must each have a fresh process).
 function(vl_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "PER_CASE" "" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     endif()
@@ -185,9 +223,13 @@ function(vl_add_test name)
     mirelo_test_settings(${name} PCH plain)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirelo_test_support GTest::gmock GTest::gtest_main)
     # Tests never play sound: SDL's dummy driver gives them one silent output device.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}"
-                   ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+    set(properties ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}"
+        ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+    if(ARG_PER_CASE)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    else()
+        mirelo_discover_suites(${name} PROPERTIES ${properties})
+    endif()
 endfunction()
 
 # vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...] [PCH <set>])
