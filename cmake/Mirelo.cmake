@@ -173,22 +173,29 @@ function(vl_add_engine_module name)
     set_property(GLOBAL APPEND PROPERTY MIRELO_ENGINE_TARGETS ${target})
 endfunction()
 
-# mirelo_discover_suites(<target> [EXTRA_ARGS ...] [PROPERTIES <property> <value> ...])
+# mirelo_discover_suites(<target> [EXTRA_ARGS ...] [PER_CASE_SUITES ...]
+#                        [PROPERTIES <property> <value> ...])
 # One CTest test per GoogleTest suite of the program, named "<Suite>.*", that runs the suite's
 # cases in one process (gtest_discover_tests makes one test, and so one process, per case). A
 # process start of a program that links the application costs about a tenth of a second of
 # processor time in the dynamic loader alone, which a case of a few milliseconds paid each time.
-# For programs whose cases pass in any order in one process; the cases are listed after each
-# link, as gtest_discover_tests does. One case alone: run the program with --gtest_filter.
+# For suites whose cases pass in any order in one process; those of PER_CASE_SUITES keep one test,
+# and one process, a case ("Suite.Case"). The cases are listed after each link, as
+# gtest_discover_tests does. One case alone: run the program with --gtest_filter. A run with no
+# times of an earlier one (a fresh build folder) starts the suites of most cases first (COST:
+# their count of cases), so no long suite is left alone at the end; given COST properties (the
+# SERIAL and two-player programs' 100 and 1000) come after the count and win.
 function(mirelo_discover_suites target)
-    cmake_parse_arguments(ARG "" "" "EXTRA_ARGS;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXTRA_ARGS;PER_CASE_SUITES;PROPERTIES" ${ARGN})
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    # A list would become several arguments of the command.
+    string(REPLACE ";" "," per_case "${ARG_PER_CASE_SUITES}")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
     add_custom_command(TARGET ${target} POST_BUILD
         BYPRODUCTS "${suites_file}"
         COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             "-DSUITES_FILE=${suites_file}" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
-            -DTIMEOUT=60 "-DEXTRA_ARGS=${ARG_EXTRA_ARGS}"
+            -DTIMEOUT=60 "-DEXTRA_ARGS=${ARG_EXTRA_ARGS}" "-DPER_CASE_SUITES=${per_case}"
             -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake"
         VERBATIM)
     set(properties "")
@@ -198,9 +205,12 @@ function(mirelo_discover_suites target)
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS [==[${suites_file}]==])
     include([==[${suites_file}]==])
-    foreach(suite IN LISTS suites)
-        add_test(\"\${suite}.*\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${suite}.*\")
-        set_tests_properties(\"\${suite}.*\" PROPERTIES
+    foreach(entry count IN ZIP_LISTS entries counts)
+        if(NOT entry MATCHES [==[[.]]==])
+            string(APPEND entry .*)
+        endif()
+        add_test(\"\${entry}\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${entry}\")
+        set_tests_properties(\"\${entry}\" PROPERTIES COST \${count}
             WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]${properties})
     endforeach()
 else()
