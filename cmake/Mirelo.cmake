@@ -298,6 +298,15 @@ function(vl_add_fuzzer name)
         endif()
         target_link_libraries(${name} PRIVATE mirelo_fuzz_main)
         add_test(NAME fuzz.${name} COMMAND ${name} ${seeds})
+        # A thousand mutations of each seed, some targets half a minute on two cores: a run with
+        # no times of an earlier one starts them after the window programs (COST 100) and before
+        # the suites (their count of cases, under 50), those of most seeds first.
+        list(LENGTH seeds seed_count)
+        if(seed_count GREATER 49)
+            set(seed_count 49)
+        endif()
+        math(EXPR cost "50 + ${seed_count}")
+        set_tests_properties(fuzz.${name} PROPERTIES COST ${cost})
     endif()
 endfunction()
 
