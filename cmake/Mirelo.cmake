@@ -236,7 +236,9 @@ function(vl_add_test name)
     set(properties ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}"
         ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
     if(ARG_PER_CASE)
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+        # The OpenGL programs' cases, some of them 20 s on two cores: before the suites of a run
+        # with no times of an earlier one (their COST is their count of cases, at most 24 now).
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} COST 30)
     else()
         mirelo_discover_suites(${name} PROPERTIES ${properties})
     endif()
