@@ -173,11 +173,59 @@ function(vl_add_engine_module name)
     set_property(GLOBAL APPEND PROPERTY MIRELO_ENGINE_TARGETS ${target})
 endfunction()
 
-# vl_add_test(<name> LIBS ... [SOURCES ...])
+# mirelo_discover_suites(<target> [EXTRA_ARGS ...] [PER_CASE_SUITES ...]
+#                        [PROPERTIES <property> <value> ...])
+# One CTest test per GoogleTest suite of the program, named "<Suite>.*", that runs the suite's
+# cases in one process (gtest_discover_tests makes one test, and so one process, per case). A
+# process start of a program that links the application costs about a tenth of a second of
+# processor time in the dynamic loader alone, which a case of a few milliseconds paid each time.
+# For suites whose cases pass in any order in one process; those of PER_CASE_SUITES keep one test,
+# and one process, a case ("Suite.Case"). The cases are listed after each link, as
+# gtest_discover_tests does. One case alone: run the program with --gtest_filter. A run with no
+# times of an earlier one (a fresh build folder) starts the suites of most cases first (COST:
+# their count of cases), so no long suite is left alone at the end; given COST properties (the
+# SERIAL and two-player programs' 100 and 1000) come after the count and win.
+function(mirelo_discover_suites target)
+    cmake_parse_arguments(ARG "" "" "EXTRA_ARGS;PER_CASE_SUITES;PROPERTIES" ${ARGN})
+    set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    # A list would become several arguments of the command.
+    string(REPLACE ";" "," per_case "${ARG_PER_CASE_SUITES}")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+    add_custom_command(TARGET ${target} POST_BUILD
+        BYPRODUCTS "${suites_file}"
+        COMMAND "${CMAKE_COMMAND}" "-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            "-DSUITES_FILE=${suites_file}" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -DTIMEOUT=60 "-DEXTRA_ARGS=${ARG_EXTRA_ARGS}" "-DPER_CASE_SUITES=${per_case}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake"
+        VERBATIM)
+    set(properties "")
+    foreach(value IN LISTS ARG_PROPERTIES)
+        string(APPEND properties " [==[${value}]==]")
+    endforeach()
+    file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[${suites_file}]==])
+    include([==[${suites_file}]==])
+    foreach(entry count IN ZIP_LISTS entries counts)
+        if(NOT entry MATCHES [==[[.]]==])
+            string(APPEND entry .*)
+        endif()
+        add_test(\"\${entry}\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${entry}\")
+        set_tests_properties(\"\${entry}\" PROPERTIES COST \${count}
+            WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]${properties})
+    endforeach()
+else()
+    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# vl_add_test(<name> LIBS ... [SOURCES ...] [PER_CASE])
 # One GoogleTest program per tested folder; every .cpp of the calling folder when no sources
-# are given. Each test case becomes its own CTest test.
+# are given. Each suite becomes one CTest test (mirelo_discover_suites); with PER_CASE, each
+# case its own (for cases that must each have a fresh process).
 function(vl_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "PER_CASE" "" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     endif()
@@ -185,19 +233,27 @@ function(vl_add_test name)
     mirelo_test_settings(${name} PCH plain)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirelo_test_support GTest::gmock GTest::gtest_main)
     # Tests never play sound: SDL's dummy driver gives them one silent output device.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}"
-                   ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+    set(properties ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}"
+        ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
+    if(ARG_PER_CASE)
+        # The OpenGL programs' cases, some of them 20 s on two cores: before the suites of a run
+        # with no times of an earlier one (their COST is their count of cases, at most 24 now).
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} COST 30)
+    else()
+        mirelo_discover_suites(${name} PROPERTIES ${properties})
+    endif()
 endfunction()
 
-# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...])
+# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...] [PCH <set>])
 # With MIRELO_FUZZ a libFuzzer program (the whole tree is then built with the fuzzer's coverage
 # and the sanitizers, see the root CMakeLists.txt); otherwise a plain program that runs the
 # target over the seed files, over mutations of them and over random inputs, so every fuzz
 # target also runs as a quick test. A seed folder gives every file in it; the first folder
 # given is where a campaign keeps the reproducers it finds, so the plain runs replay them.
+# With PCH, the plain program is of the given set: its headers are the calling folder's
+# MIRELO_FUZZ_PCH_<set>, precompiled by the set's first target (see mirelo_shared_pch).
 function(vl_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "SOURCES;LIBS;SEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
@@ -235,12 +291,24 @@ function(vl_add_fuzzer name)
         # Test code as the test programs are: the target's own file without optimisation, the
         # code it feeds keeping the build's flags in its libraries.
         target_compile_options(${name} PRIVATE ${MIRELO_TEST_OPTIONS})
+        if(ARG_PCH)
+            mirelo_shared_pch(${name} fuzz_${ARG_PCH} ${MIRELO_FUZZ_PCH_${ARG_PCH}})
+        endif()
         # The seed and mutation runner, compiled once for every fuzz target.
         if(NOT TARGET mirelo_fuzz_main)
             add_library(mirelo_fuzz_main STATIC "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")
         endif()
         target_link_libraries(${name} PRIVATE mirelo_fuzz_main)
         add_test(NAME fuzz.${name} COMMAND ${name} ${seeds})
+        # A thousand mutations of each seed, some targets half a minute on two cores: a run with
+        # no times of an earlier one starts them after the window programs (COST 100) and before
+        # the suites (their count of cases, under 50), those of most seeds first.
+        list(LENGTH seeds seed_count)
+        if(seed_count GREATER 49)
+            set(seed_count 49)
+        endif()
+        math(EXPR cost "50 + ${seed_count}")
+        set_tests_properties(fuzz.${name} PROPERTIES COST ${cost})
     endif()
 endfunction()
 

@@ -143,7 +143,9 @@ TEST_F(MixPanelTest, BatchesOfFiftyAndFailedBatchesGoBackInOrder) {
     }
     failNext = 1;
     flushAndWait(1);
-    // The failed batch is back at the head, in the order it left.
+    // The failed batch is back at the head, in the order it left (once the client has read the
+    // failed reply, which on a loaded machine can come well after the server sent it).
+    ASSERT_TRUE(waitUntil([&] { return client->queuedEvents().size() == 120; }));
     QList<QJsonObject> queued = client->queuedEvents();
     ASSERT_EQ(120, queued.size());
     for (int i = 0; i < 120; ++i) {
@@ -157,7 +159,7 @@ TEST_F(MixPanelTest, BatchesOfFiftyAndFailedBatchesGoBackInOrder) {
                   trackBatch(posts.back())[0].toObject()["event"].toString());
     }
     EXPECT_EQ((std::vector<int>{50, 50, 20}), sizes);
-    EXPECT_TRUE(client->queuedEvents().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return client->queuedEvents().isEmpty(); }));
 }
 
 TEST_F(MixPanelTest, AStalledRequestIsAbortedAndItsBatchPutBack) {

@@ -268,8 +268,9 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 200)));
 
     // The browser signs in on the credential page; the key comes back and is validated, and the
-    // browsing that asked for it goes on.
-    const QString browser = player.waitForWindow("Browse orvane", 30000);
+    // browsing that asked for it goes on. The web engine's first page can take more than 30 s on
+    // two loaded cores.
+    const QString browser = player.waitForWindow("Browse orvane", 90000);
     ASSERT_FALSE(browser.isEmpty()) << service.summary().toStdString();
     EXPECT_TRUE(player.windowWithTitle("orvane sign in").isEmpty());
     QStringList paths;

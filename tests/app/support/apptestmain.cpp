@@ -27,15 +27,20 @@ std::set<std::string>& webSuites() {
     return suites;
 }
 
-//! Whether the cases this process runs may load the web module: a filter naming one case (as
-//! the test runner gives) of a suite not marked says no; any other filter, yes when a suite is.
+//! Whether the cases this process runs may load the web module: a filter naming one case or one
+//! whole suite ("Suite.*"), as the test runner gives, of a suite not marked says no; any other
+//! filter, yes when a suite is.
 [[maybe_unused]] bool runsCasesLoadingWebModule() {
     if (webSuites().empty()) {
         return false;
     }
     const std::string filter = ::testing::GTEST_FLAG(filter);
     const size_t dot = filter.find('.');
-    if (dot == std::string::npos || filter.find_first_of("*?:-") != std::string::npos) {
+    const bool wholeSuite =
+        dot != std::string::npos && filter.compare(dot, std::string::npos, ".*") == 0;
+    if (dot == std::string::npos ||
+        (!wholeSuite && filter.find_first_of("*?:-") != std::string::npos) ||
+        filter.find_first_of("*?:-") < dot) {
         return true;
     }
     return webSuites().count(filter.substr(0, dot)) > 0;

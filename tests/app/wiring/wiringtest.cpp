@@ -209,6 +209,15 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesListAndEachTableReachesItsOw
     const auto context = engineContext();
     auto program = std::make_unique<Program>(*qApp, context);
     processEventsFor(1500);
+    // The dialogs made in turns after the first show connect slots of their own (the update
+    // check's answer, the asset browser's local files); on a loaded machine the turns take
+    // longer than the wait above.
+    QElapsedTimer made;
+    made.start();
+    while (!program->window().DeferredDialogsMade() && made.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_TRUE(program->window().DeferredDialogsMade());
     touchEveryTable();
 
     const std::set<std::string> empty = emptySlots();
