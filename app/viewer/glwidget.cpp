@@ -39,6 +39,18 @@ GLWidget::GLWidget()
     format.setAlphaBufferSize(8);
     setFormat(format);
     connect(this, &QOpenGLWindow::frameSwapped, this, &GLWidget::frameSwappedUpdate);
+    restingPoll.setSingleShot(true);
+    restingPoll.setInterval(restingPollMs);
+    connect(&restingPoll, &QTimer::timeout, this, [this] {
+        if (vetoRender || !DisplayLinkRunning()) {
+            return;
+        }
+        if (RestingPaintUnchanged()) {
+            restingPoll.start();
+        } else {
+            update();
+        }
+    });
     ResetFps();
     // The pipette's tip is the picture's centre, the hot spot that (-1, -1) gives.
     const QPixmap picker(":/Resources/colour_picker.png");
@@ -108,6 +120,7 @@ int64_t GLWidget::Now() const {
 void GLWidget::DisplayLinkStart(int ms) {
     lastChangeTime = Now();
     displayLinkDeadline = lastChangeTime + ms;
+    ++displayLinkStarts;
     update();
 }
 
@@ -211,16 +224,25 @@ void GLWidget::frameSwappedUpdate() {
         return;
     }
     MediaController* media = GetMediaController();
+    bool paused = false;
     if (media->HasMedia()) {
         MediaBase* back = media->currentMedia;
         const double speed = back->Media_GetPlaySpeed();
         if (back->Media_GetCurrentFrameIndex() != lastFrameIndex || !(speed == 0.0)) {
             DisplayLinkStart(5000);
         }
+        paused = speed == 0.0;
     }
-    if (DisplayLinkRunning()) {
-        update();
+    if (!DisplayLinkRunning()) {
+        return;
     }
+    // Paused on an unchanged picture, the next repaint waits until something may have changed:
+    // with software OpenGL every repaint holds the GUI thread for tens of milliseconds.
+    if (paused && RestingPaintUnchanged()) {
+        restingPoll.start();
+        return;
+    }
+    update();
 }
 
 void GLWidget::ResetFps() {

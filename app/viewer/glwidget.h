@@ -17,11 +17,13 @@
 #include <engine/timeline/Video.h>
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWindow>
 #include <QRecursiveMutex>
 #include <QRect>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -163,6 +165,19 @@ public:
     int64_t lastRenderTime = 0;
     //! When the redraw period last started (a change to what the viewer shows).
     int64_t lastChangeTime = 0;
+    //! Starts of the redraw period so far, and the count the last paint saw: a paint since the
+    //! last start has drawn every change its caller announced.
+    uint64_t displayLinkStarts = 0;
+    uint64_t startsPainted = 0;
+    //! A paused viewer in its redraw period repaints only when what it shows may have changed:
+    //! the check runs every `restingPollMs`, and a repaint is done at least every
+    //! `restingRepaintMs` for what no check covers. Wall time, whatever the clock.
+    static constexpr int restingPollMs = 20;
+    static constexpr int restingRepaintMs = 250;
+    QTimer restingPoll;
+    QElapsedTimer sinceLastPaint;
+    //! True when a paused viewer's next repaint would draw what the last one drew.
+    bool RestingPaintUnchanged();
     bool penDown = false;
     std::vector<OnScreenMessage> onScreenMessages;
 

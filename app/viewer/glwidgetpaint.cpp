@@ -87,6 +87,20 @@ bool GLWidget::HoldCurrentFrame() {
     return true;
 }
 
+bool GLWidget::RestingPaintUnchanged() {
+    if (startsPainted != displayLinkStarts || !frameShown || !sinceLastPaint.isValid() ||
+        sinceLastPaint.elapsed() >= restingRepaintMs || GetDisplayStore()->changed) {
+        return false;
+    }
+    MediaBase* back = GetMediaController()->currentMedia;
+    if (!back || back->Media_GetCurrentFrameIndex() != lastFrameIndex) {
+        return false;
+    }
+    // A frame that arrived since (after a seek, or the read-ahead's first) differs from the one
+    // held; while frames are incomplete the held one differs too, and the still is drawn again.
+    return currentVideoData(back) == heldVideoData;
+}
+
 bool GLWidget::FullRepaintRequired(unsigned int itemId, int frame, float xRotation,
                                    float yRotation) {
     DisplayStore* store = GetDisplayStore();
@@ -227,6 +241,8 @@ void GLWidget::paintGL() {
     Lock();
     RecalcProjection();
     lastRenderTime = Now();
+    startsPainted = displayLinkStarts;
+    sinceLastPaint.start();
     QPainter painter(this);
 
     MediaController* media = GetMediaController();

@@ -11,6 +11,7 @@
 #include <engine/timeline/CompareOptions.h>
 #include <engine/timeline_gl/Render.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <atomic>
@@ -177,7 +178,7 @@ TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {
     QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
     view->DisplayLinkStart();
 
-    // Within the period every swap asks for the next repaint.
+    // Within the period the viewer keeps repainting.
     now += 4900;
     ASSERT_TRUE(waitFor([&swaps] { return swaps >= 5; }));
     EXPECT_TRUE(view->DisplayLinkRunning());
@@ -194,6 +195,35 @@ TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {
     view->GetRenderTargetWidget()->resize(300, 200);
     ASSERT_TRUE(waitFor([&swaps, settled] { return swaps > settled + 3; }));
     EXPECT_TRUE(view->DisplayLinkRunning());
+}
+
+TEST_F(ViewerWindow, PausedUnchangedPictureIsNotRedrawnAtEverySwapOfTheRedrawPeriod) {
+    std::atomic<int64_t> now{1000000};
+    loadMovie();
+    ViewController* view = GetViewController();
+    GLWidget* window = view->GetRenderTarget();
+    window->SetClock([&now] { return now.load(); });
+    showViewer(320, 180);
+    int swaps = 0;
+    QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+    view->DisplayLinkStart();
+    ASSERT_TRUE(waitFor([&swaps] { return swaps >= 2; }));
+
+    // Within the period, paused on a frame already drawn (what the rest of the window's work,
+    // such as a playlist's thumbnails arriving, leaves it in), the viewer only looks for
+    // changes and draws its picture again a few times a second.
+    QElapsedTimer quiet;
+    quiet.start();
+    const int before = swaps;
+    waitFor([] { return false; }, 1000);
+    const qint64 waited = quiet.elapsed();
+    EXPECT_TRUE(view->DisplayLinkRunning());
+    EXPECT_LE(swaps - before, waited / GLWidget::restingRepaintMs + 2) << waited << " ms";
+
+    // A new frame is drawn though nothing announced it: the player moved to another frame.
+    const int settled = swaps;
+    GetMediaController()->currentMedia->Media_SetCurrentFrameIndex(1);
+    ASSERT_TRUE(waitFor([&swaps, settled] { return swaps > settled; }));
 }
 
 TEST_F(ViewerWindow, LiftingTheRenderVetoStartsRepaintingAgain) {
