@@ -277,8 +277,22 @@ TEST_F(OrvaneAdd, ANewSessionAndThePlaylistsRefreshAskTheClientAndTheKeyStaysOut
         ids.removeDuplicates();
         return ids;
     };
+    // A link's resolutions, not the pictures the version views ask of the same path (they carry
+    // a size), less the downloads they led to.
     const auto resolutions = [&] {
-        return fake->requests("GET /component/get").size() - fake->requests("GET /files/").size();
+        qsizetype links = 0;
+        for (const QJsonObject& entry : fake->requests("GET /component/get")) {
+            links += entry.value("queryValues").toObject().contains("size") ? 0 : 1;
+        }
+        return links - fake->requests("GET /files/").size();
+    };
+    const auto linkRequests = [&] {
+        QStringList lines;
+        for (const QJsonObject& entry : fake->requests("GET /component/get")) {
+            lines << QJsonDocument(entry.value("queryValues").toObject())
+                         .toJson(QJsonDocument::Compact);
+        }
+        return lines.join("\n").toStdString();
     };
     const auto downloaded = [] {
         for (int i = 0; i < 2; ++i) {
@@ -301,7 +315,8 @@ TEST_F(OrvaneAdd, ANewSessionAndThePlaylistsRefreshAskTheClientAndTheKeyStaysOut
     EXPECT_EQ(2, added);
     ASSERT_TRUE(waitFor(downloaded)) << fake->requests("GET").size();
     ASSERT_TRUE(waitFor([&] { return 2 == fake->requests("GET /files/").size(); }));
-    EXPECT_TRUE(waitFor([&] { return 2 == resolutions(); })) << resolutions();
+    EXPECT_TRUE(waitFor([&] { return 2 == resolutions(); })) << resolutions() << "\n"
+                                                             << linkRequests();
     EXPECT_EQ((QStringList{uuid(1), uuid(3)}), fetched());
     const QByteArray session = GetVexaController()->SaveSessionToText();
     EXPECT_FALSE(session.isEmpty());
