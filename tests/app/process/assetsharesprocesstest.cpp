@@ -1056,7 +1056,22 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
             return true;
         },
         60000))
-        << "the broken version was not read";
+        << "the broken version was not read\n"
+        << [&] {
+               // What each player's engine said of its reads and errors since.
+               QStringList lines;
+               for (const PlayerProcess* player : players) {
+                   QStringList said;
+                   for (const QString& line : player->engineLog().split('\n')) {
+                       if (line.contains("Error") || line.contains("P-V0") ||
+                           line.contains("ffmpeg")) {
+                           said << line;
+                       }
+                   }
+                   lines << "--- a player:" << said.mid(std::max<qsizetype>(0, said.size() - 15));
+               }
+               return lines.join('\n').toStdString();
+           }();
     QThread::msleep(1500);
     for (const QImage& shot : shots("version_broken")) {
         EXPECT_LT(pictureRows(shot), 150) << "a picture where none can be";
