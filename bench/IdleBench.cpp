@@ -105,11 +105,10 @@ double rhythmRest() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_idle needs a display (DISPLAY)\n");
+    if (!haveDisplay("bench_idle")) {
         return 1;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int runs = runsFrom(argc, argv);
     std::filesystem::create_directories(mediaDir());
     const std::string movie = (mediaDir() / "h264_1080p24.mp4").string();
     if (!makeMovie(movie, "-c:v libx264 -pix_fmt yuv420p -g 24 -c:a aac")) {

@@ -175,11 +175,10 @@ Figures openTimeline(const std::string& program, const std::string& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_otio_program needs a display (DISPLAY)\n");
+    if (!haveDisplay("bench_otio_program")) {
         return 1;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int runs = runsFrom(argc, argv);
     const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
     std::filesystem::create_directories(mediaDir());
     const std::vector<std::string> sources = movies();

@@ -211,11 +211,10 @@ Adds addFolder(const std::string& program, const std::string& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_playlist_adds needs a display (DISPLAY)\n");
+    if (!haveDisplay("bench_playlist_adds")) {
         return 1;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int runs = runsFrom(argc, argv);
     const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
     std::printf("A folder of N 1 s 320x180 H.264 movies added at start (goals: 1,000 at rest "
                 "within 15 s, every answer within 100 ms)\n");

@@ -138,11 +138,10 @@ std::vector<uint64_t> cacheSizesFrom(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_program_memory needs a display (DISPLAY)\n");
+    if (!haveDisplay("bench_program_memory")) {
         return 1;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int runs = runsFrom(argc, argv);
     const std::vector<uint64_t> cacheSizes = cacheSizesFrom(argc, argv);
     std::filesystem::create_directories(mediaDir());
     const std::string movie = (mediaDir() / "prores4444_4096x2160p24.mov").string();

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +247,20 @@ inline void stop(pid_t pid) {
     ::kill(pid, SIGINT);
     int status = 0;
     ::waitpid(pid, &status, 0);
+}
+
+//! Whether a display is there for the program to start on; says so on standard error if not.
+inline bool haveDisplay(const char* bench) {
+    if (std::getenv("DISPLAY")) {
+        return true;
+    }
+    std::fprintf(stderr, "%s needs a display (DISPLAY)\n", bench);
+    return false;
+}
+
+//! The run count a benchmark's first argument gives, at least 1 (1 when not given).
+inline int runsFrom(int argc, char** argv) {
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
 }
 
 //! The programs a benchmark starts in turn: those named on its command line from argument

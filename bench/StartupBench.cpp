@@ -123,11 +123,10 @@ EngineResult engineFirstFrame(const std::string& movie) {
 
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "bench_startup needs a display (DISPLAY)\n");
+    if (!haveDisplay("bench_startup")) {
         return 1;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int runs = runsFrom(argc, argv);
     std::filesystem::create_directories(mediaDir());
     const std::string movie = (mediaDir() / "h264_1080p24.mp4").string();
     if (!makeMovie(movie, "-c:v libx264 -pix_fmt yuv420p -g 24 -c:a aac")) {

@@ -169,14 +169,9 @@ TEST_F(ViewerWindow, OneFramePixelPerWindowPixelShowsTheRenderersPixelsExactly) 
 
 TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {
     std::atomic<int64_t> now{1000000};
-    loadMovie();
-    ViewController* view = GetViewController();
-    GLWidget* window = view->GetRenderTarget();
-    window->SetClock([&now] { return now.load(); });
-    showViewer(320, 180);
     int swaps = 0;
-    QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
-    view->DisplayLinkStart();
+    startCountedRedrawPeriod(now, swaps);
+    ViewController* view = GetViewController();
 
     // Within the period the viewer keeps repainting.
     now += 4900;
@@ -199,14 +194,9 @@ TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {
 
 TEST_F(ViewerWindow, PausedUnchangedPictureIsNotRedrawnAtEverySwapOfTheRedrawPeriod) {
     std::atomic<int64_t> now{1000000};
-    loadMovie();
-    ViewController* view = GetViewController();
-    GLWidget* window = view->GetRenderTarget();
-    window->SetClock([&now] { return now.load(); });
-    showViewer(320, 180);
     int swaps = 0;
-    QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
-    view->DisplayLinkStart();
+    startCountedRedrawPeriod(now, swaps);
+    ViewController* view = GetViewController();
     ASSERT_TRUE(waitFor([&swaps] { return swaps >= 2; }));
 
     // Within the period, paused on a frame already drawn (what the rest of the window's work,

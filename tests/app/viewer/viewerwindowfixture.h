@@ -28,6 +28,8 @@
 #include <QSurfaceFormat>
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -126,6 +128,17 @@ protected:
     }
 
     //! Shows the viewer at a size and waits until it has shown a complete frame.
+    //! The loaded movie's viewer shown at 320x180 on the test's clock `now`, its swaps counted in
+    //! `swaps`, its redraw period started.
+    void startCountedRedrawPeriod(std::atomic<int64_t>& now, int& swaps) {
+        loadMovie();
+        GLWidget* window = GetViewController()->GetRenderTarget();
+        window->SetClock([&now] { return now.load(); });
+        showViewer(320, 180);
+        QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+        GetViewController()->DisplayLinkStart();
+    }
+
     GLWidget* showViewer(int width, int height) {
         ViewController* view = GetViewController();
         QWidget* container = view->GetRenderTargetWidget();
