@@ -72,6 +72,11 @@ protected:
         };
         QDesktopServices::setUrlHandler("http", &pages, "open");
         login = window->orvaneLoginDialog;
+        // The drawn listener port may be another program's on a busy machine (it falls in the
+        // system's range of passing ports): the sign-in listens on one free a moment ago.
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        GetApplicationState()->localWebServerPort = probe.serverPort();
     }
     void TearDown() override {
         if (fake) {
