@@ -506,17 +506,17 @@ public:
     //! after a start without media, or at the first use of one of them: reading such a member,
     //! looking one up by name, or the first user input (a press, a key, a drop) makes them first.
     void MakeDeferredDialogs();
-    //! The same, one dialog per turn of the event loop with a short pause between, so the
-    //! window answers input meanwhile (after the first frame); any of the uses above makes the
-    //! rest at once.
+    //! The same, one dialog per turn of the event loop with a pause after each at least as long
+    //! as the turn (5 ms or more), so the window answers input meanwhile (after the first
+    //! frame); any of the uses above makes the rest at once.
     void MakeDeferredDialogsInTurns();
     //! Whether `MakeDeferredDialogs` has made them.
     bool DeferredDialogsMade() const { return _deferredDialogsMade; }
     //! Runs `work`, which shows a deferred dialog on its own (the release notes, the asset
-    //! service's sign-in of a new user), at once when the deferred dialogs are made, else from a
-    //! zero-delay shot once they are: after the first frame of a media opening, else once they
-    //! are made in turns from now on. Made all at once for it, they held the first frame back
-    //! by 100-300 ms, or the window's input as long without a media.
+    //! service's sign-in of a new user), at once when the deferred dialogs are made, else once
+    //! they are, one such work a turn with a pause before each: after the first frame of a
+    //! media opening, else once they are made in turns from now on. Made all at once for it, they
+    //! held the first frame back by 100-300 ms, or the window's input as long without a media.
     void WhenDeferredDialogsMade(std::function<void()> work);
     //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
     static bool IsDeferredDialog(const QString& name);
@@ -547,7 +547,10 @@ public:
     //! Queues the steps when nothing was queued and the dialogs are not made; false while a
     //! step runs or when none is left.
     bool deferredDialogStepsLeft();
-    void runDeferredDialogStep();
+    //! Runs the next step; the nanoseconds it took.
+    qint64 runDeferredDialogStep();
+    //! Runs the first work waiting for the dialogs, then the next after a pause, as the steps.
+    void runAfterDeferredDialogsInTurns();
     //! Installed on the application until the deferred dialogs are made.
     QObject* _deferredDialogsInputGuard = nullptr;
     void removeDeferredDialogsInputGuard();

@@ -65,6 +65,8 @@
 #include <QTimer>
 #include <QColorDialog>
 
+#include <algorithm>
+
 namespace {
 
 //! Whether a dialog's class is one of the asset service's, the tracking service's or Flow's
@@ -171,18 +173,46 @@ void MainWindow::MakeDeferredDialogs() {
     }
 }
 
+namespace {
+
+//! The pause after a turn of work made in the background of the start-up: at least as long as
+//! the turn took, so such work takes at most half of the thread, and what the turn posted (the
+//! new widgets' polish and layout requests) and the timers that came due meanwhile run inside
+//! the pause instead of joining the next turn into one long stretch; never under 5 ms, so the
+//! loop waits for input between two turns.
+int pauseAfterTurn(qint64 turnNs) {
+    constexpr int shortest = 5;
+    return std::max(shortest, static_cast<int>((turnNs + 999999) / 1000000));
+}
+
+} // namespace
+
 void MainWindow::MakeDeferredDialogsInTurns() {
     if (!deferredDialogStepsLeft()) {
         return;
     }
-    runDeferredDialogStep();
+    const qint64 stepNs = runDeferredDialogStep();
     if (!_deferredDialogSteps.empty() && !_deferredDialogStepScheduled) {
         _deferredDialogStepScheduled = true;
-        // A short pause, not a zero timer, so the loop waits for input between the steps.
-        QTimer::singleShot(5, this, [this] {
+        QTimer::singleShot(pauseAfterTurn(stepNs), this, [this] {
             _deferredDialogStepScheduled = false;
             MakeDeferredDialogsInTurns();
         });
+    }
+}
+
+void MainWindow::runAfterDeferredDialogsInTurns() {
+    if (_afterDeferredDialogs.empty()) {
+        return;
+    }
+    std::function<void()> work = std::move(_afterDeferredDialogs.front());
+    _afterDeferredDialogs.erase(_afterDeferredDialogs.begin());
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    if (!_afterDeferredDialogs.empty()) {
+        QTimer::singleShot(pauseAfterTurn(clock.nsecsElapsed()), this,
+                           &MainWindow::runAfterDeferredDialogsInTurns);
     }
 }
 
@@ -197,9 +227,9 @@ bool MainWindow::deferredDialogStepsLeft() {
     return !_deferredDialogSteps.empty();
 }
 
-void MainWindow::runDeferredDialogStep() {
+qint64 MainWindow::runDeferredDialogStep() {
     if (_deferredDialogSteps.empty()) {
-        return;
+        return 0;
     }
     std::function<void()> step = std::move(_deferredDialogSteps.front());
     _deferredDialogSteps.pop_front();
@@ -210,9 +240,11 @@ void MainWindow::runDeferredDialogStep() {
     _makingDialogs = true;
     step();
     _makingDialogs = false;
+    const qint64 took = clock.nsecsElapsed();
     if (dialogs.size() > before && isServiceWindow(dialogs.back()->metaObject()->className())) {
-        _serviceWindowsNs += clock.nsecsElapsed();
+        _serviceWindowsNs += took;
     }
+    return took;
 }
 
 void MainWindow::queueDeferredDialogs() {
@@ -252,13 +284,15 @@ void MainWindow::queueDeferredDialogs() {
         fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
     });
     steps.emplace_back([this, made] { outputDeviceDialog = made(new OutputDeviceDialog); });
-    // The preferences in two turns, the account panels of their File Transfers page second.
+    // The preferences, then the three account panels of their File Transfers page, one a turn.
     steps.emplace_back([this, made] {
         preferencesDialog =
             made(new PreferencesDialog(nullptr, PreferencesDialog::Parts::FileTransfersLater));
         preferencesDialog->SetupAudioObserver();
     });
-    steps.emplace_back([this] { preferencesDialog->BuildFileTransferPage(); });
+    for (int panel = 0; panel < 3; ++panel) {
+        steps.emplace_back([this] { preferencesDialog->BuildFileTransferPanel(); });
+    }
     steps.emplace_back([this, made] { video360Dialog = made(new Video360Dialog); });
     steps.emplace_back([this, made] { compareDialog = made(new CompareDialog(this)); });
     steps.emplace_back([this, made] { shotgunBrowserWindow = made(new ShotgunBrowserWindow); });
@@ -346,11 +380,13 @@ void MainWindow::queueDeferredDialogs() {
     });
     // The side panel's contents too, when nothing has shown or used it yet.
     steps.emplace_back([this] {
+        QElapsedTimer clock;
+        clock.start();
         getSidebar()->build();
-        std::vector<std::function<void()>> after;
-        after.swap(_afterDeferredDialogs);
-        for (auto& work : after) {
-            QTimer::singleShot(0, this, std::move(work));
+        // What waited for them, one a turn after a pause (each shows a window).
+        if (!_afterDeferredDialogs.empty()) {
+            QTimer::singleShot(pauseAfterTurn(clock.nsecsElapsed()), this,
+                               &MainWindow::runAfterDeferredDialogsInTurns);
         }
     });
 }

@@ -36,12 +36,16 @@ class PreferencesDialog : public QDialog {
 
 public:
     //! What the constructor builds: `FileTransfersLater` leaves the File Transfers page's
-    //! account panels to `BuildFileTransferPage`, so the window can be made in two turns.
+    //! account panels to `BuildFileTransferPage` or `BuildFileTransferPanel`, so the window can
+    //! be made over several turns.
     enum class Parts { All, FileTransfersLater };
     explicit PreferencesDialog(QWidget* parent = nullptr, Parts parts = Parts::All);
     ~PreferencesDialog() override;
     //! Builds the File Transfers page's account panels; nothing once they exist.
     void BuildFileTransferPage();
+    //! Builds the next of them, in the page's order (S3, FTP, then Alibaba Cloud with the empty
+    //! page the page opens on); true once the page is whole, false while panels are left.
+    bool BuildFileTransferPanel();
 
     //! Makes tab `index` current; an index that is not a tab changes nothing.
     void SetTabCurrentIndex(int index);

@@ -24,27 +24,41 @@
 #include <algorithm>
 
 void PreferencesDialog::BuildFileTransferPage() {
-    if (s3Panel) {
-        return;
+    while (!BuildFileTransferPanel()) {
     }
-    ui->accountTable->verticalHeader()->setDefaultSectionSize(32);
-    ui->accountTable->deleteSelected = [this] { DeleteSelectedFileTransferAccounts(); };
+}
 
-    s3Panel = new S3TransferAccountWidget(nullptr);
-    emptyPage = new QWidget(nullptr);
-    emptyPage->setObjectName("emptyAccountPage");
-    ftpPanel = new FTPTransferAccountWidget(nullptr);
-    aliCloudPanel = new AliCloudTransferAccountWidget(nullptr);
-    for (TransferAccountWidget* panel :
-         std::initializer_list<TransferAccountWidget*>{s3Panel, ftpPanel, aliCloudPanel}) {
+bool PreferencesDialog::BuildFileTransferPanel() {
+    // The empty page is the last made: once it exists, the page is whole.
+    if (emptyPage) {
+        return true;
+    }
+    TransferAccountWidget* panel = nullptr;
+    if (!s3Panel) {
+        ui->accountTable->verticalHeader()->setDefaultSectionSize(32);
+        ui->accountTable->deleteSelected = [this] { DeleteSelectedFileTransferAccounts(); };
+        panel = s3Panel = new S3TransferAccountWidget(nullptr);
+    } else if (!ftpPanel) {
+        panel = ftpPanel = new FTPTransferAccountWidget(nullptr);
+    } else if (!aliCloudPanel) {
+        panel = aliCloudPanel = new AliCloudTransferAccountWidget(nullptr);
+    }
+    if (panel) {
         ui->stackedWidget->addWidget(panel);
         panel->accountsChanged = [this] { UpdateFileTransferTable(); };
         panel->kindChanged = [this](std::shared_ptr<FileTransferAccount> account) {
             changeAccountPanel(std::move(account));
         };
     }
+    if (!aliCloudPanel) {
+        return false;
+    }
+    // With the last panel, the page it opens on.
+    emptyPage = new QWidget(nullptr);
+    emptyPage->setObjectName("emptyAccountPage");
     ui->stackedWidget->addWidget(emptyPage);
     ui->stackedWidget->setCurrentWidget(emptyPage);
+    return true;
 }
 
 TransferAccountWidget* PreferencesDialog::accountPanelOnShow() const {

@@ -39,6 +39,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -391,6 +392,33 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         EXPECT_EQ(QPoint(210, 230), window.colourMeterDialog->geometry().topLeft());
         window.preferencesDialog->hide();
         window.colourMeterDialog->hide();
+    }
+}
+
+TEST_F(MainWindowConstruction, RunsWhatWaitsForTheDeferredDialogsInOrderATurnEach) {
+    // The release notes and the asset service's sign-in each show a window once the deferred
+    // dialogs exist: the first is shown and painted before the second is made to show, not in
+    // one stretch of the event loop with it.
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce ? "made at once (a user's first input)" : "made in turns");
+        MainWindow window;
+        std::vector<std::string> ran;
+        window.WhenDeferredDialogsMade([&] {
+            ran.push_back("first");
+            EXPECT_TRUE(window.DeferredDialogsMade());
+            // What the first posts runs before the second.
+            QTimer::singleShot(0, &window, [&] { ran.push_back("the turn after the first"); });
+        });
+        window.WhenDeferredDialogsMade([&] { ran.push_back("second"); });
+        if (atOnce) {
+            window.MakeDeferredDialogs();
+        }
+        EXPECT_TRUE(ran.empty());
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return ran.size() >= 3; }, 60000));
+        EXPECT_EQ((std::vector<std::string>{"first", "the turn after the first", "second"}), ran);
+        // Once they are made, such work runs at once.
+        window.WhenDeferredDialogsMade([&] { ran.push_back("later"); });
+        EXPECT_EQ("later", ran.back());
     }
 }
 

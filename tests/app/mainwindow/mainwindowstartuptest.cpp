@@ -168,10 +168,15 @@ TEST_F(MainWindowStartUp, ReleaseNotesShowOnceForANewVersion) {
         EXPECT_FALSE(window.DeferredDialogsMade());
         EXPECT_EQ(nullptr, window.whatIsNewDialog.made());
         // The notes are shown once the windows made after the start-up are made, in turns (the
-        // side panel's contents the last), from a zero-delay shot.
+        // side panel's contents the last), after a pause as long as that last turn.
         ASSERT_TRUE(mirelo::test::waitUntil([&] { return window.getSidebar()->isBuilt(); }));
-        runEventsFor(20);
-        EXPECT_EQ(c.shown, window.whatIsNewDialog->isVisible());
+        if (c.shown) {
+            ASSERT_TRUE(
+                mirelo::test::waitUntil([&] { return window.whatIsNewDialog->isVisible(); }));
+        } else {
+            runEventsFor(20);
+            EXPECT_FALSE(window.whatIsNewDialog->isVisible());
+        }
         if (c.shown) {
             // It blocks nothing: the window takes input while the notes are up.
             EXPECT_EQ(Qt::NonModal, window.whatIsNewDialog->windowModality());

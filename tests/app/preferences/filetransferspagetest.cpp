@@ -64,17 +64,41 @@ protected:
 };
 
 TEST_F(FileTransfersPage, BuiltButNotAmongTheTabs) {
-    EXPECT_EQ(8, ui()->tabWidget->count());
-    EXPECT_EQ(-1, ui()->tabWidget->indexOf(ui()->fileTransfers));
-    // The stack holds S3, FTP, Alibaba Cloud and the empty page, the empty one on show.
-    QStackedWidget* stack = ui()->stackedWidget;
-    ASSERT_EQ(4, stack->count());
-    EXPECT_EQ(dialog->s3AccountPanel(), stack->widget(0));
-    EXPECT_EQ(dialog->ftpAccountPanel(), stack->widget(1));
-    EXPECT_EQ(dialog->aliCloudAccountPanel(), stack->widget(2));
-    EXPECT_EQ(dialog->emptyAccountPage(), onShow());
-    EXPECT_EQ(32, ui()->accountTable->verticalHeader()->defaultSectionSize());
-    EXPECT_FALSE(dialog->HaveUnsavedFileTransferAccountSettings());
+    // Built with the window, and built later a panel a call (as the main window makes it over
+    // several turns): the same page either way.
+    for (const bool inTurns : {false, true}) {
+        SCOPED_TRACE(inTurns ? "a panel a call" : "with the window");
+        if (inTurns) {
+            dialog = std::make_unique<PreferencesDialog>(
+                nullptr, PreferencesDialog::Parts::FileTransfersLater);
+            EXPECT_EQ(nullptr, dialog->s3AccountPanel());
+            EXPECT_EQ(0, ui()->stackedWidget->count());
+            EXPECT_FALSE(dialog->BuildFileTransferPanel());
+            EXPECT_FALSE(dialog->BuildFileTransferPanel());
+            EXPECT_EQ(2, ui()->stackedWidget->count());
+            EXPECT_EQ(nullptr, dialog->emptyAccountPage());
+            EXPECT_TRUE(dialog->BuildFileTransferPanel());
+        }
+        // Whole, it is not built again.
+        EXPECT_TRUE(dialog->BuildFileTransferPanel());
+        dialog->BuildFileTransferPage();
+        EXPECT_EQ(8, ui()->tabWidget->count());
+        EXPECT_EQ(-1, ui()->tabWidget->indexOf(ui()->fileTransfers));
+        // The stack holds S3, FTP, Alibaba Cloud and the empty page, the empty one on show.
+        QStackedWidget* stack = ui()->stackedWidget;
+        ASSERT_EQ(4, stack->count());
+        EXPECT_EQ(dialog->s3AccountPanel(), stack->widget(0));
+        EXPECT_EQ(dialog->ftpAccountPanel(), stack->widget(1));
+        EXPECT_EQ(dialog->aliCloudAccountPanel(), stack->widget(2));
+        EXPECT_EQ(dialog->emptyAccountPage(), onShow());
+        EXPECT_EQ(32, ui()->accountTable->verticalHeader()->defaultSectionSize());
+        EXPECT_FALSE(dialog->HaveUnsavedFileTransferAccountSettings());
+        // The panels' edits reach the table in both.
+        ui()->pushButtonAddAccount->click();
+        EXPECT_EQ(QStringList({"Untitled Account"}), tableNames());
+        EXPECT_EQ(dialog->ftpAccountPanel(), onShow());
+        accounts().clear();
+    }
 }
 
 TEST_F(FileTransfersPage, AddTwiceGivesUniqueNamesEachInTheFtpPanel) {
