@@ -1,6 +1,7 @@
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/backgroundturns.h"
 #include "app/dialogs/aboutbox.h"
 #include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/busydialog.h"
@@ -64,8 +65,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QColorDialog>
-
-#include <algorithm>
 
 namespace {
 
@@ -173,20 +172,6 @@ void MainWindow::MakeDeferredDialogs() {
     }
 }
 
-namespace {
-
-//! The pause after a turn of work made in the background of the start-up: at least as long as
-//! the turn took, so such work takes at most half of the thread, and what the turn posted (the
-//! new widgets' polish and layout requests) and the timers that came due meanwhile run inside
-//! the pause instead of joining the next turn into one long stretch; never under 5 ms, so the
-//! loop waits for input between two turns.
-int pauseAfterTurn(qint64 turnNs) {
-    constexpr int shortest = 5;
-    return std::max(shortest, static_cast<int>((turnNs + 999999) / 1000000));
-}
-
-} // namespace
-
 void MainWindow::MakeDeferredDialogsInTurns() {
     if (!deferredDialogStepsLeft()) {
         return;
@@ -194,7 +179,7 @@ void MainWindow::MakeDeferredDialogsInTurns() {
     const qint64 stepNs = runDeferredDialogStep();
     if (!_deferredDialogSteps.empty() && !_deferredDialogStepScheduled) {
         _deferredDialogStepScheduled = true;
-        QTimer::singleShot(pauseAfterTurn(stepNs), this, [this] {
+        QTimer::singleShot(pauseAfterTurnMs(stepNs), this, [this] {
             _deferredDialogStepScheduled = false;
             MakeDeferredDialogsInTurns();
         });
@@ -211,7 +196,7 @@ void MainWindow::runAfterDeferredDialogsInTurns() {
     clock.start();
     work();
     if (!_afterDeferredDialogs.empty()) {
-        QTimer::singleShot(pauseAfterTurn(clock.nsecsElapsed()), this,
+        QTimer::singleShot(pauseAfterTurnMs(clock.nsecsElapsed()), this,
                            &MainWindow::runAfterDeferredDialogsInTurns);
     }
 }
@@ -385,7 +370,7 @@ void MainWindow::queueDeferredDialogs() {
         getSidebar()->build();
         // What waited for them, one a turn after a pause (each shows a window).
         if (!_afterDeferredDialogs.empty()) {
-            QTimer::singleShot(pauseAfterTurn(clock.nsecsElapsed()), this,
+            QTimer::singleShot(pauseAfterTurnMs(clock.nsecsElapsed()), this,
                                &MainWindow::runAfterDeferredDialogsInTurns);
         }
     });

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/backgroundturns.h"
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
 #include "app/core/filetransferaccount.h"
@@ -370,8 +371,9 @@ void PlaylistController::addFolderSlice(std::shared_ptr<FolderAdds> adds) {
         }
     }
     if (adds->next < adds->files.size()) {
-        // A short pause, not a zero timer, so the loop waits for input between the slices.
-        QTimer::singleShot(5, this, [this, adds] { addFolderSlice(adds); });
+        // A pause, not a zero timer, so the loop waits for input between the slices.
+        QTimer::singleShot(pauseAfterTurnMs(slice.nsecsElapsed()), this,
+                           [this, adds] { addFolderSlice(adds); });
         return;
     }
     adds->hashes.reset();
