@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -73,6 +74,21 @@ std::future<Trust>& certificateLoad() {
 
 //! Whether the read being installed logs a bundle it could not load.
 bool certificateLogging = false;
+
+//! Installs the background read once it has ended, looking again every few milliseconds until
+//! then, so the event loop never waits for it (whoever needs the certificates first waits for
+//! them in FinishCertificateLoad).
+void installCertificatesOnceRead() {
+    auto& load = certificateLoad();
+    if (!load.valid()) {
+        return;
+    }
+    if (load.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        QTimer::singleShot(5, qApp, installCertificatesOnceRead);
+        return;
+    }
+    FinishCertificateLoad();
+}
 
 //! The read begun while the application object was made, until the window's start takes it.
 struct EarlyRead {
@@ -238,8 +254,8 @@ void StartCertificateLoad(bool background) {
     }
     if (background) {
         // Whatever needs them first: the main window before its first request, else the
-        // event loop.
-        QTimer::singleShot(0, qApp, [] { FinishCertificateLoad(); });
+        // event loop once the read has ended.
+        QTimer::singleShot(0, qApp, installCertificatesOnceRead);
     }
 }
 

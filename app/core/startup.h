@@ -23,7 +23,8 @@ void CheckForAndInstallSelfSignedCerts();
 //! The same in two halves: reads the certificates (on a worker thread when `background`, so
 //! that start-up does not wait for them; the environment and the logging setting are read at
 //! once), and installs them, waiting for the read if need be (a no-op when nothing is read).
-//! A background read installs itself once the event loop runs if nothing did earlier.
+//! A background read installs itself from the event loop once it has ended if nothing did
+//! earlier; the event loop never waits for it.
 void StartCertificateLoad(bool background);
 void FinishCertificateLoad();
 //! Begins the background read while the Qt application object is being made (a routine it runs

@@ -200,11 +200,7 @@ MainWindow::MainWindow(QWidget* parent)
     colour->defaultConfigPath =
         (QApplication::applicationDirPath() + "/ocioProfiles/config.ocio").toStdString();
     colour->SetupFromEnviroment();
-    // The trusted certificates, read on a thread of their own since the application object
-    // was made, are waited for only now, while the form, the dialogs and the strips were built:
-    // before the update check, the window's first request.
-    FinishCertificateLoad();
-    GetApplicationController()->checkForUpdatesAndValidVersion();
+    // (The update check, the window's first request, is made by the start-up shot below.)
     // (The tracking-service settings window refreshes when it is made, after the first frame.)
     UpdateShareButton();
     UpdateUserButton();
@@ -220,7 +216,14 @@ MainWindow::MainWindow(QWidget* parent)
     // The release notes and the command line run from the event loop.
     QPointer<MainWindow> window(this);
     QTimer::singleShot(1, qApp, [window] {
+        // The trusted certificates, read on a thread of their own since the application object
+        // was made, are waited for only now, once the window is shown, and before the first
+        // request: the update check, the analytics' first, then whatever the command line asks.
+        FinishCertificateLoad();
+        GetApplicationController()->checkForUpdatesAndValidVersion();
+        GetMixPanelController()->initialize(MixPanelController::deploymentToken());
         if (window) {
+            window->trace("update check and analytics");
             window->CheckWhatisNew();
         }
         GetCommandLineContoller()->RunCommandLineArgs();
@@ -312,10 +315,7 @@ MainWindow::MainWindow(QWidget* parent)
     SetupPreferredNoteUI();
     SetupPreferredMireloBrowserUI();
     trace("note and browser places");
-
-    // Usage analytics.
-    GetMixPanelController()->initialize(MixPanelController::deploymentToken());
-    trace("analytics");
+    // (Usage analytics start in the start-up shot, after the certificates.)
 
     connectPlaybackAndViewActions();
     connectOpenAudioAndPanelActions();
@@ -336,6 +336,8 @@ void MainWindow::show() {
     QCoreApplication::processEvents();
     // A start-up script finds every dialog made, the script console among them.
     if (!qEnvironmentVariableIsEmpty("KORVALA_START_SCRIPT")) {
+        // The script may reach the network before the start-up shot runs.
+        FinishCertificateLoad();
         MakeDeferredDialogs();
         scriptDialog->RunStartupScript();
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <poll.h>
@@ -12,6 +13,9 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+#include <vector>
 
 using mirelo::test::TempDir;
 
@@ -81,4 +85,22 @@ TEST(SingleApplication, RefusesAFolderOthersCanUse) {
     struct stat st = {};
     ::stat((dir / "open").c_str(), &st);
     EXPECT_EQ(0700u, st.st_mode & 0777);
+}
+
+// The primary's socket, bound in its private folder, is its user's alone, and nothing else is
+// left in the folder.
+TEST(SingleApplication, TheSocketInThePrivateFolderIsItsUsersAlone) {
+    TempDir dir;
+    SingleApplication primary({"primary"}, 1000, qSingle(dir / "instance"));
+    ASSERT_TRUE(primary.isPrimary());
+    struct stat st = {};
+    ASSERT_EQ(0, ::lstat(primary.serverPath().toLocal8Bit().constData(), &st));
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(0u, st.st_mode & 077);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "instance")) {
+        entries.push_back(entry.path().filename().string());
+    }
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ((std::vector<std::string>{"instance.lock", "instance.socket"}), entries);
 }

@@ -3,6 +3,7 @@
 #include "app/core/startup.h"
 #include "app/core/websandbox.h"
 
+#include "tests/fakes/httpstestserver.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QStyle>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -83,16 +85,26 @@ TEST(Startup, CertificatesReadInTheBackgroundAreInstalledBeforeUse) {
     FinishCertificateLoad();
     EXPECT_TRUE(trusted(certificate));
 
-    // Left to the event loop.
+    // Left to the event loop, which never waits for the read: a bundle that takes a while to
+    // read is not yet trusted after the loop's first turns, and is once the read has ended.
     qunsetenv("CA_BUNDLE");
     SetDefaultSSLConfig();
     ASSERT_FALSE(trusted(certificate));
-    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "ca.pem").string()));
-    StartCertificateLoad(true);
-    for (int i = 0; i < 200 && !trusted(certificate); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    {
+        std::ifstream one(dir / "ca.pem");
+        const std::string pem((std::istreambuf_iterator<char>(one)),
+                              std::istreambuf_iterator<char>());
+        std::ofstream many(dir / "many.pem");
+        for (int i = 0; i < 2000; ++i) {
+            many << pem;
+        }
     }
-    EXPECT_TRUE(trusted(certificate));
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "many.pem").string()));
+    StartCertificateLoad(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(trusted(certificate));
+    EXPECT_TRUE(mirelo::test::waitUntil([&] { return trusted(certificate); }, 60000));
     qunsetenv("CA_BUNDLE");
     SetDefaultSSLConfig();
 }

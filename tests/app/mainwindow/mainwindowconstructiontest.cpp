@@ -178,9 +178,9 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         std::vector<std::string> expected = {"form", "pages"};
         expected.insert(expected.end(), std::begin(dialogOrder),
                         std::end(dialogOrder) - deferredDialogs);
-        expected.insert(expected.end(), {"dialogs", "colour and text links", "browsers",
-                                         "preferences", "strips", "start-up state", "menus",
-                                         "output device", "note and browser places", "analytics"});
+        expected.insert(expected.end(),
+                        {"dialogs", "colour and text links", "browsers", "preferences", "strips",
+                         "start-up state", "menus", "output device", "note and browser places"});
         EXPECT_EQ(expected, steps);
 
         // The viewer (with the output device it draws for) exists for the viewer stack, before

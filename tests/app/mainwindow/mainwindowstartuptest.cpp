@@ -115,13 +115,17 @@ TEST_F(MainWindowStartUp, SingleShotsRunAfterTheConstructionTheOneMillisecondOne
         stored.set("showKorvalaLoginOnStartUp", c.sessionDialog);
         stored.set("lastViewedWhatIsNew", "v1.0.5");
         MainWindow window;
-        // Nothing of the single shots runs inside the constructor.
-        EXPECT_EQ("analytics", steps.back());
+        // Nothing of the single shots runs inside the constructor, the window's first requests
+        // (the update check and the analytics') included: they wait for the trusted
+        // certificates, which the construction does not wait for.
+        EXPECT_EQ("note and browser places", steps.back());
         EXPECT_FALSE(window.ui->sidebar->isVisibleTo(&window));
 
         ASSERT_TRUE(mirelo::test::waitUntil([&] { return ran("start-up shot"); }));
         runEventsFor(50);
         const long first = position("start-up shot");
+        EXPECT_LT(position("note and browser places"), position("update check and analytics"));
+        EXPECT_LT(position("update check and analytics"), first);
         EXPECT_EQ(c.sidebar, ran("side panel shot"));
         EXPECT_EQ(c.sessionDialog, ran("sync session shot"));
         if (c.sidebar) {
