@@ -163,7 +163,7 @@ option(MIRELO_ENGINE_UNITY "Compile the engine modules' files in batches" ON)
 set(MIRELO_ENGINE_UNITY_BATCH 16 CACHE STRING "Engine files compiled together in one batch")
 check_cxx_compiler_flag(-Wno-subobject-linkage MIRELO_HAVE_NO_SUBOBJECT_LINKAGE)
 option(MIRELO_APP_UNITY "Compile the application library's files in batches" ON)
-set(MIRELO_APP_UNITY_BATCH 16 CACHE STRING "Application files compiled together in one batch")
+set(MIRELO_APP_UNITY_BATCH 32 CACHE STRING "Application files compiled together in one batch")
 
 function(vl_add_engine_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
