@@ -57,12 +57,40 @@ endif()
 # program is position-independent code as Qt's programs must be, so that one precompiled header
 # fits the programs with Qt and those without.
 set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC)
+# Where the build's compiler is GCC and clang is at hand, test code is compiled by clang: its
+# unoptimised batches then compile in three fifths of the time and half the memory. Both
+# compilers share the C++ ABI and the standard library, and the code under test keeps the
+# build's compiler in its libraries. A sanitizer build keeps one compiler, since each compiler
+# links its own sanitizer run-time. The build's compiler stays what CMake knows; a launcher of
+# the test targets hands their compiles to clang (through the compiler cache where there is one).
+option(MIRELO_TEST_CLANG "Compile test code with clang where the build's compiler is GCC" ON)
+set(MIRELO_TEST_LAUNCHER "")
+if(MIRELO_TEST_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT MIRELO_SANITIZE)
+    find_program(MIRELO_TEST_CLANGXX NAMES clang++ clang++-14)
+    if(MIRELO_TEST_CLANGXX)
+        set(MIRELO_TEST_LAUNCHER "${CMAKE_BINARY_DIR}/test-compiler-launcher")
+        file(WRITE "${MIRELO_TEST_LAUNCHER}" "#!/bin/sh\n# The first argument is the build's compiler, which clang replaces.\nshift\nexec ${CMAKE_CXX_COMPILER_LAUNCHER} \"${MIRELO_TEST_CLANGXX}\" \"$@\"\n")
+        file(CHMOD "${MIRELO_TEST_LAUNCHER}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+            GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+endif()
+
+# mirelo_test_compiler(<target>)
+# The compiler of test code (see above) for the target's own files.
+function(mirelo_test_compiler target)
+    if(MIRELO_TEST_LAUNCHER)
+        set_target_properties(${target} PROPERTIES
+            CXX_COMPILER_LAUNCHER "${MIRELO_TEST_LAUNCHER}" MIRELO_CLANG_COMPILED ON)
+    endif()
+endfunction()
+
 # GCC collects its garbage each time its heap grew by a part since the last collection; in the
-# test programs' large batches, unoptimised, that took a seventh of the compile time, and a
-# tenth of the optimised application's. Every unit lets the heap grow to half a gigabyte first
-# (a batch then peaks at about 0.85-1.3 GB instead of 0.7-1.1).
+# optimised application's batches that took a tenth of the compile time. Every unit lets the
+# heap grow to half a gigabyte first.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options("SHELL:--param ggc-min-expand=100" "SHELL:--param ggc-min-heapsize=524288")
+    set(gcc_only "$<NOT:$<BOOL:$<TARGET_PROPERTY:MIRELO_CLANG_COMPILED>>>")
+    add_compile_options("$<${gcc_only}:--param=ggc-min-expand=100>"
+        "$<${gcc_only}:--param=ggc-min-heapsize=524288>")
 endif()
 
 # The headers nearly every test file includes, precompiled once per set and shared by the test
@@ -98,6 +126,7 @@ set(MIRELO_TEST_UNITY_BATCH 32 CACHE STRING "Test files compiled together in one
 function(mirelo_test_settings target)
     cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
     target_compile_options(${target} PRIVATE ${MIRELO_WARNINGS} ${MIRELO_TEST_OPTIONS})
+    mirelo_test_compiler(${target})
     get_target_property(type ${target} TYPE)
     if(MIRELO_TEST_UNITY AND type STREQUAL "EXECUTABLE")
         set_target_properties(${target} PROPERTIES
@@ -134,7 +163,7 @@ option(MIRELO_ENGINE_UNITY "Compile the engine modules' files in batches" ON)
 set(MIRELO_ENGINE_UNITY_BATCH 16 CACHE STRING "Engine files compiled together in one batch")
 check_cxx_compiler_flag(-Wno-subobject-linkage MIRELO_HAVE_NO_SUBOBJECT_LINKAGE)
 option(MIRELO_APP_UNITY "Compile the application library's files in batches" ON)
-set(MIRELO_APP_UNITY_BATCH 16 CACHE STRING "Application files compiled together in one batch")
+set(MIRELO_APP_UNITY_BATCH 32 CACHE STRING "Application files compiled together in one batch")
 
 function(vl_add_engine_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
@@ -291,6 +320,7 @@ function(vl_add_fuzzer name)
         # Test code as the test programs are: the target's own file without optimisation, the
         # code it feeds keeping the build's flags in its libraries.
         target_compile_options(${name} PRIVATE ${MIRELO_TEST_OPTIONS})
+        mirelo_test_compiler(${name})
         if(ARG_PCH)
             mirelo_shared_pch(${name} fuzz_${ARG_PCH} ${MIRELO_FUZZ_PCH_${ARG_PCH}})
         endif()

@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential g++ cmake ninja-build ccache pkg-config git clang-format lld
+  # the test programs' compiler (see MIRELO_TEST_CLANG in cmake/Mirelo.cmake)
+  clang
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-websockets-dev qt6-webchannel-dev
   qt6-webengine-dev qt6-svg-dev qt6-pdf-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
@@ -34,10 +36,10 @@ PACKAGES=(
   openssl vsftpd openssh-server
 )
 
-# A fuzz campaign: clang with libFuzzer and the sanitizers' run-time libraries, and the
+# A fuzz campaign: libFuzzer and clang's sanitizer run-time libraries, and the
 # symbolizer that names the lines of a report (and that the sanitizers' suppressions match by).
 if [ "${1:-}" = fuzz ]; then
-  PACKAGES+=(clang libclang-rt-14-dev llvm)
+  PACKAGES+=(libclang-rt-14-dev llvm)
 fi
 
 # Debian's npm comes apart from nodejs; a nodejs that carries its own npm needs none.

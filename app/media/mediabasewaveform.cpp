@@ -10,13 +10,13 @@
 
 #include <cstring>
 
-static void initMediaResources() {
+static void initMireloMediaResources() {
     Q_INIT_RESOURCE(mirelo_media);
 }
 
 const QImage& MediaBase::AudioOnlyBackground() {
     if (audioOnlyBackground.isNull()) {
-        initMediaResources();
+        initMireloMediaResources();
         QImageReader reader(":/Resources/music_note.png");
         reader.setDecideFormatFromContent(true);
         audioOnlyBackground = reader.read();

@@ -26,10 +26,6 @@ bool statusAccepted(int status) {
     return 200 == status || 201 == status;
 }
 
-QString mireloTr(const char* text) {
-    return QCoreApplication::translate("Mirelo", text);
-}
-
 } // namespace
 
 void Mirelo::exportNotesToMirelo(std::vector<MireloPreviewNote> notes) {

@@ -33,10 +33,6 @@ namespace {
 
 constexpr const char* kKeyStoreEntry = "MireloAuthToken";
 
-QString mireloTr(const char* source) {
-    return QCoreApplication::translate("Mirelo", source);
-}
-
 MireloLogingDialog* loginDialog() {
     MainWindow* window = getMainWindow();
     return window ? window->mireloLogingDialog.get() : nullptr;
@@ -68,6 +64,10 @@ QString secureRandomString() {
 }
 
 } // namespace
+
+QString mireloTr(const char* text) {
+    return QCoreApplication::translate("Mirelo", text);
+}
 
 void Mirelo::prepareSignIn() {
     GetPlaylistController()->RemoveAllMireloMovies();

@@ -36,7 +36,7 @@ QJsonObject parse(const QString& reply) {
 //! The browser window, which the main window makes after its first frame: an answer that comes
 //! before (a sign-in at start) makes it first, so that it is not lost (the status and project
 //! lists a sign-in asks for were never asked for).
-ShotgunBrowserWindow* browser() {
+ShotgunBrowserWindow* shotgunBrowser() {
     if (!TheShotgunBrowserWindow()) {
         makeDeferredDialogs();
     }
@@ -44,13 +44,13 @@ ShotgunBrowserWindow* browser() {
 }
 
 void browserLoginSuccess(bool success) {
-    if (ShotgunBrowserWindow* window = browser()) {
+    if (ShotgunBrowserWindow* window = shotgunBrowser()) {
         window->LoginSuccess(success);
     }
 }
 
 void browserMessage(const QString& text, bool isError) {
-    if (ShotgunBrowserWindow* window = browser()) {
+    if (ShotgunBrowserWindow* window = shotgunBrowser()) {
         window->showMessage(text, isError);
     }
 }
@@ -79,7 +79,7 @@ void endSharedSession() {
 //! A sign-in refused before anything is sent, with the reason in the sign-in panel.
 void refusePlainHttp() {
     browserLoginSuccess(false);
-    if (ShotgunBrowserWindow* window = browser()) {
+    if (ShotgunBrowserWindow* window = shotgunBrowser()) {
         window->login->showMessage(QObject::tr("Flow sites are reached over https only."), true);
     }
 }
@@ -208,7 +208,7 @@ void Shotgun::LoginResponse(QString& reply, void* blindData) {
     setHostIdFrom(reply);
     const QJsonObject info = parse(reply);
     if (!info.contains("version")) {
-        if (ShotgunBrowserWindow* window = browser()) {
+        if (ShotgunBrowserWindow* window = shotgunBrowser()) {
             window->versionFailed(5, 3);
         }
         return;
@@ -218,7 +218,7 @@ void Shotgun::LoginResponse(QString& reply, void* blindData) {
     const int minor = version.at(1).toInt();
     if (major > 5 || (5 == major && minor > 2)) {
         RequestionSessionTokenFromServer();
-    } else if (ShotgunBrowserWindow* window = browser()) {
+    } else if (ShotgunBrowserWindow* window = shotgunBrowser()) {
         window->versionFailed(5, 3);
     }
 }
@@ -261,14 +261,14 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
     // A failed token request holds no token: the old one belonged to another sign-in.
     sessionToken.clear();
     if (answer.contains("exception") && 106 == answer.value("error_code").toInt()) {
-        if (ShotgunBrowserWindow* window = browser()) {
+        if (ShotgunBrowserWindow* window = shotgunBrowser()) {
             window->login->reset();
         }
         QString code;
         if (!askTwoFactorCode(code)) {
             return;
         }
-        if (ShotgunBrowserWindow* window = browser()) {
+        if (ShotgunBrowserWindow* window = shotgunBrowser()) {
             window->login->showMessage(TranslationStrings::GetConnectingString(), false);
         }
         ApplicationState* state = GetApplicationState();
@@ -356,7 +356,7 @@ void Shotgun::LogoutOut() {
     ++signInNumber;
     ++schemaBatchNumber;
     tokenUnproven = false;
-    if (ShotgunBrowserWindow* window = browser()) {
+    if (ShotgunBrowserWindow* window = shotgunBrowser()) {
         window->Reset();
     }
     endSharedSession();
@@ -447,7 +447,7 @@ void Shotgun::SetupSchemaForProjectResponse(QString& reply, void* blindData) {
     }
     if (pendingSchemaRequests > 0 && 0 == --pendingSchemaRequests) {
         browserMessage(QString(), false);
-        if (ShotgunBrowserWindow* window = browser()) {
+        if (ShotgunBrowserWindow* window = shotgunBrowser()) {
             window->updateUserInterface();
         }
     }

@@ -343,7 +343,7 @@ void Timeline::Private::tick() {
 namespace {
 
 template <typename T>
-bool isReady(const std::future<T>& future) {
+bool isReadyOrEmpty(const std::future<T>& future) {
     return !future.valid() || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
@@ -441,7 +441,7 @@ void Timeline::Private::requests() {
          i != thread.videoRequestsInProgress.end();) {
         bool ready = true;
         for (const auto& layerData : (*i)->layerData) {
-            ready &= isReady(layerData.image) && isReady(layerData.imageB);
+            ready &= isReadyOrEmpty(layerData.image) && isReadyOrEmpty(layerData.imageB);
         }
         if (ready) {
             (*i)->promise.set_value(finishVideo(*i));
@@ -454,7 +454,7 @@ void Timeline::Private::requests() {
          i != thread.audioRequestsInProgress.end();) {
         bool ready = true;
         for (const auto& layerData : (*i)->layerData) {
-            ready &= isReady(layerData.audio);
+            ready &= isReadyOrEmpty(layerData.audio);
         }
         if (ready) {
             (*i)->promise.set_value(finishAudio(*i));

@@ -418,7 +418,7 @@ TEST_F(MireloExport, NotesWithoutFramesAreConfirmedAfterTheLastReply) {
 TEST_F(MireloExport, SavedFramesGetPostersBeforeTheNotesGo) {
     for (const char* method : {"GCS", "AZURE"}) {
         SCOPED_TRACE(method);
-        start({{"storagePages", QJsonArray{QJsonArray{}}}});
+        start({{"storagePages", QJsonArray{QJsonValue(QJsonArray{})}}});
         Movie* movie = item("A1");
         GetApplicationState()->mireloPosterStorageId = "P1";
         GetApplicationState()->mireloPosterStorageMethod = method;

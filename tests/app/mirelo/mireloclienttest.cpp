@@ -634,13 +634,14 @@ TEST_F(MireloClient, TheOpenInPlayerActionIsMadeOnlyWhenMissing) {
         int lists;
     };
     const std::vector<Case> cases = {
-        {"no entry", QJsonArray{QJsonArray{}}, nullptr, 1, 1},
-        {"another title", QJsonArray{QJsonArray{otherTitle}}, nullptr, 1, 1},
-        {"only the collection entry", QJsonArray{QJsonArray{collection}}, nullptr, 1, 1},
-        {"the exact entry", QJsonArray{QJsonArray{collection, entry}}, nullptr, 0, 1},
+        {"no entry", QJsonArray{QJsonValue(QJsonArray{})}, nullptr, 1, 1},
+        {"another title", QJsonArray{QJsonValue(QJsonArray{otherTitle})}, nullptr, 1, 1},
+        {"only the collection entry", QJsonArray{QJsonValue(QJsonArray{collection})}, nullptr, 1,
+         1},
+        {"the exact entry", QJsonArray{QJsonValue(QJsonArray{collection, entry})}, nullptr, 0, 1},
         {"the entry on page 2", QJsonArray{QJsonArray{otherTitle}, QJsonArray{entry}}, nullptr, 0,
          2},
-        {"a 404", QJsonArray{QJsonArray{}}, "fault GET /custom_actions/ 404", 0, 1},
+        {"a 404", QJsonArray{QJsonValue(QJsonArray{})}, "fault GET /custom_actions/ 404", 0, 1},
     };
     for (const Case& c : cases) {
         ResetMireloForTests();

@@ -132,14 +132,15 @@ protected:
                                {"purpose", "KEYFRAMES"},
                                {"settings", settings}};
         };
-        return QJsonArray{QJsonArray{storage("P1", "Frames one", "GCS", false, {{"write", true}}),
-                                     storage("P2", "Frames two", "S3", true, {{"write", true}}),
-                                     storage("P3", "No write key", "S3", false, {}),
-                                     QJsonObject{{"id", "F1"},
-                                                 {"name", "Files"},
-                                                 {"method", "S3"},
-                                                 {"purpose", "FILES"},
-                                                 {"settings", QJsonObject{{"write", true}}}}}};
+        return QJsonArray{
+            QJsonValue(QJsonArray{storage("P1", "Frames one", "GCS", false, {{"write", true}}),
+                                  storage("P2", "Frames two", "S3", true, {{"write", true}}),
+                                  storage("P3", "No write key", "S3", false, {}),
+                                  QJsonObject{{"id", "F1"},
+                                              {"name", "Files"},
+                                              {"method", "S3"},
+                                              {"purpose", "FILES"},
+                                              {"settings", QJsonObject{{"write", true}}}}})};
     }
 
     std::unique_ptr<FakeMireloService> fake;

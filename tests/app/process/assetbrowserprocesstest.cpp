@@ -160,7 +160,7 @@ QJsonObject browserWorld(const KeyframeServer& keyframes, const QString& mountPo
     world.insert("files", QJsonObject{{"both.mp4", movie}});
     world.insert("roles", QJsonArray{"web_can_download_original"});
     world.insert("accounts", QJsonArray{ann});
-    world.insert("storagePages", QJsonArray{storages});
+    world.insert("storagePages", QJsonArray{QJsonValue(storages)});
     world.insert("collections", collections);
     world.insert("assets", assets);
     return world;

@@ -57,10 +57,10 @@ QJsonObject notificationsWorld() {
     return QJsonObject{
         {"accounts", QJsonArray{ann}},
         {"roles", QJsonArray{"can_read_notifications"}},
-        {"userPages", QJsonArray{QJsonArray{
-                          QJsonObject{{"id", "U-bo"}, {"first_name", "Bo"}, {"last_name", "Ek"}}}}},
+        {"userPages", QJsonArray{QJsonValue(QJsonArray{QJsonObject{
+                          {"id", "U-bo"}, {"first_name", "Bo"}, {"last_name", "Ek"}}})}},
         {"notifications", notifications},
-        {"storagePages", QJsonArray{QJsonArray{}}}};
+        {"storagePages", QJsonArray{QJsonValue(QJsonArray{})}}};
 }
 
 } // namespace
@@ -166,13 +166,13 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
                                     {"user_first_name", "Cy"},
                                     {"user_last_name", "Do"}}}}});
     world.insert("approvals", QJsonObject{{"ASSET-1", "REQUESTED"}});
-    world.insert("storagePages",
-                 QJsonArray{QJsonArray{QJsonObject{{"id", "P1"},
-                                                   {"name", "Posters"},
-                                                   {"method", "S3"},
-                                                   {"purpose", "KEYFRAMES"},
-                                                   {"default", true},
-                                                   {"settings", QJsonObject{{"write", true}}}}}});
+    world.insert("storagePages", QJsonArray{QJsonValue(QJsonArray{
+                                     QJsonObject{{"id", "P1"},
+                                                 {"name", "Posters"},
+                                                 {"method", "S3"},
+                                                 {"purpose", "KEYFRAMES"},
+                                                 {"default", true},
+                                                 {"settings", QJsonObject{{"write", true}}}}})});
     world.insert("roles", QJsonArray{"can_read_notifications", "can_write_approval_request",
                                      "can_write_segments", "can_create_segments"});
     LocalAssetService service(world);

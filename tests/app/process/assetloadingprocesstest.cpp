@@ -78,7 +78,7 @@ QJsonObject loadingWorld(const QString& movie, const QString& photo) {
         {"id", "S-CLOUD"}, {"name", "Cloud"}, {"method", "GCS"}, {"purpose", "PROXIES"}};
     const QJsonObject gateway{
         {"id", "S-NSG"}, {"name", "Gateway"}, {"method", "FILE"}, {"purpose", "FILES"}};
-    world.insert("storagePages", QJsonArray{QJsonArray{cloud, gateway}});
+    world.insert("storagePages", QJsonArray{QJsonValue(QJsonArray{cloud, gateway})});
     world.insert("assets", QJsonArray{assetWith("A1", "Shot 10", {"V1", "V2", "V3"}),
                                       assetWith("A2", "Shot 20", {"W1"}),
                                       assetWith("G1", "Gateway shot", {"Y1"})});

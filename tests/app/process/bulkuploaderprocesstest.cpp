@@ -83,7 +83,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     QTemporaryDir stored;
     ASSERT_TRUE(stored.isValid());
     LocalAssetService service(QJsonObject{{"accounts", QJsonArray{ann}},
-                                          {"storagePages", QJsonArray{storages}},
+                                          {"storagePages", QJsonArray{QJsonValue(storages)}},
                                           {"storageDir", stored.path()}});
     ASSERT_NE(0, service.port);
 

@@ -81,14 +81,14 @@ TEST(PublishProcess, AMovieAndASequenceArePublishedFromTheRunningPlayer) {
                                             {"system_domain_id", "D-1"}}}},
         {"storageDir", dir.filePath("stored")},
         {"storagePages",
-         QJsonArray{QJsonArray{
+         QJsonArray{QJsonValue(QJsonArray{
              QJsonObject{
                  {"id", "CLOUD"}, {"name", "Cloud"}, {"method", "S3"}, {"purpose", "FILES"}},
              QJsonObject{{"id", "NSG"},
                          {"name", "Gateway"},
                          {"method", "FILE"},
                          {"purpose", "FILES"},
-                         {"settings", QJsonObject{{"mount_point", gateway}}}}}}}};
+                         {"settings", QJsonObject{{"mount_point", gateway}}}}})}}};
     QFile worldFile(dir.filePath("world.json"));
     ASSERT_TRUE(worldFile.open(QIODevice::WriteOnly));
     worldFile.write(QJsonDocument(world).toJson());
