@@ -99,10 +99,12 @@ xvfb_pid=""
 start_xvfb() {
   if [ -n "${DISPLAY:-}" ]; then return; fi
   # The server takes a free display itself and writes its number once it listens, so two runs
-  # started together never share one.
+  # started together never share one. By default it resets when its last client leaves and
+  # drops a client that connects during the reset ("unable to open display"): between two test
+  # programs the display often has no client, so it must never reset.
   local number
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n 1 "$number")"

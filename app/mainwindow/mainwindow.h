@@ -537,6 +537,10 @@ public:
     bool _viewerAwaitsCommandLine = false;
     //! What waits for the deferred dialogs (`WhenDeferredDialogsMade`).
     std::vector<std::function<void()>> _afterDeferredDialogs;
+    //! The release notes are due (`CheckWhatisNew`) or shown, not closed yet.
+    bool _releaseNotesOpen = false;
+    //! What waits for them to close (`WhenReleaseNotesClosed`).
+    std::vector<std::function<void()>> _afterReleaseNotes;
     //! What `MakeDeferredDialogs` has still to do, a dialog (or a part of the work after them)
     //! a step, queued at its first call.
     std::deque<std::function<void()>> _deferredDialogSteps;
@@ -667,6 +671,12 @@ public:
     //! Shows the release notes (modal) after a zero-delay single shot when this version's notes
     //! were not viewed yet.
     void CheckWhatisNew();
+    //! Runs `work`, which shows `what`, a window that comes up by itself at start-up (the asset
+    //! service's sign-in after a failed automatic sign-in), at once unless the release notes are
+    //! due or shown at this start, else once they are closed (the engine log says so): with no
+    //! window manager to raise one over the other, a window shown over the notes would hide
+    //! them and their Close button, and take the keyboard focus from them.
+    void WhenReleaseNotesClosed(const QString& what, std::function<void()> work);
     //! Shows the developer menu's entry in the menu bar exactly when the developer flag is set.
     void UpdateDevMenu();
     //! The tracking service's four web views, without parent: "File Picker", "Info",

@@ -68,12 +68,39 @@ QString MainWindow::WhatIsNewVersionText() {
 }
 
 void MainWindow::CheckWhatisNew() {
+    // Known at once, so a window that comes up by itself later waits for the notes.
+    _releaseNotesOpen =
+        WhatIsNewVersionText().toStdString() != GetApplicationState()->lastViewedWhatIsNew;
     QTimer::singleShot(0, this, [this] {
         // The dialog records the version as read when it is closed.
-        if (WhatIsNewVersionText().toStdString() != GetApplicationState()->lastViewedWhatIsNew) {
-            WhenDeferredDialogsMade([this] { whatIsNewDialog->SetupAndShow(false); });
+        if (!_releaseNotesOpen) {
+            return;
         }
+        WhenDeferredDialogsMade([this] {
+            connect(
+                whatIsNewDialog.get(), &QDialog::finished, this,
+                [this] {
+                    _releaseNotesOpen = false;
+                    std::vector<std::function<void()>> after;
+                    after.swap(_afterReleaseNotes);
+                    // After the notes have gone from the screen.
+                    for (auto& work : after) {
+                        QTimer::singleShot(0, this, std::move(work));
+                    }
+                },
+                Qt::SingleShotConnection);
+            whatIsNewDialog->SetupAndShow(false);
+        });
     });
+}
+
+void MainWindow::WhenReleaseNotesClosed(const QString& what, std::function<void()> work) {
+    if (!_releaseNotesOpen) {
+        work();
+        return;
+    }
+    vlrLogMessage(what + " waits for the release notes to be closed");
+    _afterReleaseNotes.push_back(std::move(work));
 }
 
 void MainWindow::UpdateDevMenu() {

@@ -196,6 +196,18 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
                     movie->totalNumberFrames = frames;
                 }
             }
+            if ((movie->width <= 0 || movie->height <= 0) && currentMedia &&
+                currentMedia->Media_HasVideoTrack()) {
+                // So is the size, so comment drawings in the picture's pixels that come before
+                // the thumbnail (an import right after the open, "Show All") are placed on the
+                // picture, not skipped for an item of no size.
+                const std::array<int, 4> rect = currentMedia->Media_GetRect();
+                if (rect[2] > 0 && rect[3] > 0) {
+                    movie->width = rect[3];
+                    movie->height = rect[2];
+                    movie->pixelAspect = currentMedia->Media_GetPixelAspectRatio();
+                }
+            }
             if (movie->IsSequence() && currentMedia) {
                 movie->fps = static_cast<float>(currentMedia->Media_GetTargetFramesPerSecond());
                 movie->totalNumberFrames = currentMedia->Media_GetNumberOfFrames();

@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -328,12 +329,19 @@ void Mirelo::autoLoginResponse(QString& replyText, void* blindData, int status,
 void Mirelo::autoLoginFailed() {
     appId.clear();
     authToken.clear();
-    // A new user's start: the sign-in window comes after the first frame of a media opening.
+    // A new user's start: the sign-in window comes after the first frame of a media opening,
+    // and after the release notes this start shows, once they are closed.
     if (MainWindow* window = getMainWindow()) {
-        window->WhenDeferredDialogsMade([] {
-            if (MireloLogingDialog* dialog = loginDialog()) {
-                dialog->showAndUpdate(true);
+        QPointer<MainWindow> owner(window);
+        window->WhenDeferredDialogsMade([owner] {
+            if (!owner) {
+                return;
             }
+            owner->WhenReleaseNotesClosed("The sign-in window", [] {
+                if (MireloLogingDialog* dialog = loginDialog()) {
+                    dialog->showAndUpdate(true);
+                }
+            });
         });
     }
 }

@@ -7,6 +7,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
+#include "tests/app/mainwindow/windowtestenvironment.h"
 
 #include <engine/core/Context.h>
 #include <engine/timeline/System.h>
@@ -21,7 +22,8 @@
 
 //! A main window over a fresh playlist, media controller and settings, with an engine context
 //! for engine media (as `main` makes it), and analytics and the update check pointed at a
-//! closed local port.
+//! closed local port. The settings store is emptied before each case (`FreshSettingsPerCase`):
+//! the window loads the preferences an earlier case's sign-in or window saved.
 class MainWindowCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -127,8 +127,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     qunsetenv("BROWSER");
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
-    ASSERT_TRUE(waitFor([&] { return !player.windowWithTitle("Mirelo").isEmpty(); }, 60000))
-        << "the sign-in window did not come up";
+    ASSERT_FALSE(waitForAssetSignIn(player).isEmpty()) << "the sign-in window did not come up";
 
     // 1. The service's "Open in Mirelo Player" starts the player again with a link: signed out,
     // it waits for the sign-in, and is added after it.

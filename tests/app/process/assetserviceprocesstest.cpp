@@ -69,8 +69,9 @@ TEST_F(AssetServiceProcess, TheSignInComesUpByItselfAndALinkWaitsForIt) {
     PlayerProcess player({});
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
-    // No key store on this platform: the stored sign-in ends at the sign-in window.
-    const QString login = player.waitForWindow("Mirelo", 60000);
+    // No key store on this platform: the stored sign-in ends at the sign-in window, which comes
+    // up once the release notes are closed.
+    const QString login = waitForAssetSignIn(player);
     ASSERT_FALSE(login.isEmpty()) << "the sign-in window did not come up";
     QImage shot;
     waitFor(

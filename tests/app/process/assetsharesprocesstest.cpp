@@ -1058,13 +1058,17 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
         60000))
         << "the broken version was not read\n"
         << [&] {
-               // What each player's engine said of its reads and errors since.
+               // What each player's engine said of its reads and errors since: the log writes
+               // "ERROR: " and "Warning: " after the prefix, ffmpeg's guess of a format it is
+               // unsure of says "detected only with low score", and an open's entry names the
+               // file and the streams it found on lines of their own.
                QStringList lines;
                for (const PlayerProcess* player : players) {
                    QStringList said;
                    for (const QString& line : player->engineLog().split('\n')) {
-                       if (line.contains("Error") || line.contains("P-V0") ||
-                           line.contains("ffmpeg")) {
+                       if (line.contains("ERROR: ") || line.contains("Warning: ") ||
+                           line.contains("detected only with low score") ||
+                           line.contains("Create from path") || line.contains("    Video: ")) {
                            said << line;
                        }
                    }

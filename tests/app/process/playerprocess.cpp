@@ -675,6 +675,7 @@ bool typeKeys(const QString& windowId, const QString& text) {
 
 bool closeReleaseNotesIfShown(PlayerProcess& player) {
     QString notes = player.waitForWindow("What's New", 10000);
+    const bool wereShown = !notes.isEmpty();
     // Escape typed the moment the notes show can reach the program while the start-up still
     // moves the keyboard focus to another of its windows: it is typed again, as a user would,
     // while they stay.
@@ -686,7 +687,12 @@ bool closeReleaseNotesIfShown(PlayerProcess& player) {
         waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 3000);
         notes = player.windowWithTitle("What's New");
     }
-    return notes.isEmpty();
+    return notes.isEmpty() && (!wereShown || waitForSignInAfterNotes(player));
+}
+
+bool waitForSignInAfterNotes(PlayerProcess& player) {
+    return !player.engineLog().contains(kSignInWaitsForNotes) ||
+           !player.waitForWindow("Mirelo", 30000).isEmpty();
 }
 
 LocalService::~LocalService() {
@@ -800,10 +806,18 @@ QString waitForAssetSignIn(PlayerProcess& player) {
     if (!waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000)) {
         return {};
     }
+    // A new user meets the release notes first; the sign-in comes up once they are closed.
+    waitFor(
+        [&] {
+            return !player.windowWithTitle("What's New").isEmpty() ||
+                   !player.windowWithTitle("Mirelo").isEmpty();
+        },
+        60000);
+    if (!player.windowWithTitle("What's New").isEmpty() && !closeReleaseNotesIfShown(player)) {
+        return {};
+    }
     const QString login = player.waitForWindow("Mirelo", 60000);
-    // The release notes a new user meets first are modal: read and closed before the sign-in
-    // takes any typing.
-    if (login.isEmpty() || !closeReleaseNotesIfShown(player)) {
+    if (login.isEmpty()) {
         return {};
     }
     QThread::msleep(500);

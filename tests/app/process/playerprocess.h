@@ -117,9 +117,17 @@ inline QString outputPath(const QString& name) {
 //! Return, "\v" the Down arrow, "\f" the Up arrow, "\b" Backspace, "\x1b" Escape.
 bool typeKeys(const QString& windowId, const QString& text);
 
-//! Closes the release notes when they are up (Escape), waiting until they are gone; false when
-//! they would not go.
+//! What the engine log says when the asset service's sign-in waits for the release notes.
+inline constexpr const char* kSignInWaitsForNotes =
+    "The sign-in window waits for the release notes to be closed";
+
+//! Closes the release notes when they are up (Escape), waiting until they are gone and, when the
+//! asset service's sign-in waited for them, until it is up; false when either did not happen.
 bool closeReleaseNotesIfShown(PlayerProcess& player);
+//! After the release notes were closed: when the asset service's sign-in waited for them, waits
+//! until it is up (on top, with the keyboard focus), so the next input is not meant for the
+//! window it comes over; false when it did not come.
+bool waitForSignInAfterNotes(PlayerProcess& player);
 
 //! A strict local service fake (a Python program) started for one case on a port it draws: the
 //! world it serves written beside its transcript, whose request entries the case reads.
@@ -200,8 +208,9 @@ bool typeWebSignIn(const QString& login, const QString& baseUrl, const QString& 
 //! closed.
 bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot = {});
 
-//! Waits for the main window and the asset-service sign-in window a new user meets, and closes
-//! the release notes shown before it; the sign-in window's id, empty when a step failed.
+//! Waits for the main window and the release notes a new user meets, closes them, then waits for
+//! the asset-service sign-in window that comes up after them; the sign-in window's id, empty
+//! when a step failed.
 QString waitForAssetSignIn(PlayerProcess& player);
 
 //! In the asset-service sign-in window: "Login Via:" to "Username and Password", the address,

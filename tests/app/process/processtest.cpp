@@ -84,6 +84,7 @@ void closeReleaseNotes(PlayerProcess& player, CloseBy how, const QString& shotNa
     }
     EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000))
         << "the release notes did not close";
+    EXPECT_TRUE(waitForSignInAfterNotes(player)) << "the sign-in did not come after the notes";
 }
 
 //! Ctrl+C ends the program with -1 (the parent sees 255).
@@ -642,9 +643,11 @@ TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
     expectSigIntEndsWithMinusOne(player);
 }
 
-// A new user's first start: the release notes and the asset-service sign-in stay open beside the
-// window, which takes the input all the same. A stroke, its comment typed and posted, a step
-// away and back: the stroke is on screen after the post and after the steps.
+// A new user's first start: the release notes come first, alone over the window; the
+// asset-service sign-in, which comes up by itself, waits until they are closed, then comes on
+// top (there is no window manager to raise a covered one). Both stay open beside the window,
+// which takes the input all the same. A stroke, its comment typed and posted, a step away and
+// back: the stroke is on screen after the post and after the steps.
 TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindowsOpen) {
     if (!haveTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
@@ -658,7 +661,11 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
     const QString window = startAndWaitForWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_FALSE(player.waitForWindow("What's New", 30000).isEmpty()) << "no release notes";
-    ASSERT_FALSE(player.waitForWindow("Mirelo", 30000).isEmpty()) << "no sign-in window";
+    // The start-up's sign-in has failed (no stored session) and waits for the notes.
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains(kSignInWaitsForNotes); }, 60000))
+        << readEngineLog().toStdString();
+    EXPECT_TRUE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in covers the notes";
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath("first_start_notes.png"));
     if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
         MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
     }
@@ -678,7 +685,15 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
         [&](const QImage& shot) { return changedShare(before, shot, viewer) > 0.002; }, 10000);
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke: the window took no input";
     EXPECT_FALSE(player.windowWithTitle("What's New").isEmpty()) << "the notes stay open";
-    EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in stays open";
+
+    // The notes closed with their button, the sign-in comes up on top of every window.
+    ASSERT_NO_FATAL_FAILURE(
+        closeReleaseNotes(player, CloseBy::Button, "first_start_notes_window.png"));
+    const QString login = player.waitForWindow("Mirelo", 30000);
+    ASSERT_FALSE(login.isEmpty()) << "no sign-in window after the notes";
+    ASSERT_TRUE(waitFor([&] { return player.windowIds().last() == login; }, 10000))
+        << "the sign-in is not on top";
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath("first_start_sign_in.png"));
 
     // "Show Comments" opens them in the side panel, the list above and the entry box at the
     // bottom: a comment typed into the box and posted with Return.
@@ -700,6 +715,7 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
         [&](const QImage& shot) { return changedShare(comments, shot, list) > 0.005; }, 10000);
     ASSERT_GT(changedShare(comments, posted, list), 0.005) << "the comment is not listed";
     EXPECT_GT(changedShare(before, posted, viewer), 0.002) << "the post hid the stroke";
+    EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in stays open";
 
     // One frame on with the step button and back: the stroke is there again.
     const QPoint back(posted.width() / 2 - 42, posted.height() - 32);

@@ -116,8 +116,10 @@ void startOwnDisplay() {
         }
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
+        // Without -noreset the server resets whenever its last client leaves, and a client
+        // connecting during that reset is dropped: the program started by the next case.
         execlp(MIRELO_XVFB, MIRELO_XVFB, "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     gDisplayServer = pid;

@@ -367,6 +367,41 @@ TEST_F(ShowAllComments, ShowAllDrawsTheShownCommentsAndKeepsTheUsersOwnDrawings)
     EXPECT_EQ(frame + 12, GetMediaController()->GetOutPoint()) << "the longest shown comment";
 }
 
+// Comment drawings come in the picture's pixels: a movie opened a moment ago, whose thumbnail
+// (which brings the item's details) still waits for its first frame, places them by the size of
+// the open media. An item of no size skipped them, so a "Show All" or an import right after the
+// open drew nothing.
+TEST_F(ShowAllComments, AMovieJustOpenedPlacesCommentDrawingsBeforeItsThumbnailIsMade) {
+    const QString file = exportpdf::secondMovie();
+    ASSERT_FALSE(file.isEmpty());
+    PlaylistController::AddMovieArgs args(file.toStdString());
+    args.makeCurrent = false;
+    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+    const unsigned int id = GetPlaylistController()->GetMoviePlaylistPosition(1)->id;
+    // Opened with no turn of the event loop since the add: no thumbnail is made yet.
+    ASSERT_TRUE(GetMediaController()->LoadMedia(id, 0));
+    EXPECT_TRUE(readItem([](Movie& m) { return m.thumbnail.isNull(); }));
+    EXPECT_EQ(320, readItem([](Movie& m) { return m.width; }));
+    EXPECT_EQ(180, readItem([](Movie& m) { return m.height; }));
+
+    const auto point = [](double x, double y) { return QJsonObject{{"x", x}, {"y", y}}; };
+    const QJsonArray records{QJsonObject{{"type", "PENCIL"},
+                                         {"color", "#00ff00"},
+                                         {"width", 0.004},
+                                         {"points", QJsonArray{point(80, 45), point(240, 135)}}}};
+    DisplayStore* store = GetDisplayStore();
+    store->AddCommentDrawings(records, id, 0, 1, "seg-new", false);
+    const std::vector<DisplayStoreEntryBase*> shown = store->AnnotationsOnMovieAndFrame(id, 0);
+    ASSERT_EQ(1U, shown.size()) << "the drawing was skipped";
+    const auto* line = dynamic_cast<const DisplayStoreEntryLine*>(shown[0]);
+    ASSERT_NE(nullptr, line);
+    ASSERT_EQ(2U, line->points.size());
+    EXPECT_FLOAT_EQ(0.25F, line->points[0].x);
+    EXPECT_FLOAT_EQ(0.25F, line->points[0].y);
+    EXPECT_FLOAT_EQ(0.75F, line->points[1].x);
+    EXPECT_FLOAT_EQ(0.75F, line->points[1].y);
+}
+
 TEST(BannerOfAddedMedia, AMovieOpenedWithAddMediaReadsLocalFileAndItsName) {
     if (QGuiApplication::platformName() == "offscreen") {
         MIRELO_SKIP_MISSING() << "No display to open the window on";
