@@ -69,9 +69,11 @@ if(MIRELO_TEST_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT MIRELO_SAN
     find_program(MIRELO_TEST_CLANGXX NAMES clang++ clang++-14)
     if(MIRELO_TEST_CLANGXX)
         set(MIRELO_TEST_LAUNCHER "${CMAKE_BINARY_DIR}/test-compiler-launcher")
-        file(WRITE "${MIRELO_TEST_LAUNCHER}" "#!/bin/sh\n# The first argument is the build's compiler, which clang replaces.\nshift\nexec ${CMAKE_CXX_COMPILER_LAUNCHER} \"${MIRELO_TEST_CLANGXX}\" \"$@\"\n")
-        file(CHMOD "${MIRELO_TEST_LAUNCHER}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-            GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        set(MIRELO_TEST_CLANG_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
+        configure_file("${CMAKE_CURRENT_LIST_DIR}/test-compiler-launcher.sh.in"
+            "${MIRELO_TEST_LAUNCHER}" @ONLY
+            FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+            WORLD_READ WORLD_EXECUTE)
     endif()
 endif()
 
