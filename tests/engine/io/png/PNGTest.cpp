@@ -68,16 +68,16 @@ TEST(PNG, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
         {"convert " + d + "/g8.png -threshold 50% -type bilevel -depth 1 PNG:" + d + "/bilevel.png",
          "bilevel.png", image::PixelType::L_U8},
     };
-    // The oiiotool cases are written by one run of it (each sets its own sample type), ahead of
-    // the ImageMagick ones made from them.
+    // The oiiotool cases are written by one run of it (each gives its own sample type), ahead
+    // of the ImageMagick ones made from them.
     const std::string tool = "oiiotool ";
-    std::string write = "oiiotool";
+    std::vector<std::string> writes;
     for (const auto& c : cases) {
         if (0 == c.command.rfind(tool, 0)) {
-            write += " " + c.command.substr(tool.size());
+            writes.push_back(c.command.substr(tool.size()));
         }
     }
-    ASSERT_EQ(0, run(write)) << write;
+    ASSERT_EQ(0, runOiiotool(writes));
     LogCapture capture;
     auto plugin = makePlugin(capture);
     for (const auto& c : cases) {

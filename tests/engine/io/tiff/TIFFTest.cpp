@@ -120,13 +120,12 @@ TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
          "tiledseparate.tif", image::PixelType::RGB_U16},
     };
     // One run of oiiotool writes every case and the files below (the 10-bit one, the grey
-    // sources): each from a pattern of its own, the output settings that carry over to the next
-    // file set back first.
+    // sources), each with the output settings that carry over from the one before set back.
     const std::string tenBit = d + "/tenbit.tif";
-    std::string write = "oiiotool";
+    std::vector<std::string> writes;
     const auto add = [&](const std::string& args, const std::string& fileName) {
-        write += " " + pattern + " --compression zip --planarconfig contig --scanline " + args +
-                 " -o " + fileName;
+        writes.push_back(pattern + " --compression zip --planarconfig contig --scanline " + args +
+                         " -o " + fileName);
     };
     for (const auto& c : cases) {
         add(c.args, d + "/" + c.file);
@@ -135,7 +134,7 @@ TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     for (const std::string depth : {"8", "16"}) {
         add("--ch 0 -d uint" + depth, d + "/source" + depth + ".png");
     }
-    ASSERT_EQ(0, run(write));
+    ASSERT_EQ(0, runOiiotool(writes));
     LogCapture capture;
     auto plugin = makePlugin(capture);
     for (const auto& c : cases) {
