@@ -40,6 +40,8 @@ GLWidget::GLWidget()
     format.setAlphaBufferSize(8);
     setFormat(format);
     connect(this, &QOpenGLWindow::frameSwapped, this, &GLWidget::frameSwappedUpdate);
+    messageExpiry.setSingleShot(true);
+    connect(&messageExpiry, &QTimer::timeout, this, [this] { DisplayLinkStart(5000); });
     restingPoll.setSingleShot(true);
     restingPoll.setInterval(restingPollMs);
     connect(&restingPoll, &QTimer::timeout, this, [this] {

@@ -126,6 +126,8 @@ public:
     void RenderCanvasMask(QPainter& painter);
     void RenderFPS(QPainter& painter, QString const& text);
     void RenderOnScreenMessage(QPainter& painter);
+    //! Asks for the repaint that takes away the first of the shown messages whose time is up.
+    void ArmMessageExpiry();
     void ShowOnScreenMessage(QString& text, int id);
     void ClearOnScreenMessages();
     void GetCanvasMaskPoints(QPointF& topLeft, QPointF& bottomRight);
@@ -178,6 +180,8 @@ public:
     static constexpr int playingPollMs = 5;
     static constexpr int restingRepaintMs = 250;
     QTimer restingPoll;
+    //! Fires when the first shown on-screen message's time is up.
+    QTimer messageExpiry;
     QElapsedTimer sinceLastPaint;
     //! True when the viewer's next repaint would draw what the last one drew.
     bool RestingPaintUnchanged();

@@ -249,6 +249,36 @@ TEST_F(ViewerWindow, PlayingItemIsDrawnAtItsNewFramesNotAtEverySwap) {
     EXPECT_TRUE(GetViewController()->DisplayLinkRunning());
 }
 
+TEST_F(ViewerWindow, AShownMessageIsNotRedrawnAtEverySwapAndGoesWhenItsTimeIsUp) {
+    std::atomic<int64_t> now{1000000};
+    int swaps = 0;
+    startCountedRedrawPeriod(now, swaps);
+    ASSERT_TRUE(waitFor([&swaps] { return swaps >= 2; }));
+    GLWidget* window = GetViewController()->GetRenderTarget();
+    ApplicationState* state = GetApplicationState();
+    const int timeout = state->onScreenMesssageTimeout;
+    state->onScreenMesssageTimeout = 1;
+    QString text = "Joined";
+    const int drawn = swaps;
+    window->ShowOnScreenMessage(text, 0);
+    ASSERT_TRUE(waitFor([&swaps, drawn] { return swaps > drawn; }));
+
+    // Shown, on the test's clock that stands still, the message stays as it is: the viewer only
+    // looks for changes and draws its picture again a few times a second.
+    QElapsedTimer quiet;
+    quiet.start();
+    const int before = swaps;
+    waitFor([] { return false; }, 1000);
+    const qint64 waited = quiet.elapsed();
+    EXPECT_LE(swaps - before, waited / GLWidget::restingRepaintMs + 2) << waited << " ms";
+    EXPECT_EQ(1U, window->onScreenMessages.size());
+
+    // Its time up, it goes.
+    now += 2000;
+    EXPECT_TRUE(waitFor([window] { return window->onScreenMessages.empty(); }, 5000));
+    state->onScreenMesssageTimeout = timeout;
+}
+
 TEST_F(ViewerWindow, LiftingTheRenderVetoStartsRepaintingAgain) {
     std::atomic<int64_t> now{1000000};
     loadMovie();
