@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,16 +40,13 @@ GLWidget::GLWidget()
     format.setAlphaBufferSize(8);
     setFormat(format);
     connect(this, &QOpenGLWindow::frameSwapped, this, &GLWidget::frameSwappedUpdate);
+    messageExpiry.setSingleShot(true);
+    connect(&messageExpiry, &QTimer::timeout, this, [this] { DisplayLinkStart(5000); });
     restingPoll.setSingleShot(true);
     restingPoll.setInterval(restingPollMs);
     connect(&restingPoll, &QTimer::timeout, this, [this] {
-        if (vetoRender || !DisplayLinkRunning()) {
-            return;
-        }
-        if (RestingPaintUnchanged()) {
-            restingPoll.start();
-        } else {
-            update();
+        if (!vetoRender) {
+            RepaintWhenChanged();
         }
     });
     ResetFps();
@@ -223,23 +221,33 @@ void GLWidget::frameSwappedUpdate() {
     if (vetoRender) {
         return;
     }
+    RepaintWhenChanged();
+}
+
+void GLWidget::RepaintWhenChanged() {
     MediaController* media = GetMediaController();
-    bool paused = false;
+    bool playing = false;
     if (media->HasMedia()) {
         MediaBase* back = media->currentMedia;
-        const double speed = back->Media_GetPlaySpeed();
-        if (back->Media_GetCurrentFrameIndex() != lastFrameIndex || !(speed == 0.0)) {
+        if (back->Media_GetCurrentFrameIndex() != lastFrameIndex) {
             DisplayLinkStart(5000);
+            return;
         }
-        paused = speed == 0.0;
+        // A playing item keeps the redraw period going; the picture changes with its frames.
+        playing = !(back->Media_GetPlaySpeed() == 0.0);
+        if (playing) {
+            displayLinkDeadline = std::max(displayLinkDeadline, Now() + 5000);
+        }
     }
     if (!DisplayLinkRunning()) {
         return;
     }
-    // Paused on an unchanged picture, the next repaint waits until something may have changed:
-    // with software OpenGL every repaint holds the GUI thread for tens of milliseconds.
-    if (paused && RestingPaintUnchanged()) {
-        restingPoll.start();
+    // On an unchanged picture, paused or between two frames of a playing item, the next
+    // repaint waits until something may have changed: where the swap does not wait for the
+    // display (software OpenGL, no vertical sync) every swap drew the same picture again, and
+    // with software OpenGL every repaint holds the GUI thread for milliseconds.
+    if (RestingPaintUnchanged()) {
+        restingPoll.start(playing ? playingPollMs : restingPollMs);
         return;
     }
     update();

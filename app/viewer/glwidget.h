@@ -126,6 +126,8 @@ public:
     void RenderCanvasMask(QPainter& painter);
     void RenderFPS(QPainter& painter, QString const& text);
     void RenderOnScreenMessage(QPainter& painter);
+    //! Asks for the repaint that takes away the first of the shown messages whose time is up.
+    void ArmMessageExpiry();
     void ShowOnScreenMessage(QString& text, int id);
     void ClearOnScreenMessages();
     void GetCanvasMaskPoints(QPointF& topLeft, QPointF& bottomRight);
@@ -169,15 +171,23 @@ public:
     //! last start has drawn every change its caller announced.
     uint64_t displayLinkStarts = 0;
     uint64_t startsPainted = 0;
-    //! A paused viewer in its redraw period repaints only when what it shows may have changed:
-    //! the check runs every `restingPollMs`, and a repaint is done at least every
-    //! `restingRepaintMs` for what no check covers. Wall time, whatever the clock.
+    //! A viewer in its redraw period repaints only when what it shows may have changed: the
+    //! check runs every `restingPollMs` when paused, every `playingPollMs` while playing (a new
+    //! frame is drawn within that of its arrival, the player's own hand-over period), and a
+    //! repaint is done at least every `restingRepaintMs` for what no check covers. Wall time,
+    //! whatever the clock.
     static constexpr int restingPollMs = 20;
+    static constexpr int playingPollMs = 5;
     static constexpr int restingRepaintMs = 250;
     QTimer restingPoll;
+    //! Fires when the first shown on-screen message's time is up.
+    QTimer messageExpiry;
     QElapsedTimer sinceLastPaint;
-    //! True when a paused viewer's next repaint would draw what the last one drew.
+    //! True when the viewer's next repaint would draw what the last one drew.
     bool RestingPaintUnchanged();
+    //! After a swap or a check: a repaint when what the viewer shows may have changed, else the
+    //! next check; a new frame starts the redraw period again.
+    void RepaintWhenChanged();
     bool penDown = false;
     std::vector<OnScreenMessage> onScreenMessages;
 

@@ -158,6 +158,21 @@ void GLWidget::ClearOnScreenMessages() {
     update();
 }
 
+void GLWidget::ArmMessageExpiry() {
+    if (onScreenMessages.empty()) {
+        return;
+    }
+    // A message stays as it is drawn until its time is up: the viewer is drawn again then,
+    // when the paint takes it away, and not at every swap meanwhile.
+    const int64_t timeout = GetApplicationState()->onScreenMesssageTimeout;
+    int64_t first = onScreenMessages.front().shownAt;
+    for (const OnScreenMessage& message : onScreenMessages) {
+        first = std::min(first, message.shownAt);
+    }
+    const int64_t wait = (first + timeout) * 1000 + 1 - Now();
+    messageExpiry.start(static_cast<int>(std::clamp<int64_t>(wait, 1, 3600000)));
+}
+
 void GLWidget::RenderOnScreenMessage(QPainter& painter) {
     const double timeout = GetApplicationState()->onScreenMesssageTimeout;
     const double now = static_cast<double>(Now()) / 1000.0;

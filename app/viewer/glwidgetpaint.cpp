@@ -508,7 +508,7 @@ void GLWidget::paintGL() {
     }
     if (!onScreenMessages.empty()) {
         RenderOnScreenMessage(painter);
-        DisplayLinkStart(5000);
+        ArmMessageExpiry();
     }
     painter.end();
     if (window && window->isFullScreen() && fullScreenControls &&

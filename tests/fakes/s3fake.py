@@ -7,6 +7,9 @@ botocore and the test keys. It keeps what it stored and follows a fault plan.
   s3fake.py presign ENDPOINT BUCKET KEY [--parts N --upload-id ID] [--initiate] [--single]
                                    prints one JSON object of presigned URLs
 
+A serving fake gives the same object for itself at GET /__presign?bucket=B&key=K&arg=...
+(each "arg" one word of the command's options), which saves a start of Python and botocore.
+
 The plan: {"fail": {"<part>": [status, times]}, "drop": {"<part>": times},
            "stall": {"<part>": times}, "etag": {"<part>": "text"}, "discard": true}
 A dropped request closes the connection after reading the body, without an answer; a stalled
@@ -174,6 +177,13 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         state = self.server.state
+        path, query = self.target()
+        if path == "/__presign":
+            items = parse_qsl(urlsplit(self.path).query, keep_blank_values=True)
+            doc = presigned("http://%s" % self.headers.get("Host"), query.get("bucket", "b"),
+                            query.get("key", "k"), [v for k, v in items if k == "arg"])
+            self.answer(200, json.dumps(doc).encode(), {"Content-Type": "application/json"})
+            return
         if self.path == "/__state":
             with state.lock:
                 doc = {"objects": {k: v.shown() if isinstance(v, Digest) else v.hex()
@@ -277,12 +287,8 @@ def serve(plan):
     server.serve_forever()
 
 
-def main(argv):
-    if argv[1] == "serve":
-        serve(json.loads(argv[2]) if len(argv) > 2 else {})
-        return
-    endpoint, bucket, key = argv[2], argv[3], argv[4]
-    rest = argv[5:]
+def presigned(endpoint, bucket, key, rest):
+    """The presigned URLs the options ask for, by name."""
     base = "%s/%s/%s" % (endpoint.rstrip("/"), bucket, key)
     out = {}
     if "--single" in rest:
@@ -295,7 +301,14 @@ def main(argv):
         out["parts"] = {str(i): presign("PUT", "%s?partNumber=%d&uploadId=%s" % (base, i, upload_id))
                         for i in range(1, n + 1)}
         out["complete"] = presign("POST", "%s?uploadId=%s" % (base, upload_id))
-    print(json.dumps(out), flush=True)
+    return out
+
+
+def main(argv):
+    if argv[1] == "serve":
+        serve(json.loads(argv[2]) if len(argv) > 2 else {})
+        return
+    print(json.dumps(presigned(argv[2], argv[3], argv[4], argv[5:])), flush=True)
 
 
 if __name__ == "__main__":

@@ -37,6 +37,14 @@ int run(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int runOiiotool(const std::vector<std::string>& runs) {
+    std::string command = "oiiotool";
+    for (const auto& arguments : runs) {
+        command += " " + arguments;
+    }
+    return run(command);
+}
+
 namespace {
 
 //! The command with every "{dir}" replaced by the folder.

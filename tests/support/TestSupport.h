@@ -31,6 +31,14 @@ private:
 //! Runs a shell command and returns its exit status.
 int run(const std::string& command);
 
+//! Runs oiiotool once over the arguments of several of its runs, one after the other, and
+//! returns its exit status: it spends about 0.4 s of processor time starting, where a small
+//! file takes it milliseconds. Each run's arguments start from an image of their own (an input
+//! file or a generated pattern) and end with its output; the output settings a run gives (-d,
+//! --compression, --tile, --planarconfig...) carry over to the runs after it, so each run gives
+//! those it needs.
+int runOiiotool(const std::vector<std::string>& runs);
+
 //! Makes files in `folder` (made when missing) by shell commands that read nothing but their
 //! arguments and the files the commands before them made (generated movies, pictures and
 //! sounds). "{dir}" in a command stands for the folder the files are made in. Each test case is

@@ -14,11 +14,11 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,17 @@ using namespace transfertest;
 struct S3Fake : LocalFake {
     explicit S3Fake(const QByteArray& plan = "{}")
         : LocalFake("s3fake.py", {QStringLiteral("serve"), QString::fromUtf8(plan)}) {}
-    // The caller's part: presigned URLs from the test keys.
+    // The caller's part: presigned URLs from the test keys, which the running fake signs.
     QJsonObject presign(const QStringList& args) const {
-        QProcess p;
-        p.start(python(), QStringList{fakeScript("s3fake.py"), QStringLiteral("presign"), endpoint,
-                                      QStringLiteral("b"), QStringLiteral("k")} +
-                              args);
-        p.waitForFinished(15000);
-        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("bucket"), QStringLiteral("b"));
+        query.addQueryItem(QStringLiteral("key"), QStringLiteral("k"));
+        for (const QString& arg : args) {
+            query.addQueryItem(QStringLiteral("arg"), arg);
+        }
+        QUrl url(endpoint + QStringLiteral("/__presign"));
+        url.setQuery(query);
+        return QJsonDocument::fromJson(request("GET", url)).object();
     }
     QString openUpload() const {
         const QByteArray body =

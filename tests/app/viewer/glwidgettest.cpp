@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,6 +215,68 @@ TEST_F(ViewerWindow, PausedUnchangedPictureIsNotRedrawnAtEverySwapOfTheRedrawPer
     const int settled = swaps;
     GetMediaController()->currentMedia->Media_SetCurrentFrameIndex(1);
     ASSERT_TRUE(waitFor([&swaps, settled] { return swaps > settled; }));
+}
+
+TEST_F(ViewerWindow, PlayingItemIsDrawnAtItsNewFramesNotAtEverySwap) {
+    std::atomic<int64_t> now{1000000};
+    int swaps = 0;
+    startCountedRedrawPeriod(now, swaps);
+    ASSERT_TRUE(waitFor([&swaps] { return swaps >= 2; }));
+    auto* media = static_cast<PlayerMedia*>(GetMediaController()->currentMedia);
+    // The frames current at the swaps: what was drawn.
+    std::set<int> drawn;
+    QObject::connect(GetViewController()->GetRenderTarget(), &QOpenGLWindow::frameSwapped,
+                     [&drawn, media] { drawn.insert(media->Media_GetCurrentFrameIndex()); });
+
+    // Playing, the swap waits for no display here (software OpenGL on a virtual display): the
+    // viewer draws each new frame and, between two, only looks for changes.
+    const int first = media->Media_GetCurrentFrameIndex();
+    const int before = swaps;
+    QElapsedTimer played;
+    played.start();
+    media->speed = 1.0;
+    media->player->setPlayback(vl::timeline::Playback::Forward);
+    waitFor([] { return false; }, 600);
+    const int advanced = media->Media_GetCurrentFrameIndex() - first;
+    const int drawnWhilePlaying = swaps - before;
+    const qint64 waited = played.elapsed();
+    media->player->setPlayback(vl::timeline::Playback::Stop);
+    media->speed = 0.0;
+    ASSERT_GT(advanced, 2) << "the movie did not play";
+    EXPECT_LE(drawnWhilePlaying, advanced + waited / GLWidget::restingRepaintMs + 3)
+        << advanced << " frames in " << waited << " ms";
+    EXPECT_GE(static_cast<int>(drawn.size()), 3) << "new frames were not drawn";
+    EXPECT_TRUE(GetViewController()->DisplayLinkRunning());
+}
+
+TEST_F(ViewerWindow, AShownMessageIsNotRedrawnAtEverySwapAndGoesWhenItsTimeIsUp) {
+    std::atomic<int64_t> now{1000000};
+    int swaps = 0;
+    startCountedRedrawPeriod(now, swaps);
+    ASSERT_TRUE(waitFor([&swaps] { return swaps >= 2; }));
+    GLWidget* window = GetViewController()->GetRenderTarget();
+    ApplicationState* state = GetApplicationState();
+    const int timeout = state->onScreenMesssageTimeout;
+    state->onScreenMesssageTimeout = 1;
+    QString text = "Joined";
+    const int drawn = swaps;
+    window->ShowOnScreenMessage(text, 0);
+    ASSERT_TRUE(waitFor([&swaps, drawn] { return swaps > drawn; }));
+
+    // Shown, on the test's clock that stands still, the message stays as it is: the viewer only
+    // looks for changes and draws its picture again a few times a second.
+    QElapsedTimer quiet;
+    quiet.start();
+    const int before = swaps;
+    waitFor([] { return false; }, 1000);
+    const qint64 waited = quiet.elapsed();
+    EXPECT_LE(swaps - before, waited / GLWidget::restingRepaintMs + 2) << waited << " ms";
+    EXPECT_EQ(1U, window->onScreenMessages.size());
+
+    // Its time up, it goes.
+    now += 2000;
+    EXPECT_TRUE(waitFor([window] { return window->onScreenMessages.empty(); }, 5000));
+    state->onScreenMesssageTimeout = timeout;
 }
 
 TEST_F(ViewerWindow, LiftingTheRenderVetoStartsRepaintingAgain) {

@@ -22,6 +22,7 @@ extern "C" {
 #include <future>
 #include <random>
 #include <sstream>
+#include <utility>
 
 using namespace mirelo::test;
 using namespace mirelo::test::ffmpeg;
@@ -46,15 +47,32 @@ std::string capture(const std::string& command) {
     return out;
 }
 
-std::vector<double> probeNumbers(const std::string& fileName, const std::string& stream,
-                                 const std::string& entries) {
+//! What ffprobe gives for the entries of a stream ("stream=start_time,time_base",
+//! "frame=best_effort_timestamp_time", or both joined by ':'), key and value in its order, from
+//! one run of it.
+std::vector<std::pair<std::string, std::string>>
+probe(const std::string& fileName, const std::string& stream, const std::string& entries) {
     std::istringstream ss(capture("ffprobe -v error -select_streams " + stream + " -show_entries " +
-                                  entries + " -of csv=p=0 " + fileName));
-    std::vector<double> out;
+                                  entries + " -of default=noprint_wrappers=1 " + fileName));
+    std::vector<std::pair<std::string, std::string>> out;
     std::string line;
-    // Frames without a timestamp read as NaN.
     while (std::getline(ss, line)) {
-        const std::string field = line.substr(0, line.find(','));
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos) {
+            out.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+        }
+    }
+    return out;
+}
+
+//! The numbers given for a key, in order; a frame without a timestamp ("N/A") reads as NaN.
+std::vector<double> numbers(const std::vector<std::pair<std::string, std::string>>& values,
+                            const std::string& key) {
+    std::vector<double> out;
+    for (const auto& [name, field] : values) {
+        if (name != key) {
+            continue;
+        }
         char* end = nullptr;
         const double value = std::strtod(field.c_str(), &end);
         if (!field.empty() && end && '\0' == *end) {
@@ -73,6 +91,10 @@ struct Reference {
     int h = 0;
     std::vector<std::vector<uint8_t>> frames;
     std::vector<double> times; //!< presentation times in seconds
+    //! The stream's start times (a transport stream lists its streams again under its program)
+    //! and the tick of its time base, in seconds.
+    std::vector<double> starts;
+    double tick = 0.0;
 };
 
 Reference decode(const std::string& fileName, const std::string& pixelFormat, int w, int h,
@@ -90,7 +112,16 @@ Reference decode(const std::string& fileName, const std::string& pixelFormat, in
     for (size_t i = 0; size > 0 && i + size <= raw.size(); i += size) {
         out.frames.emplace_back(raw.begin() + i, raw.begin() + i + size);
     }
-    out.times = probeNumbers(fileName, "v:0", "frame=best_effort_timestamp_time");
+    const auto probed =
+        probe(fileName, "v:0", "stream=start_time,time_base:frame=best_effort_timestamp_time");
+    out.times = numbers(probed, "best_effort_timestamp_time");
+    out.starts = numbers(probed, "start_time");
+    for (const auto& [name, value] : probed) {
+        if ("time_base" == name && value.find('/') != std::string::npos) {
+            out.tick = 1.0 / std::atof(value.substr(value.find('/') + 1).c_str());
+            break;
+        }
+    }
     EXPECT_EQ(out.frames.size(), out.times.size());
     return out;
 }
@@ -227,12 +258,8 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
         ASSERT_TRUE(makeMedia(c.args + " " + fileName));
         const auto reference = decode(fileName, c.referenceFormat, c.w, c.h, c.referenceFilter);
         ASSERT_FALSE(reference.frames.empty());
-        const auto starts = probeNumbers(fileName, "v:0", "stream=start_time");
-        const auto timeBase = capture("ffprobe -v error -select_streams v:0 -show_entries "
-                                      "stream=time_base -of csv=p=0 " +
-                                      fileName);
-        const double tick = 1.0 / std::atof(timeBase.substr(timeBase.find('/') + 1).c_str());
-        // A transport stream lists its streams again under its program.
+        const auto& starts = reference.starts;
+        const double tick = reference.tick;
         ASSERT_FALSE(starts.empty());
 
         auto read = openReader(fileName);
@@ -393,7 +420,7 @@ TEST(FFmpegReadCompare, AudioAfterASeekEqualsAnInOrderRead) {
         TempDir dir;
         const std::string fileName = (dir / c.name).string();
         ASSERT_TRUE(makeMedia(c.args + " " + fileName));
-        const auto starts = probeNumbers(fileName, "a:0", "stream=start_time");
+        const auto starts = numbers(probe(fileName, "a:0", "stream=start_time"), "start_time");
         // A transport stream lists its streams again under its program.
         ASSERT_FALSE(starts.empty());
         auto read = openReader(fileName);

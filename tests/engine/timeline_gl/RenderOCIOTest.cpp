@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfFrameBuffer.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfInputFile.h>
+#include <OpenEXR/ImfOutputFile.h>
+
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -243,6 +249,46 @@ struct TransformCase {
     std::vector<ToolStep> tool;
 };
 
+//! A 1x1 RGB image of 32-bit float samples in an EXR file, as the converter reads and writes it.
+void writePixel(const std::filesystem::path& path, const image::Color4f& color) {
+    Imf::Header header(1, 1);
+    Imf::FrameBuffer pixels;
+    float samples[3] = {color.r, color.g, color.b};
+    for (int c = 0; c < 3; ++c) {
+        header.channels().insert(std::string(1, "RGB"[c]), Imf::Channel(Imf::FLOAT));
+        pixels.insert(std::string(1, "RGB"[c]),
+                      Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(&samples[c]), sizeof(samples),
+                                 sizeof(samples)));
+    }
+    Imf::OutputFile file(path.string().c_str(), header);
+    file.setFrameBuffer(pixels);
+    file.writePixels(1);
+}
+
+//! The first pixel of an EXR file's R, G and B channels; nothing when it cannot be read.
+std::optional<image::Color4f> readPixel(const std::filesystem::path& path) {
+    try {
+        Imf::InputFile file(path.string().c_str());
+        const Imath::Box2i window = file.header().dataWindow();
+        const int w = window.max.x - window.min.x + 1;
+        const int h = window.max.y - window.min.y + 1;
+        std::vector<float> samples(static_cast<size_t>(w) * h * 3);
+        Imf::FrameBuffer pixels;
+        for (int c = 0; c < 3; ++c) {
+            char* origin = reinterpret_cast<char*>(samples.data() + c) -
+                           (window.min.x + static_cast<ptrdiff_t>(window.min.y) * w) * 3 *
+                               static_cast<ptrdiff_t>(sizeof(float));
+            pixels.insert(std::string(1, "RGB"[c]),
+                          Imf::Slice(Imf::FLOAT, origin, 3 * sizeof(float), 3 * sizeof(float) * w));
+        }
+        file.setFrameBuffer(pixels);
+        file.readPixels(window.min.y, window.max.y);
+        return image::Color4f(samples[0], samples[1], samples[2], 1.F);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 //! The colour the command-line converter gives for the input, or nothing when the tools are
 //! missing.
 std::optional<image::Color4f> convertWithTools(const mirelo::test::TempDir& dir,
@@ -251,10 +297,7 @@ std::optional<image::Color4f> convertWithTools(const mirelo::test::TempDir& dir,
         return std::nullopt;
     }
     if (!std::filesystem::exists(dir / "step0.exr")) {
-        std::stringstream ss;
-        ss << "oiiotool --pattern constant:color=" << input.r << "," << input.g << "," << input.b
-           << " 1x1 3 -d float -o '" << (dir / "step0.exr").string() << "' >/dev/null 2>&1";
-        EXPECT_EQ(0, mirelo::test::run(ss.str()));
+        writePixel(dir / "step0.exr", input);
     }
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string in = (dir / ("step" + std::to_string(i) + ".exr")).string();
@@ -269,24 +312,11 @@ std::optional<image::Color4f> convertWithTools(const mirelo::test::TempDir& dir,
         }
         EXPECT_EQ(0, mirelo::test::run(command + " >/dev/null 2>&1")) << command;
     }
-    const auto dump = dir / "dump.txt";
-    EXPECT_EQ(0,
-              mirelo::test::run("oiiotool --dumpdata '" +
-                                (dir / ("step" + std::to_string(steps.size()) + ".exr")).string() +
-                                "' > '" + dump.string() + "' 2>&1"));
-    std::ifstream file(dump);
-    std::string line;
-    while (std::getline(file, line)) {
-        const auto colon = line.find("Pixel (0, 0):");
-        if (colon != std::string::npos) {
-            std::stringstream values(line.substr(colon + 13));
-            image::Color4f out(0.F, 0.F, 0.F, 1.F);
-            values >> out.r >> out.g >> out.b;
-            return out;
-        }
+    const auto pixel = readPixel(dir / ("step" + std::to_string(steps.size()) + ".exr"));
+    if (!pixel) {
+        ADD_FAILURE() << "No pixel in the converter's output";
     }
-    ADD_FAILURE() << "No pixel in the converter's output";
-    return std::nullopt;
+    return pixel;
 }
 
 void expectColor(const image::Color4f& expected, const image::Color4f& value,

@@ -16,23 +16,13 @@ using movieloaded::MovieLoadedWindow;
 using movieloaded::settle;
 using movieloaded::waitFor;
 
-//! A movie made as the demo movie is (10 s of 1080p with sound, its index first), of which the
-//! first 30 % of the bytes are kept.
+//! The demo movie the build makes beside the program (10 s of 1080p with sound, its index
+//! first), of which the first 30 % of the bytes are kept.
 class CutMovie : public MovieLoadedWindow {
 protected:
     QString makeMovie() override {
-        const QString whole = QDir(mirelo::apptest::testHome()).filePath("whole.mov");
         const QString cut = QDir(mirelo::apptest::testHome()).filePath("cut-at-30.mov");
-        if (!mirelo::test::makeFiles(
-                mirelo::apptest::testHome().toStdString(),
-                {"ffmpeg -y -v error -nostdin -f lavfi -i "
-                 "testsrc2=size=1920x1080:rate=24:duration=10 "
-                 "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=10 -c:v libx264 "
-                 "-preset veryfast "
-                 "-pix_fmt yuv420p -g 24 -c:a aac -movflags +faststart '{dir}/whole.mov'"})) {
-            return QString();
-        }
-        QFile in(whole);
+        QFile in(QStringLiteral(MIRELO_DEMO_MOVIE));
         QFile out(cut);
         if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
             return QString();

@@ -335,16 +335,16 @@ TEST_F(Thumbnails, TheCurrentFrameIsGrabbedBySizeRulesFlatAndOnTheSphere) {
     QElapsedTimer waited;
     waited.start();
     // The frame the load asked for: a loaded machine can show an earlier one first.
-    const auto hasFrame = [controller] {
+    const auto hasFrame = [controller](int frame) {
         const auto videos = controller->currentMedia->Media_GetVideo(true);
         return !videos.empty() && !videos.front().layers.empty() &&
                videos.front().layers.front().image &&
-               20 == static_cast<int>(videos.front().time.value());
+               frame == static_cast<int>(videos.front().time.value());
     };
-    while (!hasFrame() && waited.elapsed() < 10000) {
+    while (!hasFrame(20) && waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    ASSERT_TRUE(hasFrame());
+    ASSERT_TRUE(hasFrame(20));
 
     struct Case {
         double scale;
@@ -370,12 +370,10 @@ TEST_F(Thumbnails, TheCurrentFrameIsGrabbedBySizeRulesFlatAndOnTheSphere) {
     ASSERT_TRUE(controller->LoadMedia(pattern->id, 10));
     QImage flat;
     waited.restart();
-    while ((flat = controller->GetImageForSaveFrame(false)).isNull() ||
-           (!hasFrame() && waited.elapsed() < 10000)) {
+    // The grab once the pattern's frame shows, not the colours' frame before it.
+    while (!(hasFrame(10) && !(flat = controller->GetImageForSaveFrame(false)).isNull()) &&
+           waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (waited.elapsed() > 10000) {
-            break;
-        }
     }
     ASSERT_EQ(QSize(320, 180), flat.size());
     GetApplicationState()->video360Enabled = true;

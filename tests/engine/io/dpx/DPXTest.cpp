@@ -444,7 +444,7 @@ TEST(DPX, ReadsFilesWrittenByOtherTools) {
     mirelo::test::TempDir dir;
     const std::string d = dir.path().string() + "/";
     const std::string pattern =
-        "oiiotool --pattern fill:topleft=1,0,0,1:topright=0,1,0,0.5:bottomleft=0,0,1,0.25:"
+        "--pattern fill:topleft=1,0,0,1:topright=0,1,0,0.5:bottomleft=0,0,1,0.25:"
         "bottomright=1,1,1,0 37x21 4";
     struct Case {
         std::string name;
@@ -477,23 +477,36 @@ TEST(DPX, ReadsFilesWrittenByOtherTools) {
         {"i10", "/usr/bin/convert -size 37x21 gradient:red-blue -depth 10 " + d + "i10.0001.dpx",
          image::PixelType::RGB_U10},
     };
+    // The reference: oiiotool's decode of its own files (through TIFF, as its 16-bit PNM
+    // output is not reliable), and for ImageMagick's files the image it was given (its decoder
+    // converts the samples by the transfer characteristic). oiiotool writes its files in one
+    // run and decodes them in another.
+    std::vector<std::string> writes;
+    std::vector<std::string> decodes;
+    for (const auto& c : cases) {
+        if ('o' == c.name[0]) {
+            const std::string file = d + c.name + ".0001.dpx";
+            writes.push_back(c.make);
+            decodes.push_back(file + " --ch R,G,B -d uint16 -o " + d + c.name + ".tif");
+            if (4 == image::getChannelCount(c.pixelType)) {
+                decodes.push_back(file + " --ch A -d uint16 -o " + d + c.name + "a.tif");
+            }
+        }
+    }
+    ASSERT_EQ(0, mirelo::test::runOiiotool(writes));
+    ASSERT_EQ(0, mirelo::test::runOiiotool(decodes));
     for (const auto& c : cases) {
         const std::string file = d + c.name + ".0001.dpx";
-        ASSERT_EQ(0, mirelo::test::run(c.make)) << c.make;
-        // The reference: oiiotool's decode of its own files (through TIFF, as its 16-bit PNM
-        // output is not reliable), and for ImageMagick's files the image it was given (its
-        // decoder converts the samples by the transfer characteristic).
         const bool alpha = 4 == image::getChannelCount(c.pixelType);
         std::string decode;
         if ('o' == c.name[0]) {
-            decode = "oiiotool " + file + " --ch R,G,B -d uint16 -o " + d + c.name + ".tif && " +
-                     "/usr/bin/convert " + d + c.name + ".tif -depth 16 " + d + c.name + ".ppm";
+            decode = "/usr/bin/convert " + d + c.name + ".tif -depth 16 " + d + c.name + ".ppm";
             if (alpha) {
-                decode += " && oiiotool " + file + " --ch A -d uint16 -o " + d + c.name +
-                          "a.tif && /usr/bin/convert " + d + c.name + "a.tif -depth 16 " + d +
-                          c.name + ".pgm";
+                decode +=
+                    " && /usr/bin/convert " + d + c.name + "a.tif -depth 16 " + d + c.name + ".pgm";
             }
         } else {
+            ASSERT_EQ(0, mirelo::test::run(c.make)) << c.make;
             decode = "/usr/bin/convert -size 37x21 gradient:red-blue -depth " +
                      std::to_string(image::getBitDepth(c.pixelType)) + " " + d + c.name + ".ppm";
         }

@@ -68,10 +68,22 @@ TEST(PNG, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
         {"convert " + d + "/g8.png -threshold 50% -type bilevel -depth 1 PNG:" + d + "/bilevel.png",
          "bilevel.png", image::PixelType::L_U8},
     };
+    // The oiiotool cases are written by one run of it (each gives its own sample type), ahead
+    // of the ImageMagick ones made from them.
+    const std::string tool = "oiiotool ";
+    std::vector<std::string> writes;
+    for (const auto& c : cases) {
+        if (0 == c.command.rfind(tool, 0)) {
+            writes.push_back(c.command.substr(tool.size()));
+        }
+    }
+    ASSERT_EQ(0, runOiiotool(writes));
     LogCapture capture;
     auto plugin = makePlugin(capture);
     for (const auto& c : cases) {
-        ASSERT_EQ(0, run(c.command)) << c.command;
+        if (0 != c.command.rfind(tool, 0)) {
+            ASSERT_EQ(0, run(c.command)) << c.command;
+        }
         const std::string fileName = d + "/" + c.file;
         const auto data = readFrame(plugin, fileName);
         ASSERT_TRUE(data.image) << c.file;

@@ -119,11 +119,26 @@ TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
         {"--ch 0,1,2 -d uint16 --tile 16 16 --planarconfig separate --compression zip",
          "tiledseparate.tif", image::PixelType::RGB_U16},
     };
+    // One run of oiiotool writes every case and the files below (the 10-bit one, the grey
+    // sources), each with the output settings that carry over from the one before set back.
+    const std::string tenBit = d + "/tenbit.tif";
+    std::vector<std::string> writes;
+    const auto add = [&](const std::string& args, const std::string& fileName) {
+        writes.push_back(pattern + " --compression zip --planarconfig contig --scanline " + args +
+                         " -o " + fileName);
+    };
+    for (const auto& c : cases) {
+        add(c.args, d + "/" + c.file);
+    }
+    add("--ch 0,1,2 -d uint10", tenBit);
+    for (const std::string depth : {"8", "16"}) {
+        add("--ch 0 -d uint" + depth, d + "/source" + depth + ".png");
+    }
+    ASSERT_EQ(0, runOiiotool(writes));
     LogCapture capture;
     auto plugin = makePlugin(capture);
     for (const auto& c : cases) {
         const std::string fileName = d + "/" + c.file;
-        ASSERT_EQ(0, run("oiiotool " + pattern + " " + c.args + " -o " + fileName)) << c.args;
         const auto data = readFrame(plugin, fileName);
         ASSERT_TRUE(data.image) << c.file;
         const auto& info = data.image->getInfo();
@@ -144,8 +159,6 @@ TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     }
 
     // 10-bit RGB is unpacked into words with the samples from the top bit down.
-    const std::string tenBit = d + "/tenbit.tif";
-    ASSERT_EQ(0, run("oiiotool " + pattern + " --ch 0,1,2 -d uint10 -o " + tenBit));
     const auto data = readFrame(plugin, tenBit);
     ASSERT_TRUE(data.image);
     ASSERT_EQ(image::PixelType::RGB_U10, data.image->getPixelType());
@@ -170,7 +183,6 @@ TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     for (const std::string depth : {"8", "16"}) {
         const std::string source = d + "/source" + depth + ".png";
         const std::string white = d + "/white" + depth + ".tif";
-        ASSERT_EQ(0, run("oiiotool " + pattern + " --ch 0 -d uint" + depth + " -o " + source));
         ASSERT_EQ(0, run("convert " + source + " -depth " + depth +
                          " -define quantum:polarity=min-is-white " + white));
         const auto frame = readFrame(plugin, white);

@@ -43,11 +43,11 @@ enum class Colour { Red, Green, Blue, Black };
 const int width = 16;
 const int height = 12;
 
-//! The oiiotool and ImageMagick commands that write the picture to a file.
-std::string oiiotoolCommand(const std::string& fileName, const std::string& extra = "") {
-    return "oiiotool --create 16x12 3 --box:color=1,0,0:fill=1 0,0,7,5 "
+//! The oiiotool arguments and the ImageMagick command that write the picture to a file.
+std::string oiiotoolArguments(const std::string& fileName, const std::string& extra = "") {
+    return "--create 16x12 3 --box:color=1,0,0:fill=1 0,0,7,5 "
            "--box:color=0,1,0:fill=1 8,0,15,5 --box:color=0,0,1:fill=1 0,6,7,11 " +
-           extra + " -o '" + fileName + "' >/dev/null 2>&1";
+           extra + " -o '" + fileName + "'";
 }
 
 std::string magickCommand(const std::string& fileName, const std::string& extra = "") {
@@ -182,25 +182,46 @@ TEST_F(ViewTest, FilesOfOtherProgramsShowTheirTopLeftPixelAtTheTopLeft) {
         std::string extension;
         std::string extra;
     };
-    const std::vector<Case> cases = {
-        {"oiiotool", ".sgi", ""},          {"oiiotool", ".ppm", ""},
-        {"oiiotool", ".png", ""},          {"oiiotool", ".jpg", "--quality 100"},
-        {"oiiotool", ".tif", ""},          {"oiiotool", ".exr", "-d half"},
-        {"oiiotool", ".dpx", "-d uint10"}, {"convert", ".sgi", ""},
-        {"convert", ".ppm", ""},           {"convert", ".png", ""},
-        {"convert", ".tif", ""},           {"convert", ".dpx", ""},
-        {"convert", ".cin", "-depth 10"}};
+    // oiiotool's files are written in one run of it, where the settings a file gives carry over
+    // to the files after it: the JPEG's quality comes last.
+    const std::vector<Case> cases = {{"oiiotool", ".sgi", ""},
+                                     {"oiiotool", ".ppm", ""},
+                                     {"oiiotool", ".png", ""},
+                                     {"oiiotool", ".tif", ""},
+                                     {"oiiotool", ".exr", "-d half"},
+                                     {"oiiotool", ".dpx", "-d uint10"},
+                                     {"oiiotool", ".jpg", "-d uint8 --quality 100"},
+                                     {"convert", ".sgi", ""},
+                                     {"convert", ".ppm", ""},
+                                     {"convert", ".png", ""},
+                                     {"convert", ".tif", ""},
+                                     {"convert", ".dpx", ""},
+                                     {"convert", ".cin", "-depth 10"}};
     mirelo::test::TempDir dir;
+    const bool oiiotool = mirelo::test::haveProgram("oiiotool");
+    if (oiiotool) {
+        std::vector<std::string> writes;
+        for (const auto& c : cases) {
+            if ("oiiotool" == c.program) {
+                writes.push_back(
+                    oiiotoolArguments((dir / (c.program + c.extension)).string(), c.extra));
+            }
+        }
+        ASSERT_EQ(0, mirelo::test::runOiiotool(writes));
+    }
     int drawn = 0;
     for (const auto& c : cases) {
         const std::string what = c.program + " " + c.extension;
-        if (!mirelo::test::haveProgram(c.program)) {
-            continue;
-        }
         const std::string fileName = (dir / (c.program + c.extension)).string();
-        const std::string command = "oiiotool" == c.program ? oiiotoolCommand(fileName, c.extra)
-                                                            : magickCommand(fileName, c.extra);
-        ASSERT_EQ(0, mirelo::test::run(command)) << what;
+        if ("oiiotool" == c.program) {
+            if (!oiiotool) {
+                continue;
+            }
+        } else if (!mirelo::test::haveProgram(c.program)) {
+            continue;
+        } else {
+            ASSERT_EQ(0, mirelo::test::run(magickCommand(fileName, c.extra))) << what;
+        }
         const auto image = readImage(fileName);
         ASSERT_TRUE(image) << what;
         expectUpright(draw(image), what);
@@ -219,14 +240,16 @@ TEST_F(ViewTest, FilesOfTheWritersShowTheirTopLeftPixelAtTheTopLeftInOtherProgra
     // written, then turned back into a PNG by oiiotool and shown.
     mirelo::test::TempDir dir;
     const std::string source = (dir / "source.png").string();
-    ASSERT_EQ(0, mirelo::test::run(oiiotoolCommand(source)));
+    ASSERT_EQ(0, mirelo::test::runOiiotool({oiiotoolArguments(source)}));
     const auto picture = readImage(source);
     ASSERT_TRUE(picture);
     ASSERT_EQ(image::PixelType::RGB_U8, picture->getPixelType());
     ASSERT_TRUE(picture->getInfo().layout.mirror.y);
 
-    for (const std::string extension :
-         {".sgi", ".ppm", ".png", ".jpg", ".tif", ".exr", ".dpx", ".cin"}) {
+    const std::vector<std::string> extensions = {".sgi", ".ppm", ".png", ".jpg",
+                                                 ".tif", ".exr", ".dpx", ".cin"};
+    std::vector<std::string> backs;
+    for (const std::string& extension : extensions) {
         const auto plugin = makePlugin(extension);
         image::Info wanted(width, height, image::PixelType::RGB_U8);
         if (".exr" == extension) {
@@ -285,11 +308,13 @@ TEST_F(ViewTest, FilesOfTheWritersShowTheirTopLeftPixelAtTheTopLeftInOtherProgra
         const std::string fileName = (dir / ("written.0001" + extension)).string();
         plugin->write(file::Path(fileName), media)
             ->writeVideo(opentime::RationalTime(1, 24), image);
-        const std::string back = (dir / ("back" + extension + ".png")).string();
-        ASSERT_EQ(0, mirelo::test::run("oiiotool '" + fileName + "' -ch 0,1,2 -d uint8 -o '" +
-                                       back + "' >/dev/null 2>&1"))
-            << extension;
-        const auto shown = readImage(back);
+        backs.push_back("'" + fileName + "' -ch 0,1,2 -d uint8 -o '" +
+                        (dir / ("back" + extension + ".png")).string() + "'");
+    }
+    // Turned back into PNGs by one run of oiiotool.
+    ASSERT_EQ(0, mirelo::test::runOiiotool(backs));
+    for (const std::string& extension : extensions) {
+        const auto shown = readImage((dir / ("back" + extension + ".png")).string());
         ASSERT_TRUE(shown) << extension;
         expectUpright(draw(shown), "written " + extension);
     }
