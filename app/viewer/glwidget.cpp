@@ -19,6 +19,7 @@
 #include <engine/gl/Mesh.h>
 #include <engine/gl/OffscreenBuffer.h>
 #include <engine/gl/Shader.h>
+#include <engine/gl/Texture.h>
 #include <engine/timeline_gl/Render.h>
 
 #include <QCoreApplication>
@@ -195,6 +196,7 @@ void GLWidget::initializeGL() {
         return;
     }
     lastRenderTime = Now();
+    swapWaitsForDisplay = !vl::gl::isSoftwareRenderer() && context()->format().swapInterval() >= 1;
     render = vl::timeline_gl::Render::create(GetVlrController()->GetContext());
     blitShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
     settledLayer = nullptr;
@@ -235,6 +237,12 @@ void GLWidget::RepaintWhenChanged() {
         }
         // A playing item keeps the redraw period going; the picture changes with its frames.
         playing = !(back->Media_GetPlaySpeed() == 0.0);
+        if (playing && swapWaitsForDisplay) {
+            // Each swap waits for the display's refresh: drawn at every swap, a new frame meets
+            // the first refresh after it arrives.
+            DisplayLinkStart(5000);
+            return;
+        }
         if (playing) {
             displayLinkDeadline = std::max(displayLinkDeadline, Now() + 5000);
         }
@@ -242,10 +250,11 @@ void GLWidget::RepaintWhenChanged() {
     if (!DisplayLinkRunning()) {
         return;
     }
-    // On an unchanged picture, paused or between two frames of a playing item, the next
-    // repaint waits until something may have changed: where the swap does not wait for the
-    // display (software OpenGL, no vertical sync) every swap drew the same picture again, and
-    // with software OpenGL every repaint holds the GUI thread for milliseconds.
+    // On an unchanged picture, paused or between two frames of a playing item whose swaps do
+    // not wait for the display (software OpenGL, no vertical sync), the next repaint waits
+    // until something may have changed: every swap drew the same picture again, as fast as
+    // the machine allowed, and with software OpenGL every repaint holds the GUI thread for
+    // milliseconds.
     if (RestingPaintUnchanged()) {
         restingPoll.start(playing ? playingPollMs : restingPollMs);
         return;

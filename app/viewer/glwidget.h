@@ -176,6 +176,9 @@ public:
     //! frame is drawn within that of its arrival, the player's own hand-over period), and a
     //! repaint is done at least every `restingRepaintMs` for what no check covers. Wall time,
     //! whatever the clock.
+    //! Whether each buffer swap waits for the display's refresh (a hardware renderer with a
+    //! swap interval): a playing item is then drawn at every swap, else only at its new frames.
+    bool swapWaitsForDisplay = true;
     static constexpr int restingPollMs = 20;
     static constexpr int playingPollMs = 5;
     static constexpr int restingRepaintMs = 250;

@@ -217,7 +217,7 @@ TEST_F(ViewerWindow, PausedUnchangedPictureIsNotRedrawnAtEverySwapOfTheRedrawPer
     ASSERT_TRUE(waitFor([&swaps, settled] { return swaps > settled; }));
 }
 
-TEST_F(ViewerWindow, PlayingItemIsDrawnAtItsNewFramesNotAtEverySwap) {
+TEST_F(ViewerWindow, PlayingItemIsDrawnAtEverySwapOnlyWhereTheSwapWaitsForTheDisplay) {
     std::atomic<int64_t> now{1000000};
     int swaps = 0;
     startCountedRedrawPeriod(now, swaps);
@@ -230,6 +230,8 @@ TEST_F(ViewerWindow, PlayingItemIsDrawnAtItsNewFramesNotAtEverySwap) {
 
     // Playing, the swap waits for no display here (software OpenGL on a virtual display): the
     // viewer draws each new frame and, between two, only looks for changes.
+    GLWidget* window = GetViewController()->GetRenderTarget();
+    ASSERT_FALSE(window->swapWaitsForDisplay) << "software OpenGL's swaps wait for nothing";
     const int first = media->Media_GetCurrentFrameIndex();
     const int before = swaps;
     QElapsedTimer played;
@@ -247,6 +249,22 @@ TEST_F(ViewerWindow, PlayingItemIsDrawnAtItsNewFramesNotAtEverySwap) {
         << advanced << " frames in " << waited << " ms";
     EXPECT_GE(static_cast<int>(drawn.size()), 3) << "new frames were not drawn";
     EXPECT_TRUE(GetViewController()->DisplayLinkRunning());
+
+    // Where each swap waits for the display's refresh, every swap while playing asks for the
+    // next paint, so a new frame meets the first refresh after it arrives.
+    window->swapWaitsForDisplay = true;
+    const int swapsBefore = swaps;
+    const int firstAgain = media->Media_GetCurrentFrameIndex();
+    media->speed = 1.0;
+    media->player->setPlayback(vl::timeline::Playback::Forward);
+    waitFor([] { return false; }, 300);
+    const int advancedAgain = media->Media_GetCurrentFrameIndex() - firstAgain;
+    const int swapsPlaying = swaps - swapsBefore;
+    media->player->setPlayback(vl::timeline::Playback::Stop);
+    media->speed = 0.0;
+    window->swapWaitsForDisplay = false;
+    EXPECT_GT(swapsPlaying, advancedAgain + 2)
+        << "drawn only at new frames: " << swapsPlaying << " swaps, " << advancedAgain << " frames";
 }
 
 TEST_F(ViewerWindow, AShownMessageIsNotRedrawnAtEverySwapAndGoesWhenItsTimeIsUp) {
