@@ -53,18 +53,28 @@ unset MIRELO_TEST_JOBS
 pin=(taskset -c "$first-$((first + cores - 1))")
 
 now() { date +%s.%N; }
+# A phase that fails ends the run, except the test phase: its time is still a figure of the run,
+# which ends failed after printing them, and the output of each failed test is shown whole.
+tests_failed=0
 phase() {
   local name=$1
   shift
-  local t0 t1
+  local t0 t1 status=0
   t0=$(now)
-  "${pin[@]}" "$@" >"$work/$name.log" 2>&1 || {
+  "${pin[@]}" "$@" >"$work/$name.log" 2>&1 || status=$?
+  t1=$(now)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", b - a }' >"$work/$name.time"
+  if [ "$status" != 0 ] && [ "$name" = test ]; then
+    tests_failed=1
+    echo "build_time.sh: tests failed; the output of each:" >&2
+    awk '/Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)/ { show = 1 }
+      show { print } /^Test time =/ || /^\s*[0-9]+\/[0-9]+ Test +#[0-9]+: .* Passed/ { show = 0 }' \
+      "$work/$name.log" | head -n 400 >&2
+  elif [ "$status" != 0 ]; then
     echo "build_time.sh: the $name phase failed; the end of its log:" >&2
     tail -n 40 "$work/$name.log" >&2
     exit 1
-  }
-  t1=$(now)
-  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", b - a }' >"$work/$name.time"
+  fi
 }
 
 # This machine's speed at the time of the run: the same compile work has taken half as long
@@ -127,3 +137,4 @@ awk -F'\t' 'NR == FNR { rule[$1] = $2; next }
   }' "$work/rules" "$build/.ninja_log"
 echo "  ten slowest objects:"
 sort -rn "$work/objects" | head -n 10 | awk -F'\t' '{ printf "    %6.1fs  %s\n", $1 / 1000, $2 }'
+[ "$tests_failed" = 0 ]
