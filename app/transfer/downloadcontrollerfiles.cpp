@@ -202,6 +202,11 @@ void DownloadController::setupDownloadedFile(unsigned int movieId, const QString
     std::shared_ptr<FileTransferAccount> account = movie->fileTransferAccount;
     std::string localPath = path.toStdString();
     movie->SetLocalFilePathIfValid(localPath);
+    // A file this download encrypted is known to be encrypted. A guess from its first bytes
+    // takes the stored bytes of a file that is no media (or whose stored bytes happen to begin
+    // like a kind of file) for a plain file, and the item is then read undecrypted. A file it
+    // stored as it came is still looked at: the service may have sent it encrypted.
+    movie->encryptionStatus = account->encryptFileOnSave ? 1 : 0;
     movie->transferProgress = 100;
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty() || suffix == QLatin1String(kUnknownSuffix)) {

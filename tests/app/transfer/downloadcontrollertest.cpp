@@ -1,5 +1,6 @@
 // The download controller: its route, states, file naming, version cache, timing lines and the
 // media record's defaults.
+#include "app/core/encrypter.h"
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
 #include "app/playlist/playlistneighbours.h"
@@ -206,6 +207,47 @@ TEST_F(DownloadControllerTest, EncryptedAndAutoDeletedDownloadsLieInTheTemporary
     EXPECT_TRUE(QFileInfo(name).fileName().startsWith("mirelo-media-"));
     EXPECT_TRUE(name.endsWith(".mov"));
     EXPECT_TRUE(QFile::exists(name)) << "kept after closing";
+}
+
+TEST_F(DownloadControllerTest, AnEncryptedDownloadIsReadDecryptedWhateverItHolds) {
+    // An upload that went wrong: no media at all, so nothing in its bytes says whether the
+    // stored file is encrypted. The download encrypted it, and it is read through its key, a
+    // copy taken from the version cache too.
+    GetApplicationState()->mediaEncryptionKey = "0123456789abcdef0123456789abcdef";
+    const QByteArray plain(64 * 1024, 'x');
+    const QString broken = QString::fromStdString((folder / "broken.mp4").string());
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(plain.size(), file.write(plain));
+    }
+    server.addFile("/media/broken.mp4", broken);
+    for (const char* route : {"download", "version cache"}) {
+        SCOPED_TRACE(route);
+        Movie* movie = remoteItem("broken.mp4", server.url("/media/broken.mp4"));
+        movie->mireloFileId = "file-broken";
+        movie->fileTransferAccount->encryptFileOnSave = true;
+        movie->fileTransferAccount->autoDelete = true;
+        const int requests = server.requests().size();
+        GetDownloadController()->addDownloadTask(movie->id);
+        if (0 == std::strcmp(route, "download")) {
+            waitForEnd(movie);
+            EXPECT_EQ(6, movie->transferState) << movie->transferStatusText.toStdString();
+        } else {
+            EXPECT_EQ(requests, server.requests().size()) << "taken from the cache";
+        }
+        EXPECT_EQ(1, movie->encryptionStatus) << "read through its key";
+        EXPECT_EQ(1, movie->CheckEncryptionStatus());
+        std::shared_ptr<std::vector<unsigned char>> stored =
+            std::make_shared<std::vector<unsigned char>>();
+        ASSERT_TRUE(
+            Encrypter::ForFile(movie->filePath).DecryptFileToMemory(movie->filePath, stored));
+        EXPECT_EQ(plain, QByteArray(reinterpret_cast<const char*>(stored->data()),
+                                    static_cast<qsizetype>(stored->size())));
+        QFile file(QString::fromStdString(movie->filePath));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_NE(plain.left(16), file.read(16)) << "stored encrypted";
+    }
 }
 
 TEST_F(DownloadControllerTest, TheCacheKeepsLongHashesAndDropsStaleEntries) {
