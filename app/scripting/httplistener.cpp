@@ -229,6 +229,7 @@ HttpListener::HttpListener(const QSettings* settings, HttpRequestHandler* handle
                 continue; // a machine without IPv6 loopback is served on IPv4 alone
             }
             _failure = server->errorString();
+            _portInUse = _portInUse || error == QAbstractSocket::AddressInUseError;
             qCritical("HttpListener: Cannot bind on port %i: %s", _port, qPrintable(_failure));
         }
     }

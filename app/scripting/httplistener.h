@@ -84,6 +84,8 @@ public:
     bool isListening() const { return _failure.isEmpty(); }
     //! Why an address could not be bound; empty when all were.
     QString errorString() const { return _failure; }
+    //! Whether the port is another socket's (then another port may well be free).
+    bool portInUse() const { return _portInUse; }
     int port() const { return _port; }
 
     //! Hands a connection to a free thread, or refuses it when none is free.
@@ -95,6 +97,7 @@ private:
     int _readTimeout = 60000;
     qint64 _maxRequestSize = 16000;
     QString _failure;
+    bool _portInUse = false;
     QList<QTcpServer*> _servers;
     std::unique_ptr<QThreadPool> _pool;
     std::shared_ptr<std::atomic<bool>> _closing;

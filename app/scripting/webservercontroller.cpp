@@ -124,11 +124,23 @@ bool WebServerController::StartWebServer(QWidget* receiver) {
         _receiverGone = QObject::connect(receiver, &QObject::destroyed, _start.get(),
                                          [this] { StopWebServer(); });
     }
-    _port = GetApplicationState()->localWebServerPort;
-    // Owned here, not by the application object: the controller may outlive it at exit.
-    _listener = std::make_unique<HttpListener>(_settings.get(), handler, nullptr, _port);
-    if (_listener->isListening()) {
-        return true;
+    // Owned here, not by the application object: the controller may outlive it at exit. The
+    // drawn port lies among the system's passing ports, so on a busy machine another socket
+    // may hold it: another is drawn, a few times, before the sign-in is given up.
+    ApplicationState* state = GetApplicationState();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (attempt > 0) {
+            state->localWebServerPort = drawListenerPort(state->localWebServerPort);
+        }
+        _port = state->localWebServerPort;
+        _listener.reset();
+        _listener = std::make_unique<HttpListener>(_settings.get(), handler, nullptr, _port);
+        if (_listener->isListening()) {
+            return true;
+        }
+        if (!_listener->portInUse()) {
+            break;
+        }
     }
     const QString error = _listener->errorString();
     if (auto* settings = qobject_cast<OrvaneDialog*>(receiver)) {

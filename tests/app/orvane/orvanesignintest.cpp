@@ -203,19 +203,22 @@ TEST_F(OrvaneSignIn, AServerWithoutTheVersionHeaderIsRefusedAndTheLogKeepsNoHead
     delete reply;
 }
 
-TEST_F(OrvaneSignIn, AListenerThatCannotStartSaysWhyAndOpensNoPage) {
+TEST_F(OrvaneSignIn, ATakenListenerPortIsPassedOverAndTheSignInGoesOn) {
     start();
-    // The drawn port may already be another program's on a busy machine: the squatter takes a
-    // free one and the sign-in is pointed at it.
+    // Another program holds the drawn port: the listener takes another, the page names it, and
+    // the browser's hand-back signs the user in.
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
     GetApplicationState()->localWebServerPort = squatter.serverPort();
     signInAt(fake->baseUrl());
-    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
-    EXPECT_TRUE(pages.opened.empty());
-    ASSERT_EQ(1, boxes.size());
-    EXPECT_TRUE(boxes[0].startsWith("Logging Into orvane / ")) << boxes[0].toStdString();
-    EXPECT_GT(boxes[0].size(), QString("Logging Into orvane / ").size()) << "the reason is told";
+    ASSERT_TRUE(waitFor([&] { return !pages.opened.empty(); })) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    const QUrl redirect(
+        QUrlQuery(pages.opened[0]).queryItemValue("redirect_url", QUrl::FullyDecoded));
+    EXPECT_NE(squatter.serverPort(), redirect.port());
+    EXPECT_EQ(200, browse(pages.opened[0]));
+    EXPECT_TRUE(waitFor([] { return GetApplicationState()->orvaneUser == "ann"; }))
+        << "the hand-back reached the listener";
 }
 
 TEST_F(OrvaneSignIn, PlainHttpToAnotherHostIsAskedAboutAndNoSendsNothing) {

@@ -5,6 +5,7 @@
 // notes page showing it and grabbing its frame.
 
 #include "tests/app/process/playerprocess.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/core/filehash.h"
 #include "tests/support/TestSupport.h"
@@ -271,7 +272,8 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     // browsing that asked for it goes on. The web engine's first page can take more than 30 s on
     // two loaded cores.
     const QString browser = player.waitForWindow("Browse orvane", 90000);
-    ASSERT_FALSE(browser.isEmpty()) << service.summary().toStdString();
+    ASSERT_FALSE(browser.isEmpty()) << service.summary().toStdString() << "\nthe browser opened:\n"
+                                    << mirelo::apptest::readTextFile(browserLog).toStdString();
     EXPECT_TRUE(player.windowWithTitle("orvane sign in").isEmpty());
     QStringList paths;
     for (const QJsonObject& entry : service.entries()) {

@@ -4,6 +4,7 @@
 // publish window and published; the local service's transcript holds the publish.
 
 #include "tests/app/process/playerprocess.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/core/filehash.h"
 #include "tests/support/TestSupport.h"
@@ -179,7 +180,8 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     // Not signed in yet: the sign-in, then the export goes on.
     ASSERT_TRUE(signInToTrackingService(player, service.address(),
                                         outputPath("orvane_publish_sign_in.png")))
-        << service.summary().toStdString();
+        << service.summary().toStdString() << "\nthe browser opened:\n"
+        << mirelo::apptest::readTextFile(browserLog).toStdString();
     QString publish;
     ASSERT_TRUE(waitFor(
         [&] {

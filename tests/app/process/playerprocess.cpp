@@ -767,7 +767,14 @@ bool signInToTrackingService(PlayerProcess& player, const QString& address, cons
         return false;
     }
     // The browser's hand-back and the validation behind it: a loaded machine takes its time.
-    return waitFor([&] { return player.windowWithTitle("orvane sign in").isEmpty(); }, 60000);
+    if (waitFor([&] { return player.windowWithTitle("orvane sign in").isEmpty(); }, 60000)) {
+        return true;
+    }
+    // What the user would see then (a message over the sign-in, say) is kept beside the shot.
+    if (!shot.isEmpty()) {
+        PlayerProcess::screenshot("root", QString(shot).replace(".png", "_failed.png"));
+    }
+    return false;
 }
 
 LocalAssetService::LocalAssetService(const QJsonObject& world,

@@ -186,19 +186,22 @@ TEST_F(LoginListener, ADialogGoneBeforeTheDelayGetsNothing) {
     EXPECT_EQ("", GetApplicationState()->orvaneUser);
 }
 
-TEST_F(LoginListener, ATakenPortIsReportedToTheDialog) {
+TEST_F(LoginListener, ATakenPortGivesWayToAnotherDrawnOne) {
     const int port = GetApplicationState()->localWebServerPort;
     QTcpServer squatter;
     ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
     auto login = std::make_unique<OrvaneLoginDialog>();
-    EXPECT_FALSE(controller->StartWebServer(login.get()));
-    EXPECT_FALSE(login->listenerError.isEmpty());
-    EXPECT_FALSE(controller->listening());
-    // Asked again, it goes to a newly drawn port.
-    login->listenerError.clear();
-    EXPECT_TRUE(controller->StartWebServer(login.get()));
-    EXPECT_NE(port, GetApplicationState()->localWebServerPort);
+    ASSERT_TRUE(controller->StartWebServer(login.get()));
     EXPECT_TRUE(login->listenerError.isEmpty());
+    EXPECT_TRUE(controller->listening());
+    const int drawn = GetApplicationState()->localWebServerPort;
+    EXPECT_NE(port, drawn);
+    EXPECT_GE(drawn, 30000);
+    EXPECT_LE(drawn, 49999);
+    // The hand-back address names the port listened on, and the hand-back arrives there.
+    EXPECT_TRUE(
+        controller->RedirectAddress().startsWith(QString("http://localhost:%1/").arg(drawn)));
+    EXPECT_EQ("200", curl(handBack("?api_user=ann&api_key=K1")));
 }
 
 } // namespace
