@@ -239,6 +239,8 @@ void MainWindow::CloseAllWindows() {
 
 MainWindow::~MainWindow() {
     killTimer(refreshTimerId);
+    // A window gone before its deferred dialogs were made leaves no input guard pointing at it.
+    removeDeferredDialogsInputGuard();
     // The viewer's widget belongs to the view controller, not to the viewer stack.
     if (ViewController::instance) {
         if (QWidget* viewer = ViewController::instance->GetRenderTargetWidget()) {

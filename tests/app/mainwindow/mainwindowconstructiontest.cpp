@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QNetworkProxy>
 #include <QPushButton>
@@ -420,6 +421,16 @@ TEST_F(MainWindowConstruction, RunsWhatWaitsForTheDeferredDialogsInOrderATurnEac
         window.WhenDeferredDialogsMade([&] { ran.push_back("later"); });
         EXPECT_EQ("later", ran.back());
     }
+}
+
+TEST_F(MainWindowConstruction, AWindowGoneBeforeItsDeferredDialogsLeavesInputAlone) {
+    // The first input makes a window's deferred dialogs; once that window is gone, input to
+    // any other widget reaches it as before.
+    { MainWindow window; }
+    QLineEdit line;
+    line.show();
+    QTest::keyClicks(&line, "ab");
+    EXPECT_EQ("ab", line.text());
 }
 
 TEST_F(MainWindowConstruction,
