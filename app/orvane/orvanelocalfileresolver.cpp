@@ -35,8 +35,8 @@ time_t now() {
 
 OrvaneLocalFileResolver::OrvaneLocalFileResolver(QObject* parent)
     : QObject(parent)
-    , networkManager(new QNetworkAccessManager(this))
-    , clientId(QUuid::createUuid().toString(QUuid::WithBraces)) {}
+    , clientId(QUuid::createUuid().toString(QUuid::WithBraces))
+    , networkManager(new QNetworkAccessManager(this)) {}
 
 OrvaneLocalFileResolver::~OrvaneLocalFileResolver() {
     delete networkManager;

@@ -59,8 +59,8 @@ void MaskingDialog::InstallCustomMasksHook() {
 
 MaskingDialog::MaskingDialog(QWidget* parent)
     : QDialog(parent)
-    , ui(new Ui_MaskingDialog)
-    , customMaskNames(storedCustomMasks()) {
+    , customMaskNames(storedCustomMasks())
+    , ui(new Ui_MaskingDialog) {
     // The slider style first: set after the form, it restyled every widget of it.
     setStyleSheet(MainWindow::GetThemeStyleSheet());
     ui->setupUi(this);

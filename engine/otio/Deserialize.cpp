@@ -164,8 +164,8 @@ bool decode_value_schema(std::string const& name, AnyDictionary& dict, any* out,
         }
         *out = V2d(x, y);
     } else if (name == "Box2d") {
-        V2d min;
-        V2d max;
+        V2d min(0.0, 0.0);
+        V2d max(0.0, 0.0);
         if (!fields.value("min", &min, "V2d") || !fields.value("max", &max, "V2d")) {
             return false;
         }

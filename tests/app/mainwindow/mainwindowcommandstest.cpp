@@ -592,7 +592,7 @@ TEST_F(MainWindowCommands, ColourAndLayerCommandsWaitForThePlaylistLock) {
     media->layers = {"rgba", "diffuse", "specular"};
     // A worker holds the lock while it changes the item; the command comes after it, not
     // between, so it sees and keeps the worker's change.
-    const auto afterWorker = [this](const std::function<void()>& change, QAction* command) {
+    const auto afterWorker = [](const std::function<void()>& change, QAction* command) {
         std::atomic<bool> holding{false};
         std::thread worker([&] {
             std::lock_guard<std::recursive_mutex> lock(GetPlaylistController()->GetMutex());

@@ -300,7 +300,7 @@ TEST_F(MireloClient, RequestLogRecordsEachStepAndMasksSecrets) {
     EXPECT_EQ("Mirelo API rate: 3 calls/sec | peak: 3 | total: 3 | queued: 0", texts.last());
     EXPECT_TRUE(
         QRegularExpression(R"(^\[\d\d\.\d\d\.\d\d \d\d:\d\d\] )").match(records[0]).hasMatch());
-    for (const QString secret :
+    for (const QString& secret :
          {QString("RENEWED-SECRET-TOKEN"), QString("TOKEN-ANN"), QString("pass-1"), pollId}) {
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
     }

@@ -63,7 +63,7 @@ TEST_F(LoginEndToEnd, ContinueConnectsToTheAlternateServerAndTheBusyDialogCloses
     });
     guard.start(15000);
     login->ui->pushButtonContinue->click();
-    ASSERT_TRUE(waitFor([this] { return vexa()->inSession; }));
+    ASSERT_TRUE(waitFor([] { return vexa()->inSession; }));
     ASSERT_TRUE(waitFor([&window] { return !window.isBusyDialogVisible(); }));
     guard.stop();
     watcher.stop();

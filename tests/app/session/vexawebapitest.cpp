@@ -71,7 +71,7 @@ TEST_F(VexaWebApi, RegisteringTheAddressCreatesTheSessionOrShowsWhyNot) {
     // "ok": in session, created, the upload completed.
     stub.update.body = R"({"status":"ok","data":{"session_key":"ab12cd"}})";
     controller()->RegisterIpAddress("sync-7.example.com", "ab12cd");
-    ASSERT_TRUE(waitFor([this] { return vexa()->inSession; }));
+    ASSERT_TRUE(waitFor([] { return vexa()->inSession; }));
     ASSERT_EQ(1, stub.server.requests().size());
     const mirelo::test::HttpRequest& request = stub.server.requests()[0];
     EXPECT_EQ("POST", request.method);

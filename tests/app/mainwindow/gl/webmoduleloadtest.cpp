@@ -56,7 +56,8 @@ TEST(WebModuleLoadedLate, AFormMadeAfterStartDrawsItsPageAndRunsThePendingCall) 
     form.activateWindow();
     QColor seen;
     QImage shot;
-    QTest::qWaitFor(
+    // Checked below with what it last saw, the picture saved either way.
+    (void)QTest::qWaitFor(
         [&] {
             shot = form.screen()->grabWindow(form.winId()).toImage();
             seen = shot.isNull() ? QColor() : shot.pixelColor(shot.width() / 2, shot.height() / 2);
