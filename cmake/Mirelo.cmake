@@ -56,7 +56,10 @@ endif()
 # flags in its libraries. A Debug build keeps its full debug information everywhere. Every test
 # program is position-independent code as Qt's programs must be, so that one precompiled header
 # fits the programs with Qt and those without.
-set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC)
+# Test fixtures name the first fields of a reply or an option set and leave the rest to their
+# defaults, which clang's -Wextra would report for every such value.
+set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC
+    -Wno-missing-field-initializers)
 # Where the build's compiler is GCC and clang is at hand, test code is compiled by clang: its
 # unoptimised batches then compile in three fifths of the time and half the memory. Both
 # compilers share the C++ ABI and the standard library, and the code under test keeps the
