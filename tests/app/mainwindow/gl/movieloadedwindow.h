@@ -107,7 +107,8 @@ protected:
         }));
         window->raise();
         window->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }, 5000));
+        // Without a window manager the focus comes with the X server's own pace, slow when loaded.
+        ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }, 30000));
         settle(300);
     }
     void TearDown() override {
