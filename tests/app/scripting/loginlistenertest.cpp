@@ -8,6 +8,7 @@
 #include "app/scripting/webservercontroller.h"
 #include "tests/fakes/httpstestserver.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -17,6 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -202,6 +206,27 @@ TEST_F(LoginListener, ATakenPortGivesWayToAnotherDrawnOne) {
     EXPECT_TRUE(
         controller->RedirectAddress().startsWith(QString("http://localhost:%1/").arg(drawn)));
     EXPECT_EQ("200", curl(handBack("?api_user=ann&api_key=K1")));
+}
+
+TEST_F(LoginListener, ABindThatFailsForAnotherReasonIsReportedAndNotRetried) {
+    // No descriptor left for a socket: no other port would do better.
+    const int port = GetApplicationState()->localWebServerPort;
+    auto login = std::make_unique<OrvaneLoginDialog>();
+    rlimit limits{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &limits));
+    // A new descriptor takes the lowest free number, refused at or above the limit.
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit none = limits;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &none));
+    const bool started = controller->StartWebServer(login.get());
+    ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limits));
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(controller->listening());
+    EXPECT_FALSE(login->listenerError.isEmpty());
+    EXPECT_EQ(port, GetApplicationState()->localWebServerPort) << "no other port was drawn";
 }
 
 } // namespace
