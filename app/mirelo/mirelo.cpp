@@ -202,7 +202,7 @@ void Mirelo::queue(const QString& path, int method, MireloReplyHandler handler, 
     task->Start(method);
 }
 
-// Stand-ins for the parts still to build: each call is recorded.
+// The reply handler test programs give a request: each reply is recorded.
 
 void Mirelo::recordReply(QString&, void* blindData, int status, MireloReplyHeaders&) {
     MireloBlindText context(blindData);
