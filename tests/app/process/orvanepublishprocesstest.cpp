@@ -129,11 +129,9 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     ASSERT_TRUE(
         waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
         << readEngineLog().toStdString();
-    QThread::msleep(1000);
     window = player.mainWindowId();
-
     const QImage loaded =
-        PlayerProcess::screenshot(window, outputPath("orvane_publish_loaded.png"));
+        PlayerProcess::waitForStill(window, 20000, outputPath("orvane_publish_loaded.png"));
     ASSERT_FALSE(loaded.isNull());
     const double sx = loaded.width() / 1440.0;
     const double sy = loaded.height() / 900.0;

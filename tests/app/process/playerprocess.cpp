@@ -533,6 +533,25 @@ QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath
     return out;
 }
 
+QImage PlayerProcess::waitForStill(const QString& windowId, int timeoutMs, const QString& pngPath) {
+    QElapsedTimer clock;
+    clock.start();
+    raise(windowId);
+    QImage last;
+    for (;;) {
+        QThread::msleep(150);
+        const QImage now = grabWindow(toWindow(windowId));
+        if (!now.isNull() && now == last) {
+            break;
+        }
+        if (clock.elapsed() > timeoutMs) {
+            return {};
+        }
+        last = now;
+    }
+    return pngPath.isEmpty() ? last : screenshot(windowId, pngPath);
+}
+
 void emptyHome() {
     // Only the home folder this test program made for itself, never a real one.
     const QString made = mirelo::apptest::testHome();

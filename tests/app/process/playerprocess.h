@@ -71,6 +71,13 @@ public:
     static bool raise(const QString& windowId);
     //! A picture of the window as the display shows it, saved as a PNG file too.
     static QImage screenshot(const QString& windowId, const QString& pngPath);
+    //! Waits until the window's picture holds still: put on top, it is taken every 150 ms until
+    //! two in a row are alike (laid out, drawn, nothing arriving that changes it) or the time is
+    //! up; then a screenshot as above (saved when `pngPath` is given). Null when the window
+    //! could not be taken or did not settle in time. Only for pictures that come to rest: a
+    //! playing viewer never does; where a known change is awaited (a page's picture, a row),
+    //! wait for that instead.
+    static QImage waitForStill(const QString& windowId, int timeoutMs, const QString& pngPath = {});
 
 private:
     struct Window {
