@@ -94,20 +94,33 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
         [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); }, 30000))
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 20000));
-    QThread::msleep(1500);
     const QString window = player.mainWindowId();
-    PlayerProcess::screenshot(window, outputPath("bulk_uploader_signed_in.png"));
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(window, 30000, outputPath("bulk_uploader_signed_in.png"))
+            .isNull())
+        << "the window did not settle";
     // The side panel's local files: the playlist, a row per item.
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(958, 92)));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(window, outputPath("bulk_uploader_playlist.png"));
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(window, 30000, outputPath("bulk_uploader_playlist.png"))
+            .isNull())
+        << "the local files did not settle";
 
     // Each row's upload button queues its item in "Upload to Mirelo".
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 204)));
     const QString uploader = player.waitForWindow("Upload to Mirelo", 20000);
     ASSERT_FALSE(uploader.isEmpty()) << "the bulk uploader did not come up";
+    const QImage one = PlayerProcess::waitForStill(uploader, 30000);
+    ASSERT_FALSE(one.isNull()) << "the uploader did not settle";
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 294)));
-    QThread::msleep(1500);
+    // The second row joins the queue.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage now = PlayerProcess::waitForStill(uploader, 30000);
+            return !now.isNull() && changedShare(one, now, one.rect()) > 0.001;
+        },
+        30000))
+        << "the sequence was not queued";
     PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_queued.png"));
 
     // The sequence's "Frame Storage": the gateway, above "Leave in place".
@@ -115,8 +128,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_FALSE(storageList.isEmpty()) << "no storage list";
     ASSERT_TRUE(typeKeys(uploader, "\f\n"));
     ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(storageList); }, 10000));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_gateway.png"));
+    PlayerProcess::waitForStill(uploader, 20000, outputPath("bulk_uploader_gateway.png"));
 
     // The queue menu's "Export queued uploads to manifest file", the path typed.
     const QString manifest = media.filePath("queue");
@@ -124,7 +136,8 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_TRUE(typeKeys(uploader, "\v\v\v\v\n"));
     const QString save = player.waitForWindow("Export mirelo manifest", 20000);
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
-    QThread::msleep(1500);
+    // Laid out and its folder read before the keys.
+    ASSERT_FALSE(PlayerProcess::waitForStill(save, 30000).isNull()) << "the dialog did not settle";
     const QStringList beforeBox = player.windowIds();
     // The file's whole path, then Return. While the dialog still reads the folders, the folder
     // part typed can stay selected in its list, and Return then opens that folder, as the
@@ -139,8 +152,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
         }
         ASSERT_TRUE(typeKeys(save, "^a" + manifest));
         if (0 == attempt) {
-            QThread::msleep(500);
-            PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
+            PlayerProcess::waitForStill(save, 10000, outputPath("bulk_uploader_save.png"));
         }
         ASSERT_TRUE(typeKeys(save, "\n"));
         exported = waitFor(saved, 2 == attempt ? 20000 : 5000);
@@ -150,8 +162,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
         waitFor([&] { return player.windowWithTitle("Export mirelo manifest").isEmpty(); }, 10000));
     const QString written = newWindow(player, beforeBox, 20000);
     ASSERT_FALSE(written.isEmpty()) << "no box after the export";
-    QThread::msleep(500);
-    PlayerProcess::screenshot(written, outputPath("bulk_uploader_exported.png"));
+    PlayerProcess::waitForStill(written, 20000, outputPath("bulk_uploader_exported.png"));
     ASSERT_TRUE(typeKeys(written, "\n"));
     ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(written); }, 10000));
     QFile file(manifest + ".json");
@@ -174,8 +185,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(590, 736)));
     const QString agent = player.waitForWindow("Mirelo Agent Not Running", 20000);
     ASSERT_FALSE(agent.isEmpty()) << "no agent dialog";
-    QThread::msleep(700);
-    PlayerProcess::screenshot(agent, outputPath("bulk_uploader_agent.png"));
+    PlayerProcess::waitForStill(agent, 20000, outputPath("bulk_uploader_agent.png"));
     ASSERT_TRUE(typeKeys(agent, "\v\n"));
 
     // The sequence is baked into a ProRes proxy beside the program's other files and handed to
@@ -203,8 +213,11 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     EXPECT_EQ(128, stream.value("width").toInt());
     EXPECT_EQ("3", stream.value("nb_read_frames").toString());
     EXPECT_EQ("24/1", stream.value("r_frame_rate").toString());
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_uploading.png"));
+    // The uploads' progress may still move: the shot is taken once it rests or after 5 s.
+    if (PlayerProcess::waitForStill(uploader, 5000, outputPath("bulk_uploader_uploading.png"))
+            .isNull()) {
+        PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_uploading.png"));
+    }
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
     EXPECT_EQ(QProcess::Running, player.process().state());
