@@ -140,19 +140,20 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     // The strip's comments button opens the side panel's "Comments": a note typed on the
     // frame and posted.
     ASSERT_TRUE(PlayerProcess::click(window, at(1229, 869)));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(window, outputPath("orvane_publish_comments.png"));
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(window, 20000, outputPath("orvane_publish_comments.png"))
+            .isNull())
+        << "the comments did not settle";
+    // The keys reach the program before the click that follows them.
     ASSERT_TRUE(PlayerProcess::click(window, at(1130, 727)));
     ASSERT_TRUE(typeKeys(window, "Too dark"));
-    QThread::msleep(300);
     ASSERT_TRUE(PlayerProcess::click(window, at(1407, 776)));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(window, outputPath("orvane_publish_note_typed.png"));
+    PlayerProcess::waitForStill(window, 20000, outputPath("orvane_publish_note_typed.png"));
 
     // Then a stroke across the picture with the brush a new user starts with: drawn after the
     // post, it is the frame's own drawing, not the comment's.
     const QImage before =
-        PlayerProcess::screenshot(window, outputPath("orvane_publish_undrawn.png"));
+        PlayerProcess::waitForStill(window, 20000, outputPath("orvane_publish_undrawn.png"));
     ASSERT_FALSE(before.isNull());
     const QRect viewer(before.width() / 4, before.height() / 4, before.width() / 2,
                        before.height() / 4);
@@ -188,9 +189,8 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
         },
         30000))
         << service.summary().toStdString();
-    QThread::msleep(1500);
     const QImage table =
-        PlayerProcess::screenshot(publish, outputPath("orvane_publish_window.png"));
+        PlayerProcess::waitForStill(publish, 30000, outputPath("orvane_publish_window.png"));
     ASSERT_FALSE(table.isNull());
 
     // The note's edit button, "Edit note", the text replaced, "Save".
@@ -205,17 +205,19 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
         },
         10000))
         << "no note editor";
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(editor, 20000).isNull())
+        << "the editor did not settle";
     ASSERT_TRUE(PlayerProcess::click(editor, QPoint(345, 100)));
     ASSERT_TRUE(typeKeys(editor, "^aToo dark, lift the shadows"));
-    QThread::msleep(300);
-    const QImage editing = PlayerProcess::screenshot(editor, outputPath("orvane_publish_edit.png"));
+    const QImage editing =
+        PlayerProcess::waitForStill(editor, 20000, outputPath("orvane_publish_edit.png"));
+    ASSERT_FALSE(editing.isNull());
     ASSERT_TRUE(PlayerProcess::click(editor, QPoint(editing.width() - 50, editing.height() - 22)));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Edit Note").isEmpty(); }, 10000));
-    QThread::msleep(700);
-    PlayerProcess::screenshot(publish, outputPath("orvane_publish_edited.png"));
+    PlayerProcess::waitForStill(publish, 20000, outputPath("orvane_publish_edited.png"));
 
     // "Export": the category, the frame, the note and the frame's link to it reach the service.
+    const QStringList beforeExport = player.windowIds();
     ASSERT_TRUE(PlayerProcess::click(publish, QPoint(table.width() - 50, table.height() - 22)));
     QStringList kinds;
     QStringList notes;
@@ -229,7 +231,10 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
         30000))
         << service.summary().toStdString();
     // The box that tells the publish went through, over the publish window.
-    QThread::msleep(2000);
+    const QString done = newWindow(player, beforeExport, 30000);
+    if (!done.isEmpty()) {
+        PlayerProcess::waitForStill(done, 20000);
+    }
     PlayerProcess::screenshot("root", outputPath("orvane_publish_done.png"));
     EXPECT_EQ(QStringList{"Too dark, lift the shadows"}, notes);
     EXPECT_EQ((QStringList{"NoteCategory", "ComponentLocation", "Note", "NoteComponent"}), kinds);
