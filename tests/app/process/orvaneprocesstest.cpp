@@ -117,9 +117,10 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     ASSERT_TRUE(
         waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
         << readEngineLog().toStdString();
-    QThread::msleep(500);
     window = player.mainWindowId();
-    PlayerProcess::screenshot(window, outputPath("orvane_session_loaded.png"));
+    ASSERT_FALSE(PlayerProcess::waitForStill(window, 20000, outputPath("orvane_session_loaded.png"))
+                     .isNull())
+        << "the window did not settle";
 
     // "Dev" on the menu bar, then its third shown entry, "Refresh Transfer URLs".
     ASSERT_FALSE(clickForPopup(player, window, QPoint(521, 10)).isEmpty()) << "no Dev menu";
@@ -162,9 +163,9 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
         EXPECT_FALSE(entry.contains("error")) << entry.value("error").toString().toStdString();
     }
     EXPECT_TRUE(fetched) << service.summary().toStdString();
-    QThread::msleep(1500);
-    const QImage refreshed =
-        PlayerProcess::screenshot(player.mainWindowId(), outputPath("orvane_list_refreshed.png"));
+    const QImage refreshed = PlayerProcess::waitForStill(player.mainWindowId(), 20000,
+                                                         outputPath("orvane_list_refreshed.png"));
+    ASSERT_FALSE(refreshed.isNull()) << "the window did not settle";
 
     // The refresh's box says what was asked for; OK closes it. The list's other version, then
     // chosen with the next-media key (Page Down) over the viewer, plays: its 320 x 240 picture
@@ -182,9 +183,15 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
         ASSERT_TRUE(waitFor(
             [&] { return readEngineLog().count("First frame shown") > framesBefore; }, 60000))
             << readEngineLog().toStdString();
-        QThread::msleep(1500);
-        const QImage chosen =
-            PlayerProcess::screenshot(window, outputPath("orvane_other_version_plays.png"));
+        // The other version's picture takes the viewer's place of the first one's.
+        QImage chosen;
+        waitFor(
+            [&] {
+                chosen =
+                    PlayerProcess::screenshot(window, outputPath("orvane_other_version_plays.png"));
+                return changedShare(refreshed, chosen, QRect(20, 80, 1400, 700)) > 0.05;
+            },
+            30000);
         EXPECT_GT(changedShare(refreshed, chosen, QRect(20, 80, 1400, 700)), 0.05);
     }
 
@@ -247,8 +254,9 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
         60000))
         << "no main window";
     ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(1000);
     window = player.mainWindowId();
+    ASSERT_FALSE(PlayerProcess::waitForStill(window, 20000).isNull())
+        << "the window did not settle";
 
     // "Integrations" → "Orvane" → "Application UI" → "Browse".
     for (const QPoint& entry : {QPoint(461, 10), QPoint(490, 34), QPoint(597, 34)}) {
@@ -260,12 +268,12 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     // No credentials yet: the sign-in, where the user types the service's address.
     const QString signIn = player.waitForWindow("orvane sign in", 20000);
     ASSERT_FALSE(signIn.isEmpty()) << "the sign-in did not come up";
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(signIn, 20000).isNull())
+        << "the sign-in did not settle";
     const QString address = QString("http://127.0.0.1:%1").arg(service.port);
     ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 170)));
     ASSERT_TRUE(typeKeys(signIn, "^a" + address));
-    QThread::msleep(300);
-    PlayerProcess::screenshot(signIn, outputPath("orvane_sign_in_typed.png"));
+    PlayerProcess::waitForStill(signIn, 10000, outputPath("orvane_sign_in_typed.png"));
     ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 200)));
 
     // The browser signs in on the credential page; the key comes back and is validated, and the

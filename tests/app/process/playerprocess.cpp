@@ -773,14 +773,13 @@ bool signInToTrackingService(PlayerProcess& player, const QString& address, cons
     if (signIn.isEmpty()) {
         return false;
     }
-    QThread::msleep(500);
-    // The address line, then "Sign in" below it.
-    if (!PlayerProcess::click(signIn, QPoint(167, 170)) || !typeKeys(signIn, "^a" + address)) {
+    // Laid out and drawn before the clicks; the address line, then "Sign in" below it.
+    if (PlayerProcess::waitForStill(signIn, 20000).isNull() ||
+        !PlayerProcess::click(signIn, QPoint(167, 170)) || !typeKeys(signIn, "^a" + address)) {
         return false;
     }
-    QThread::msleep(300);
     if (!shot.isEmpty()) {
-        PlayerProcess::screenshot(signIn, shot);
+        PlayerProcess::waitForStill(signIn, 10000, shot);
     }
     if (!PlayerProcess::click(signIn, QPoint(167, 200))) {
         return false;
