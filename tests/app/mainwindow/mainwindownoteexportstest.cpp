@@ -8,7 +8,9 @@
 #include "app/core/applicationhooks.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
+#include "app/orvane/orvane.h"
 #include "app/orvane/orvanepublishdialog.h"
+#include "app/orvane/orvanetask.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunpreviewnote.h"
 #include "app/shotgun/shotgunpublishdialog.h"
@@ -48,6 +50,9 @@ protected:
         ResetDisplayStoreForTests();
         ResetShotgunForTests();
         ResetMireloForTests();
+        // The tracking-service publish starts its task controller, which the program keeps.
+        ResetOrvaneTaskControllerForTests();
+        ResetOrvaneForTests();
         ResetApplicationHooksForTests();
     }
     void note(int frame, const QString& text) {
