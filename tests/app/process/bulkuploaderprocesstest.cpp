@@ -114,14 +114,10 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_FALSE(one.isNull()) << "the uploader did not settle";
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 294)));
     // The second row joins the queue.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const QImage now = PlayerProcess::waitForStill(uploader, 30000);
-            return !now.isNull() && changedShare(one, now, one.rect()) > 0.001;
-        },
-        30000))
+    ASSERT_FALSE(
+        PlayerProcess::waitForChange(uploader, one, 30000, outputPath("bulk_uploader_queued.png"))
+            .isNull())
         << "the sequence was not queued";
-    PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_queued.png"));
 
     // The sequence's "Frame Storage": the gateway, above "Leave in place".
     const QString storageList = clickForPopup(player, uploader, QPoint(375, 383));

@@ -552,6 +552,26 @@ QImage PlayerProcess::waitForStill(const QString& windowId, int timeoutMs, const
     return pngPath.isEmpty() ? last : screenshot(windowId, pngPath);
 }
 
+QImage PlayerProcess::waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
+                                    const QString& pngPath, const QRect& area) {
+    QElapsedTimer clock;
+    clock.start();
+    const QRect compared = area.isEmpty() ? before.rect() : area;
+    for (;;) {
+        const int left = static_cast<int>(timeoutMs - clock.elapsed());
+        if (left <= 0) {
+            return {};
+        }
+        const QImage now = waitForStill(windowId, left);
+        if (now.isNull()) {
+            return {};
+        }
+        if (changedShare(before, now, compared) > 0.0005) {
+            return pngPath.isEmpty() ? now : screenshot(windowId, pngPath);
+        }
+    }
+}
+
 void emptyHome() {
     // Only the home folder this test program made for itself, never a real one.
     const QString made = mirelo::apptest::testHome();
@@ -842,10 +862,10 @@ QString waitForAssetSignIn(PlayerProcess& player) {
         return {};
     }
     const QString login = player.waitForWindow("Mirelo", 60000);
-    if (login.isEmpty()) {
+    // Laid out and drawn before the clicks that follow.
+    if (login.isEmpty() || PlayerProcess::waitForStill(login, 30000).isNull()) {
         return {};
     }
-    QThread::msleep(500);
     return login;
 }
 
@@ -853,17 +873,18 @@ bool typePasswordSignIn(const QString& login, const QString& address, const QStr
                         const QString& password, const QString& shot) {
     // "Login Via:" becomes "Username and Password" (from "Base URL:", Tab, the Down arrow): the
     // user-name and password rows show. Then the address, the user, the password and "Login".
-    const bool typed = PlayerProcess::click(login, QPoint(296, 252)) && typeKeys(login, "\t\v");
-    QThread::msleep(500);
-    if (!typed || !PlayerProcess::click(login, QPoint(296, 221)) ||
-        !typeKeys(login, "^a" + address) || !PlayerProcess::click(login, QPoint(296, 252)) ||
-        !typeKeys(login, "^a" + email) || !PlayerProcess::click(login, QPoint(296, 283)) ||
-        !typeKeys(login, "^a" + password)) {
+    const QImage before = PlayerProcess::waitForStill(login, 20000);
+    const bool typed = !before.isNull() && PlayerProcess::click(login, QPoint(296, 252)) &&
+                       typeKeys(login, "\t\v");
+    // The rows move: the next clicks wait for the new layout.
+    if (!typed || PlayerProcess::waitForChange(login, before, 20000).isNull() ||
+        !PlayerProcess::click(login, QPoint(296, 221)) || !typeKeys(login, "^a" + address) ||
+        !PlayerProcess::click(login, QPoint(296, 252)) || !typeKeys(login, "^a" + email) ||
+        !PlayerProcess::click(login, QPoint(296, 283)) || !typeKeys(login, "^a" + password)) {
         return false;
     }
     if (!shot.isEmpty()) {
-        QThread::msleep(300);
-        PlayerProcess::screenshot(login, shot);
+        PlayerProcess::waitForStill(login, 10000, shot);
     }
     return PlayerProcess::click(login, QPoint(402, 345));
 }
@@ -927,9 +948,9 @@ bool typeWebSignIn(const QString& login, const QString& baseUrl, const QString& 
     if (!PlayerProcess::click(login, QPoint(296, 252)) || !typeKeys(login, "^a" + baseUrl)) {
         return false;
     }
-    QThread::msleep(300);
+    // The keys reach the window before the click that follows them.
     if (!shot.isEmpty()) {
-        PlayerProcess::screenshot(login, shot);
+        PlayerProcess::waitForStill(login, 10000, shot);
     }
     return PlayerProcess::click(login, QPoint(402, 314));
 }
@@ -967,8 +988,7 @@ QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoi
     }
     const QString popup = waitForPopup(player, before, 10000);
     if (!popup.isEmpty() && !pngPath.isEmpty()) {
-        QThread::msleep(300);
-        PlayerProcess::screenshot(popup, pngPath);
+        PlayerProcess::waitForStill(popup, 10000, pngPath);
     }
     return popup;
 }

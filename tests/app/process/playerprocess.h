@@ -78,6 +78,11 @@ public:
     //! playing viewer never does; where a known change is awaited (a page's picture, a row),
     //! wait for that instead.
     static QImage waitForStill(const QString& windowId, int timeoutMs, const QString& pngPath = {});
+    //! After input that changes the window: waits until its picture differs from `before` (a
+    //! shot taken before the input) in `area` (all of it when empty) and then holds still, and
+    //! takes the screenshot as above. Null when it did not change and settle in time.
+    static QImage waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
+                                const QString& pngPath = {}, const QRect& area = {});
 
 private:
     struct Window {

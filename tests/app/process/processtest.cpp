@@ -212,7 +212,6 @@ TEST_F(Process, PlaysAMovieGivenOnTheCommandLine) {
 
     // Space plays; the viewer's pixels move.
     ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
-    QThread::msleep(500);
     const QImage before = PlayerProcess::screenshot(window, outputPath("playing_0s.png"));
     const QString title = PlayerProcess::windowTitle(window);
     ASSERT_FALSE(before.isNull());
@@ -593,10 +592,9 @@ TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
     }
     ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
                         60000));
-    QThread::msleep(500);
 
     // A stroke across the picture with the brush a new user starts with.
-    const QImage before = PlayerProcess::screenshot(window, outputPath("quit_before.png"));
+    const QImage before = PlayerProcess::waitForStill(window, 20000, outputPath("quit_before.png"));
     ASSERT_FALSE(before.isNull());
     const QRect viewer(before.width() / 4, before.height() / 4, before.width() / 2,
                        before.height() / 4);
@@ -671,10 +669,9 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
     }
     ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
                         60000));
-    QThread::msleep(500);
 
     // The stroke, drawn with both windows still open over the window.
-    const QImage before = PlayerProcess::screenshot(window, outputPath("post_before.png"));
+    const QImage before = PlayerProcess::waitForStill(window, 20000, outputPath("post_before.png"));
     ASSERT_FALSE(before.isNull());
     const QRect viewer(before.width() / 8, before.height() / 4, before.width() / 4,
                        before.height() / 4);
@@ -707,8 +704,7 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
     ASSERT_TRUE(
         PlayerProcess::click(window, QPoint(before.width() - 300, before.height() * 81 / 100)));
     ASSERT_TRUE(typeKeys(window, "Softer edge here"));
-    QThread::msleep(300);
-    PlayerProcess::screenshot(window, outputPath("post_typed.png"));
+    PlayerProcess::waitForStill(window, 10000, outputPath("post_typed.png"));
     ASSERT_TRUE(PlayerProcess::pressKey(window, "Return"));
     const QImage posted = screenshotWhen(
         window, "post_posted.png",
@@ -857,8 +853,10 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     served.add("box/sftp clip.mov", QByteArray(3000, 'c'));
     mirelo::test::SshdServer sftp(served.path());
     ASSERT_TRUE(sftp.running()) << sftp.error().toStdString();
+    const QImage listed = PlayerProcess::waitForStill(editors, 20000);
+    ASSERT_FALSE(listed.isNull());
     ASSERT_TRUE(PlayerProcess::click(editors, QPoint(71, 509))); // Add
-    QThread::msleep(300);
+    ASSERT_FALSE(PlayerProcess::waitForChange(editors, listed, 20000).isNull()) << "no new account";
     // The FTP editor's rows, right of the account list.
     const auto typeInto = [&](int y, const QString& text) {
         ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, y)));
@@ -867,10 +865,11 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     };
     ASSERT_NO_FATAL_FAILURE(typeInto(92, "Sftp Box"));
     // The mode: its list opened, then FTP, FTPS, SFTP by keyboard.
-    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, 123)));
-    QThread::msleep(500);
+    const QString modes = clickForPopup(player, editors, QPoint(530, 123));
+    ASSERT_FALSE(modes.isEmpty()) << "no mode list";
     ASSERT_TRUE(typeKeys(editors, "\v\v\n"));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(modes); }, 10000));
+    ASSERT_FALSE(PlayerProcess::waitForStill(editors, 20000).isNull());
     ASSERT_NO_FATAL_FAILURE(typeInto(154, "127.0.0.1"));
     ASSERT_NO_FATAL_FAILURE(typeInto(185, mirelo::test::LocalTestUser::name));
     ASSERT_NO_FATAL_FAILURE(typeInto(216, mirelo::test::LocalTestUser::password));
@@ -878,14 +877,14 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     ASSERT_NO_FATAL_FAILURE(typeInto(278, QString::number(sftp.port())));
     PlayerProcess::screenshot(editors, outputPath("transfer_sftp_typed.png"));
     ASSERT_TRUE(PlayerProcess::click(editors, QPoint(637, 491))); // Save
-    QThread::msleep(500);
-    PlayerProcess::screenshot(editors, outputPath("transfer_sftp_saved.png"));
+    PlayerProcess::waitForStill(editors, 20000, outputPath("transfer_sftp_saved.png"));
 
     // The selection window follows: the new account is its third row.
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
     ASSERT_FALSE(player.waitForWindow("Add From Server", 20000).isEmpty());
-    QThread::msleep(300);
-    PlayerProcess::screenshot(selection, outputPath("transfer_selection_two.png"));
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(selection, 20000, outputPath("transfer_selection_two.png"))
+            .isNull());
     ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 90)));
     // A server not known yet: its key is trusted once asked.
     const QString unknown = player.waitForWindow("Unknown Server", 30000);
@@ -929,23 +928,22 @@ TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "upload_notes.png"));
     ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
                         60000));
-    QThread::msleep(500);
-    const QImage main = PlayerProcess::screenshot(window, outputPath("upload_main.png"));
+    const QImage main = PlayerProcess::waitForStill(window, 20000, outputPath("upload_main.png"));
     ASSERT_FALSE(main.isNull());
     // The playlist button of the bar under the viewer opens the side panel's playlist.
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(main.width() - 142, main.height() - 31)));
-    QThread::msleep(1000);
-    const QImage panel = PlayerProcess::screenshot(window, outputPath("upload_playlist.png"));
+    const QImage panel =
+        PlayerProcess::waitForChange(window, main, 20000, outputPath("upload_playlist.png"));
+    ASSERT_FALSE(panel.isNull()) << "no playlist";
     // The movie's row, right of its thumbnail: selected, then its right-click menu.
     const QPoint row(panel.width() * 1100 / 1389, panel.height() * 195 / 868);
+    // Selected first: the click reaches the program before the right-click.
     ASSERT_TRUE(PlayerProcess::click(window, row));
-    QThread::msleep(300);
     const QStringList before = player.windowIds(1);
     ASSERT_TRUE(PlayerProcess::rightClick(window, row));
     const QString menu = newWindow(player, before, 10000);
     ASSERT_FALSE(menu.isEmpty()) << "no right-click menu";
-    QThread::msleep(300);
-    PlayerProcess::screenshot(menu, outputPath("upload_menu.png"));
+    PlayerProcess::waitForStill(menu, 10000);
     // Its last entry, "File Transfers"; in it "Upload To Server" (its second entry, the first,
     // "Download Selected Media", being off for a local file); in that the account.
     const QImage menuShot = PlayerProcess::screenshot(menu, outputPath("upload_menu.png"));
@@ -965,8 +963,7 @@ TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
             },
             10000);
         if (!opened.isEmpty()) {
-            QThread::msleep(300);
-            PlayerProcess::screenshot(opened, outputPath(shot));
+            PlayerProcess::waitForStill(opened, 10000, outputPath(shot));
         }
         return opened;
     };
