@@ -182,6 +182,23 @@ QList<QJsonObject> searches(const LocalAssetService& service) {
     return out;
 }
 
+// Parts of the side panel's browser, once it is widened: the path above the lists, the assets'
+// titles, the assets' rows, and the first row's title.
+const QRect heading(590, 120, 600, 40);
+const QRect titles(1075, 180, 200, 570);
+const QRect rows(950, 170, 470, 570);
+const QRect firstTitle(1045, 175, 300, 30);
+
+//! The window's picture once it holds still (null when it does not within 10 s).
+QImage settled(const QString& windowId) {
+    return PlayerProcess::waitForStill(windowId, 10000);
+}
+
+//! How much of `area` differs from `before` in the window's settled picture.
+double settledChange(const QString& windowId, const QImage& before, const QRect& area) {
+    return changedShare(before, settled(windowId), area);
+}
+
 } // namespace
 
 TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
@@ -212,10 +229,15 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(waitFor([&] { return !searches(service).isEmpty(); }, 30000))
         << service.requests().join("\n").toStdString();
     const QString main = player.mainWindowId();
-    // The side panel gets more room: the handle beside the viewer dragged to the left.
-    QThread::msleep(1000);
+    // The side panel gets more room: the handle beside the viewer dragged to the left, once the
+    // window is laid out; the panel then covers what was the viewer's.
+    const QImage narrow = PlayerProcess::waitForStill(main, 60000);
+    ASSERT_FALSE(narrow.isNull()) << "the main window did not settle";
     ASSERT_TRUE(PlayerProcess::drag(main, QPoint(819, 441), QPoint(569, 441)));
-    QThread::msleep(2500);
+    ASSERT_TRUE(waitFor(
+        [&] { return changedShare(narrow, settled(main), QRect(20, 120, 800, 600)) > 0.02; },
+        30000))
+        << "the side panel did not widen";
     // The rows show their keyframes (the served picture's green), each asked for once.
     QImage first;
     ASSERT_TRUE(waitFor(
@@ -238,17 +260,20 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         },
         10000))
         << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitFor([&] { return settledChange(main, first, titles) > 0.001; }, 30000))
+        << "the collection's level did not show";
     PlayerProcess::screenshot(main, outputPath("asset_browser_collection.png"));
 
     // Typing "cat": one search for the whole text, 750 ms after the last key.
     const int before = searches(service).size();
+    const QImage collectionShown = settled(main);
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1358, 136)));
     ASSERT_TRUE(typeKeys(main, "cat"));
     QElapsedTimer typed;
     typed.start();
     ASSERT_TRUE(waitFor([&] { return searches(service).size() > before; }, 10000));
     EXPECT_GE(typed.elapsed(), 500);
+    // A second search, were one sent, would leave within this time.
     QThread::msleep(1500);
     const QList<QJsonObject> sent = searches(service);
     ASSERT_EQ(before + 1, sent.size());
@@ -256,7 +281,10 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
                           .object()
                           .value("query")
                           .toString());
-    PlayerProcess::screenshot(main, outputPath("asset_browser_search.png"));
+    ASSERT_TRUE(
+        waitFor([&] { return settledChange(main, collectionShown, heading) > 0.01; }, 30000))
+        << "the search's assets did not show";
+    const QImage searched = PlayerProcess::screenshot(main, outputPath("asset_browser_search.png"));
 
     // The next-page arrow: page 2 of 3.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1407, 776)));
@@ -267,15 +295,17 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
                    all.last().value("query").toString().endsWith("page=2");
         },
         10000));
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(main, outputPath("asset_browser_page2.png"));
+    ASSERT_TRUE(waitFor([&] { return settledChange(main, searched, titles) > 0.001; }, 30000))
+        << "the second page did not show";
+    const QImage page2 = PlayerProcess::screenshot(main, outputPath("asset_browser_page2.png"));
 
     // 4. The search emptied: the root's assets again. A double click adds "b on two storages":
     // its cloud proxy plays, with the eye on its row.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1358, 136)));
     ASSERT_TRUE(typeKeys(main, "^a\b"));
     ASSERT_TRUE(waitFor([&] { return searches(service).size() > before + 2; }, 10000));
-    QThread::msleep(2000);
+    ASSERT_TRUE(waitFor([&] { return settledChange(main, page2, titles) > 0.001; }, 30000))
+        << "the root's assets did not show again";
     const auto framesShown = [] { return readEngineLog().count("First frame shown"); };
     const int shownBefore = framesShown();
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(1134, 254)));
@@ -284,33 +314,38 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     EXPECT_FALSE(
         service.requests().filter("GET /API/files/v1/assets/BOTH-1/proxies/P-C2/").isEmpty())
         << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
     const QImage firstFrame =
-        PlayerProcess::screenshot(main, outputPath("asset_browser_added.png"));
-    // Five steps forward with the step button beside the play button: the time display moves.
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(PlayerProcess::click(main, QPoint(761, 869)));
-        QThread::msleep(300);
-    }
-    QThread::msleep(1000);
-    const QImage proxyShown =
-        PlayerProcess::screenshot(main, outputPath("asset_browser_stepped.png"));
+        PlayerProcess::waitForStill(main, 60000, outputPath("asset_browser_added.png"));
+    ASSERT_FALSE(firstFrame.isNull()) << "the first frame did not settle";
     // The frame digits of the time display.
     const QRect timeDisplay(136, 860, 24, 18);
+    // Five steps forward with the step button beside the play button: the time display moves,
+    // each step's frame shown before the next click.
+    QImage stepped = firstFrame;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(PlayerProcess::click(main, QPoint(761, 869)));
+        const QImage previous = stepped;
+        waitFor(
+            [&] {
+                stepped = settled(main);
+                return changedShare(previous, stepped, timeDisplay) > 0;
+            },
+            20000);
+    }
+    const QImage proxyShown =
+        PlayerProcess::waitForStill(main, 30000, outputPath("asset_browser_stepped.png"));
     EXPECT_GT(changedShare(firstFrame, proxyShown, timeDisplay), 0.04) << "no step was taken";
     // The menu is a small pop-up over the window: the whole display is pictured. Its first
     // entry is the original on the gateway, played from the mount point in the test's home.
-    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1118, 275)));
-    QThread::msleep(800);
-    PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
-                              outputPath("asset_browser_storage_menu.png"));
+    ASSERT_FALSE(clickForPopup(player, main, QPoint(1118, 275)).isEmpty()) << "no storage menu";
+    PlayerProcess::waitForStill(PlayerProcess::rootWindowId(), 20000,
+                                outputPath("asset_browser_storage_menu.png"));
     const int shownByProxy = framesShown();
     ASSERT_TRUE(typeKeys(main, "\v\n"));
     ASSERT_TRUE(waitFor([&] { return framesShown() > shownByProxy; }, 60000))
         << readEngineLog().toStdString();
-    QThread::msleep(1500);
     const QImage originalShown =
-        PlayerProcess::screenshot(main, outputPath("asset_browser_storage_chosen.png"));
+        PlayerProcess::waitForStill(main, 60000, outputPath("asset_browser_storage_chosen.png"));
     EXPECT_TRUE(service.requests().filter("/files/O-N2/").isEmpty())
         << "a gateway original is never signed";
     EXPECT_GT(changedShare(proxyShown, originalShown, QRect(20, 120, 540, 600)), 0.05)
@@ -321,25 +356,25 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     // 5. "Local Files": its menu adds a local file, renames it and deletes it.
     const QString movie = QDir::homePath() + "/local.mov";
     ASSERT_TRUE(makeMovie(movie, "320x180", 1));
+    const QImage assetsShown = settled(main);
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(675, 289)));
-    QThread::msleep(800);
+    QImage localFiles;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            localFiles = settled(main);
+            return changedShare(assetsShown, localFiles, rows) > 0.05;
+        },
+        30000))
+        << "the local files did not show";
     auto openMenu = [&](const QPoint& at) {
         const QStringList shownBefore = player.windowIds();
-        QString opened;
         if (!PlayerProcess::rightClick(main, at)) {
-            return opened;
+            return QString();
         }
-        waitFor(
-            [&] {
-                for (const QString& id : player.windowIds()) {
-                    if (!shownBefore.contains(id)) {
-                        opened = id;
-                    }
-                }
-                return !opened.isEmpty();
-            },
-            5000);
-        QThread::msleep(400);
+        const QString opened = newWindow(player, shownBefore, 10000);
+        if (!opened.isEmpty()) {
+            PlayerProcess::waitForStill(opened, 10000);
+        }
         return opened;
     };
     QString menu = openMenu(QPoint(1178, 400));
@@ -348,13 +383,24 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(typeKeys(menu, "\v\n"));
     const QString files = player.waitForWindow("Add Movies", 10000);
     ASSERT_FALSE(files.isEmpty());
-    QThread::msleep(800);
+    ASSERT_FALSE(PlayerProcess::waitForStill(files, 20000).isNull());
     ASSERT_TRUE(typeKeys(files, movie + "\n"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Add Movies").isEmpty(); }, 10000));
-    QThread::msleep(2500);
-    PlayerProcess::screenshot(main, outputPath("asset_browser_local_added.png"));
+    ASSERT_TRUE(waitFor([&] { return settledChange(main, localFiles, rows) > 0.005; }, 30000))
+        << "the added file's row did not show";
+    const QImage localAdded =
+        PlayerProcess::screenshot(main, outputPath("asset_browser_local_added.png"));
 
+    // The row is chosen (and drawn so) before its menu is opened.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1178, 202)));
+    QImage selected;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            selected = settled(main);
+            return changedShare(localAdded, selected, rows) > 0.005;
+        },
+        30000))
+        << "the row was not chosen";
     menu = openMenu(QPoint(1178, 202));
     ASSERT_FALSE(menu.isEmpty());
     PlayerProcess::screenshot(menu, outputPath("asset_browser_local_menu_row.png"));
@@ -371,26 +417,26 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
             return !rename.isEmpty();
         },
         10000));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(rename, outputPath("asset_browser_rename.png"));
+    PlayerProcess::waitForStill(rename, 20000, outputPath("asset_browser_rename.png"));
     ASSERT_TRUE(typeKeys(rename, "^arenamed clip\n"));
     ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(rename); }, 10000));
-    QThread::msleep(800);
-    PlayerProcess::screenshot(main, outputPath("asset_browser_renamed.png"));
+    ASSERT_TRUE(waitFor([&] { return settledChange(main, selected, firstTitle) > 0.002; }, 30000))
+        << "the new name did not show";
+    const QImage renamed = PlayerProcess::screenshot(main, outputPath("asset_browser_renamed.png"));
 
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1178, 202)));
     menu = openMenu(QPoint(1178, 202));
     ASSERT_FALSE(menu.isEmpty());
     ASSERT_TRUE(typeKeys(menu, "\v\v\v\v\v\v\n"));
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitFor([&] { return settledChange(main, renamed, rows) > 0.005; }, 30000))
+        << "the deleted row did not go";
     PlayerProcess::screenshot(main, outputPath("asset_browser_deleted.png"));
 
     // 6. The asset-service preferences (the gear): the browser in a window of its own.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1375, 44)));
     const QString preferences = player.waitForWindow("Mirelo Preferences", 10000);
     ASSERT_FALSE(preferences.isEmpty());
-    QThread::msleep(800);
-    PlayerProcess::screenshot(preferences, outputPath("asset_browser_preferences.png"));
+    PlayerProcess::waitForStill(preferences, 20000, outputPath("asset_browser_preferences.png"));
     const QString choices = clickForPopup(player, preferences, QPoint(388, 318));
     ASSERT_FALSE(choices.isEmpty()) << "no list";
     ASSERT_TRUE(typeKeys(preferences, "\v\n"));
@@ -400,9 +446,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
     const QString browser = player.waitForWindow("Mirelo", 10000);
     ASSERT_FALSE(browser.isEmpty()) << "the browser window did not come up";
-    QThread::msleep(2000);
-    PlayerProcess::screenshot(browser, outputPath("asset_browser_window.png"));
-    PlayerProcess::screenshot(main, outputPath("asset_browser_window_main.png"));
+    PlayerProcess::waitForStill(browser, 60000, outputPath("asset_browser_window.png"));
+    PlayerProcess::waitForStill(main, 30000, outputPath("asset_browser_window_main.png"));
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
     EXPECT_EQ(QProcess::Running, player.process().state());

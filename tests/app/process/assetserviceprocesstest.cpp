@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mirelo::processtest;
@@ -160,8 +161,8 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     EXPECT_LT(user, actions);
     EXPECT_LT(user, storages);
     EXPECT_TRUE(requests.at(user - 1).startsWith("GET /API/auth/v1/apps/external/auth/"));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(player.mainWindowId(), outputPath("asset_service_signed_in.png"));
+    PlayerProcess::waitForStill(player.mainWindowId(), 30000,
+                                outputPath("asset_service_signed_in.png"));
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
 
@@ -240,7 +241,8 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
         waitFor([&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); },
                 20000));
     const QString window = player.mainWindowId();
-    QThread::msleep(1000);
+    ASSERT_FALSE(PlayerProcess::waitForStill(window, 30000).isNull())
+        << "the main window did not settle";
 
     // A pop-up menu of the menu bar, opened with a click on its title.
     const auto waitWindow = [&](const QString& title) {
@@ -254,7 +256,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_TRUE(typeKeys(mireloMenu, "\v\v\v\v\v\n"));
     const QString preferences = waitWindow("Mirelo Preferences");
     ASSERT_FALSE(preferences.isEmpty()) << "no preferences window";
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(preferences, 20000).isNull());
     // "Enable Logging:" on; the gateway storage as the preferred one for originals.
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(213, 396)));
     const QStringList beforeList = player.windowIds(40 * 20);
@@ -271,12 +273,12 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
         },
         5000);
     ASSERT_FALSE(list.isEmpty()) << "the storage list did not open";
-    QThread::msleep(300);
-    PlayerProcess::screenshot(list, outputPath("asset_service_preferred_storage.png"));
+    PlayerProcess::waitForStill(list, 20000, outputPath("asset_service_preferred_storage.png"));
     // The list opens over the box: the gateway first, then "Not Set".
     ASSERT_TRUE(PlayerProcess::click(list, QPoint(60, 12)));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(preferences, outputPath("asset_service_preferences.png"));
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(list); }, 10000))
+        << "the storage list did not close";
+    PlayerProcess::waitForStill(preferences, 20000, outputPath("asset_service_preferences.png"));
 
     // "Mount Point", "Change" to a folder of the test home.
     const QString folder = QDir::home().filePath("Gateway mount");
@@ -284,20 +286,35 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(533, 178)));
     const QString mount = waitWindow("Local Mount Point");
     ASSERT_FALSE(mount.isEmpty()) << "no mount-point window";
-    QThread::msleep(500);
-    PlayerProcess::screenshot(mount, outputPath("asset_service_mount_point.png"));
+    PlayerProcess::waitForStill(mount, 20000, outputPath("asset_service_mount_point.png"));
     ASSERT_TRUE(PlayerProcess::click(mount, QPoint(485, 104)));
     const QString chooser = waitWindow("Select Mount Point");
     ASSERT_FALSE(chooser.isEmpty()) << "no folder choice";
-    QThread::msleep(700);
+    ASSERT_FALSE(PlayerProcess::waitForStill(chooser, 20000).isNull());
+    const QStringList beforeTyping = popupIds(player);
     ASSERT_TRUE(typeKeys(chooser, "^a" + folder));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(chooser, outputPath("asset_service_mount_point_folder.png"));
+    PlayerProcess::waitForStill(chooser, 20000, outputPath("asset_service_mount_point_folder.png"));
+    QStringList completion = popupIds(player);
+    for (const QString& id : beforeTyping) {
+        completion.removeAll(id);
+    }
     const QStringList beforeBox = player.windowIds();
     // The first click closes the completion list the typing opened; the second chooses.
+    const auto chooserGone = [&] { return player.windowWithTitle("Select Mount Point").isEmpty(); };
     ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
-    QThread::msleep(500);
-    if (!player.windowWithTitle("Select Mount Point").isEmpty()) {
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (chooserGone()) {
+                return true;
+            }
+            const QStringList shown = popupIds(player);
+            return !completion.isEmpty() &&
+                   std::none_of(completion.begin(), completion.end(),
+                                [&](const QString& id) { return shown.contains(id); });
+        },
+        20000))
+        << "the first click was not taken";
+    if (!chooserGone()) {
         ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
     }
     // The box has no title of its own on the display: the new window.
@@ -313,13 +330,16 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
         },
         20000);
     ASSERT_FALSE(changed.isEmpty()) << "no confirmation";
-    QThread::msleep(300);
-    PlayerProcess::screenshot(changed, outputPath("asset_service_mount_point_changed.png"));
+    PlayerProcess::waitForStill(changed, 20000,
+                                outputPath("asset_service_mount_point_changed.png"));
     ASSERT_TRUE(PlayerProcess::pressKey(changed, "Return"));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(mount, outputPath("asset_service_mount_point_set.png"));
+    ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(changed); }, 10000))
+        << "the confirmation did not close";
+    PlayerProcess::waitForStill(mount, 20000, outputPath("asset_service_mount_point_set.png"));
     ASSERT_TRUE(PlayerProcess::click(mount, QPoint(400, 104)));
-    QThread::msleep(500);
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Local Mount Point").isEmpty(); }, 10000))
+        << "the mount-point window did not close";
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
     EXPECT_TRUE(
         waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
@@ -346,8 +366,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_TRUE(typeKeys(logoutMenu, "\v\v\v\v\v\v\n"));
     const QString login = waitWindow("Mirelo");
     ASSERT_FALSE(login.isEmpty()) << "no sign-in window after the logout";
-    QThread::msleep(700);
-    PlayerProcess::screenshot(login, outputPath("asset_service_after_logout.png"));
+    PlayerProcess::waitForStill(login, 20000, outputPath("asset_service_after_logout.png"));
     ASSERT_TRUE(typePasswordSignIn(login, service.address(), "two@example.com", " pw"));
     const QString domains = waitWindow("Select Domain");
     ASSERT_FALSE(domains.isEmpty()) << service.requests().join("\n").toStdString();
@@ -364,8 +383,10 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     EXPECT_FALSE(afterPassword.contains("\" pw\"")) << afterPassword.toStdString();
     EXPECT_FALSE(afterPassword.contains("= pw\n")) << afterPassword.toStdString();
 
-    // "Edit" -> "Preferences...".
-    QThread::msleep(700);
+    // "Edit" -> "Preferences...", once the domain choice has gone and the main window is drawn
+    // again.
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Select Domain").isEmpty(); }, 10000));
+    ASSERT_FALSE(PlayerProcess::waitForStill(window, 30000).isNull());
     const QString editMenu =
         clickForPopup(player, window, QPoint(117, 10), outputPath("asset_service_edit_menu.png"));
     ASSERT_FALSE(editMenu.isEmpty());
@@ -382,20 +403,34 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
         },
         20000))
         << "no preferences window";
-    QThread::msleep(700);
+    const QImage firstTab = PlayerProcess::waitForStill(playerPreferences, 20000);
+    ASSERT_FALSE(firstTab.isNull());
     // "Debug" -> "Show Mirelo Log".
     ASSERT_TRUE(PlayerProcess::click(playerPreferences, QPoint(594, 26)));
-    QThread::msleep(700);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage now = PlayerProcess::waitForStill(playerPreferences, 10000);
+            return changedShare(firstTab, now, now.rect()) > 0.02;
+        },
+        20000))
+        << "the debug page did not show";
     PlayerProcess::screenshot(playerPreferences,
                               outputPath("asset_service_player_preferences.png"));
     ASSERT_TRUE(PlayerProcess::click(playerPreferences, QPoint(84, 333)));
     const QString viewer = waitWindow("Mirelo Log Viewer");
     ASSERT_FALSE(viewer.isEmpty()) << "no log viewer";
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(viewer, outputPath("asset_service_log_viewer.png"));
+    const QImage entries =
+        PlayerProcess::waitForStill(viewer, 30000, outputPath("asset_service_log_viewer.png"));
+    ASSERT_FALSE(entries.isNull());
     // The sign-in's reply, as a tree: its "token" masked.
     ASSERT_TRUE(PlayerProcess::click(viewer, QPoint(150, 20)));
-    QThread::msleep(700);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage now = PlayerProcess::waitForStill(viewer, 10000);
+            return changedShare(entries, now, now.rect()) > 0.01;
+        },
+        20000))
+        << "the reply did not show";
     PlayerProcess::screenshot(viewer, outputPath("asset_service_log_viewer_reply.png"));
     QFile log(QFileInfo(engineLogPath()).dir().filePath("mirelo.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
