@@ -20,7 +20,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QProcess>
-#include <QThread>
 
 #include <cmath>
 
@@ -214,6 +213,36 @@ QPoint row(int index) {
     return QPoint(300, 102 + 106 * index);
 }
 
+//! How many rows, from the first, the browser's list shows with the light text of a control at
+//! their right ("Add To Session", a shot's version list); none while the list waits for the
+//! site's answer.
+int rowsWithControls(const QImage& shot) {
+    int rows = 0;
+    for (; row(rows).y() + 50 < shot.height(); ++rows) {
+        int light = 0;
+        for (int y = row(rows).y() - 50; y < row(rows).y() + 50; ++y) {
+            for (int x = shot.width() - 160; x < shot.width() - 10; ++x) {
+                light += qGray(shot.pixel(x, y)) > 150 ? 1 : 0;
+            }
+        }
+        if (light < 15) {
+            break;
+        }
+    }
+    return rows;
+}
+
+//! The light pixels in the middle third of the picture, the rows a message is written in.
+int lightInTheMiddle(const QImage& shot) {
+    int light = 0;
+    for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            light += qGray(shot.pixel(x, y)) > 150 ? 1 : 0;
+        }
+    }
+    return light;
+}
+
 class FlowProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -242,7 +271,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !player->mainWindowId().isEmpty(); }, 60000))
             << "no main window";
         ASSERT_TRUE(closeReleaseNotesIfShown(*player));
-        QThread::msleep(1000);
+        ASSERT_TRUE(settled(player->mainWindowId())) << "the main window does not settle";
     }
     //! Waits for the window titled so; its id, empty after the time.
     QString window(const QString& title, int timeoutMs = 20000) {
@@ -251,6 +280,32 @@ protected:
     //! Waits until the site has answered `count` reads of the type.
     bool reads(const QString& type, int count) {
         return waitFor([&] { return readsOf(*site, type).size() >= count; }, 20000);
+    }
+    //! Waits until the window's picture holds still, laid out and drawn for the input meant for
+    //! it; false after the time.
+    bool settled(const QString& windowId) {
+        return !PlayerProcess::waitForStill(windowId, 30000).isNull();
+    }
+    //! Waits until the browser's list shows `count` rows with their controls, the site's answer
+    //! in them, its picture saved under `name`; false after the time.
+    bool listShows(const QString& browser, int count, const QString& name) {
+        return waitFor(
+            [&] {
+                return count ==
+                       rowsWithControls(PlayerProcess::screenshot(browser, outputPath(name)));
+            },
+            30000);
+    }
+    //! Waits until the browser's projects show both pictures the site serves for them, saved
+    //! under `name`; false after the time.
+    bool projectPicturesShown(const QString& browser, const QString& name) {
+        return waitFor(
+            [&] {
+                const QImage shot = PlayerProcess::screenshot(browser, outputPath(name));
+                return shareOf(shot, QColor(200, 120, 40)) > 0.02 &&
+                       shareOf(shot, QColor(40, 120, 200)) > 0.02;
+            },
+            60000);
     }
     //! Double-clicks the window's point and waits for the browser's title to become `title`.
     QString doubleClickInto(const QString& browser, const QPoint& point, const QString& title) {
@@ -269,17 +324,16 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     ASSERT_NO_FATAL_FAILURE(start());
     QString browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty()) << "\"Flow\" → \"Browse\" showed no browser window";
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
 
     // The site; the style "API Key"; its name and key; Login.
     ASSERT_TRUE(typeKeys(browser, "^a" + site->siteUrl() + "\t\v\treview\tKEY-SECRET-1"));
-    QThread::msleep(300);
-    PlayerProcess::screenshot(browser, outputPath("flow_sign_in_typed.png"));
+    PlayerProcess::waitForStill(browser, 10000, outputPath("flow_sign_in_typed.png"));
     ASSERT_TRUE(typeKeys(browser, "\t "));
     browser = window("Flow - Projects", 30000);
     ASSERT_FALSE(browser.isEmpty()) << "no projects view";
     ASSERT_TRUE(reads("Project", 1));
-    QThread::msleep(1500);
+    EXPECT_TRUE(projectPicturesShown(browser, "flow_projects.png")) << "no project's picture";
     EXPECT_FALSE(PlayerProcess::screenshot(browser, outputPath("flow_projects.png")).isNull());
     const QList<QJsonObject> tokens = site->calls("get_session_token");
     ASSERT_EQ(1, tokens.size());
@@ -295,20 +349,21 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     // The first project, its playlists, the first playlist's versions.
     browser = doubleClickInto(browser, row(0), "Flow - Versions, Playlists, or Sequences");
     ASSERT_FALSE(browser.isEmpty()) << "no choice after the project";
-    QThread::msleep(500);
-    PlayerProcess::screenshot(browser, outputPath("flow_choice.png"));
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(browser, 30000, outputPath("flow_choice.png")).isNull())
+        << "the choice does not settle";
     browser = doubleClickInto(browser, row(1), "Flow - Playlists");
     ASSERT_FALSE(browser.isEmpty());
     ASSERT_TRUE(reads("Playlist", 1));
     EXPECT_EQ(flowRef("Project", 12), conditionValue(readsOf(*site, "Playlist").last(), "project"));
-    QThread::msleep(800);
-    PlayerProcess::screenshot(browser, outputPath("flow_playlists.png"));
+    ASSERT_TRUE(listShows(browser, 3, "flow_playlists.png")) << "the playlists are not shown";
     browser = doubleClickInto(browser, row(0), "Flow - Versions");
     ASSERT_FALSE(browser.isEmpty());
     ASSERT_TRUE(reads("Version", 1));
     EXPECT_EQ(flowRef("Playlist", 7),
               conditionValue(readsOf(*site, "Version").last(), "playlists"));
-    QThread::msleep(800);
+    ASSERT_TRUE(listShows(browser, 2, "flow_playlist_versions.png"))
+        << "the playlist's versions are not shown";
     const int width =
         PlayerProcess::screenshot(browser, outputPath("flow_playlist_versions.png")).width();
     ASSERT_GT(width, 200);
@@ -323,14 +378,19 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     EXPECT_EQ(41, conditionValue(added[0], "id").toInt());
     ASSERT_TRUE(waitFor([] { return readEngineLog().contains("First frame shown"); }, 60000))
         << "the version does not play";
-    QThread::msleep(1500);
-    const QImage playing =
-        PlayerProcess::screenshot(player->mainWindowId(), outputPath("flow_version_playing.png"));
+    QImage playing;
+    waitFor(
+        [&] {
+            playing = PlayerProcess::screenshot(player->mainWindowId(),
+                                                outputPath("flow_version_playing.png"));
+            return shareOf(playing, QColor(90, 90, 40)) > 0.05;
+        },
+        30000);
     EXPECT_GT(shareOf(playing, QColor(90, 90, 40)), 0.05) << "its frame is not shown";
     // The playing main window came up over the browser: "Flow" → "Browse" raises it again.
     browser = openFlowMenuEntry(*player, 0, "Flow - Versions");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
 
     // A version opened: it is read again with its note and the note's frames.
     const int versionReads = readsOf(*site, "Version").size();
@@ -341,9 +401,18 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     ASSERT_FALSE(versionRead.isEmpty());
     EXPECT_EQ(41, conditionValue(versionRead[0], "id").toInt());
     EXPECT_EQ(flowRef("Version", 41), conditionValue(readsOf(*site, "Note").last(), "note_links"));
-    QThread::msleep(2500);
-    const QImage version =
-        PlayerProcess::screenshot(browser, outputPath("flow_process_version_view.png"));
+    // The note's author and its frames, whose pictures the site serves after the reads.
+    QImage version;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            version =
+                PlayerProcess::screenshot(browser, outputPath("flow_process_version_view.png"));
+            return shareOf(version, QColor(90, 160, 90)) > 0.002 &&
+                   shareOf(version, QColor(160, 60, 60)) > 0.01 &&
+                   shareOf(version, QColor(60, 60, 160)) > 0.01;
+        },
+        30000))
+        << "the note's author or frames are not shown";
     ASSERT_FALSE(version.isNull());
     // The second frame, double-clicked, opens the frame viewer on its full picture, which the
     // site serves only with its session cookie.
@@ -386,23 +455,22 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     ASSERT_TRUE(reads("Version", listReads + 1));
     EXPECT_EQ(flowRef("Playlist", 7), conditionValue(readsOf(*site, "Version").last(), "playlists"))
         << "not the playlist left";
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     PlayerProcess::click(browser, back);
     browser = window("Flow - Playlists");
     ASSERT_FALSE(browser.isEmpty());
     ASSERT_TRUE(reads("Playlist", playlistReads + 1));
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     PlayerProcess::click(browser, back);
     browser = window("Flow - Versions, Playlists, or Sequences");
     ASSERT_FALSE(browser.isEmpty());
 
     // The sequences of the project, and the shots of the first in their cut.
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     browser = doubleClickInto(browser, row(2), "Flow - Sequences");
     ASSERT_FALSE(browser.isEmpty());
     ASSERT_TRUE(reads("Sequence", 1));
-    QThread::msleep(800);
-    PlayerProcess::screenshot(browser, outputPath("flow_sequences.png"));
+    ASSERT_TRUE(listShows(browser, 1, "flow_sequences.png")) << "the sequence is not shown";
     // "Add To Session": each shot's cut and newest take are read and downloaded, and the
     // sequence item plays them in cut order, the third shot first.
     PlayerProcess::click(browser, QPoint(width - 58, row(0).y()));
@@ -413,8 +481,12 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
         },
         60000))
         << "the shots' newest takes were not downloaded";
-    // The sequence item follows the version in the playlist: "Next Movie in Playlist".
-    QThread::msleep(2000);
+    // The sequence item follows the version in the playlist once it holds its shots, each take
+    // opened by the engine (a timeline of 48 frames): "Next Movie in Playlist".
+    ASSERT_TRUE(waitFor(
+        [&] { return player->engineLog().count("Time range: 0.000000/48.000000/24.000000") >= 3; },
+        30000))
+        << "the shots' takes were not opened";
     PlayerProcess::pressKeys(player->mainWindowId(), {"Next"});
     QImage sequence;
     waitFor(
@@ -439,7 +511,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
         << "the sequence does not end on the last shot of the cut";
     browser = openFlowMenuEntry(*player, 0, "Flow - Sequences");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     browser = doubleClickInto(browser, row(0), "Flow - Shots");
     ASSERT_FALSE(browser.isEmpty());
     // The shots of the sequence (the reads of each shot's cut name no sequence).
@@ -454,17 +526,24 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
         },
         20000))
         << "the sequence's shots were not read";
-    QThread::msleep(800);
-    PlayerProcess::screenshot(browser, outputPath("flow_shots.png"));
+    ASSERT_TRUE(listShows(browser, 3, "flow_shots.png")) << "the shots are not shown";
     // The first shot's row plays its newest take; its combo switches to the older one, which is
     // read and downloaded.
     const int takeReads = readsOf(*site, "Version").size();
-    ASSERT_FALSE(clickForPopup(*player, browser, QPoint(width - 90, row(0).y() + 29),
-                               outputPath("flow_shot_versions.png"))
-                     .isEmpty())
-        << "no version list";
+    const QString takeList = clickForPopup(*player, browser, QPoint(width - 90, row(0).y() + 29),
+                                           outputPath("flow_shot_versions.png"));
+    ASSERT_FALSE(takeList.isEmpty()) << "no version list";
+    // Return once the list has moved to the older take.
+    const QImage newestChosen = PlayerProcess::waitForStill(takeList, 10000);
+    ASSERT_FALSE(newestChosen.isNull()) << "the version list does not settle";
     PlayerProcess::pressKeys(browser, {"Down"});
-    QThread::msleep(250);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QImage now = PlayerProcess::waitForStill(takeList, 10000);
+            return changedShare(newestChosen, now, now.rect()) > 0.01;
+        },
+        10000))
+        << "Down did not move in the version list";
     PlayerProcess::pressKeys(browser, {"Return"});
     ASSERT_TRUE(waitFor([&] { return served(*site, "sh0_v0.mp4"); }, 30000))
         << "the older take was not downloaded";
@@ -475,7 +554,6 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     EXPECT_TRUE(waitFor(
         [&] {
             PlayerProcess::pressKeys(player->mainWindowId(), {"End"});
-            QThread::msleep(300);
             const QImage last = PlayerProcess::screenshot(
                 player->mainWindowId(), outputPath("flow_sequence_switched_take.png"));
             return shareOf(last, darker(shotColours[0])) > 0.05;
@@ -486,9 +564,9 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     // "Take Ownership Of Files" shows its table; then "Logout".
     const QString ownership = openFlowMenuEntry(*player, 4, "Flow File Ownership");
     ASSERT_FALSE(ownership.isEmpty());
-    QThread::msleep(500);
     EXPECT_FALSE(
-        PlayerProcess::screenshot(ownership, outputPath("flow_ownership_dialog.png")).isNull());
+        PlayerProcess::waitForStill(ownership, 30000, outputPath("flow_ownership_dialog.png"))
+            .isNull());
     PlayerProcess::pressKeys(ownership, {"Escape"});
     ASSERT_TRUE(
         waitFor([&] { return player->windowWithTitle("Flow File Ownership").isEmpty(); }, 5000));
@@ -499,12 +577,11 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     // "Legacy": user and password, then the two-factor code the site asks for.
     browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     ASSERT_TRUE(typeKeys(browser, "\t\v\t^aann\t^aPW-SECRET-1\t "));
     const QString prompt = window("Flow Two Factor Authentication");
     ASSERT_FALSE(prompt.isEmpty()) << "no two-factor prompt";
-    QThread::msleep(300);
-    PlayerProcess::screenshot(prompt, outputPath("flow_two_factor.png"));
+    PlayerProcess::waitForStill(prompt, 30000, outputPath("flow_two_factor.png"));
     ASSERT_TRUE(typeKeys(prompt, "123456\n"));
     ASSERT_TRUE(waitFor([&] { return 3 == site->calls("get_session_token").size(); }, 20000));
     ASSERT_FALSE(window("Flow - Projects").isEmpty());
@@ -526,7 +603,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     const int peopleReads = readsOf(*site, "HumanUser").size();
     browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     ASSERT_TRUE(typeKeys(browser, "\t\v\t "));
     ASSERT_FALSE(window("Flow - Projects").isEmpty()) << "the desktop app's sign-in failed";
     ASSERT_TRUE(reads("HumanUser", peopleReads + 1));
@@ -553,13 +630,14 @@ TEST_F(FlowProcess, ANewUserSignsInThroughTheSitesWebPages) {
     ASSERT_NO_FATAL_FAILURE(start());
     QString browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     // The site, the first style "Autodesk ID" as it stands, Login.
     ASSERT_TRUE(typeKeys(browser, "^a" + site->siteUrl() + "\t\t "));
     browser = window("Flow - Projects", 60000);
     ASSERT_FALSE(browser.isEmpty()) << "the web sign-in did not end on the projects";
     ASSERT_TRUE(reads("Project", 1));
-    QThread::msleep(1500);
+    EXPECT_TRUE(projectPicturesShown(browser, "flow_web_sign_in_projects.png"))
+        << "no project's picture";
     EXPECT_FALSE(
         PlayerProcess::screenshot(browser, outputPath("flow_web_sign_in_projects.png")).isNull());
     EXPECT_TRUE(player->windowWithTitle("Login").isEmpty()) << "the web window stays open";
@@ -598,25 +676,24 @@ TEST_F(FlowProcess, ANewUserWhoseWebEngineCannotStartSeesTheLoginWindowSayItAndT
     ASSERT_FALSE(HasFatalFailure());
     QString browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_TRUE(settled(browser));
     ASSERT_TRUE(typeKeys(browser, "^a" + site->siteUrl() + "\t\t "));
     const QString login = window("Login", 30000);
     ASSERT_FALSE(login.isEmpty()) << "no web window";
     ASSERT_TRUE(
         waitFor([] { return readEngineLog().contains("The web engine could not start"); }, 60000))
         << readEngineLog().right(3000).toStdString();
-    QThread::msleep(1000);
-    const QImage shot = PlayerProcess::screenshot(login, outputPath("flow_web_engine_fails.png"));
+    // The window shows the message: light text in the middle of its dark panel.
+    QImage shot;
+    waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(login, outputPath("flow_web_engine_fails.png"));
+            return lightInTheMiddle(shot) > 200;
+        },
+        30000);
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(readEngineLog().contains("the web form \"Login\" loads no page"));
-    // The window shows the message: light text in the middle of its dark panel.
-    int light = 0;
-    for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            light += qGray(shot.pixel(x, y)) > 150 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(light, 200) << "no text in the window";
+    EXPECT_GT(lightInTheMiddle(shot), 200) << "no text in the window";
     EXPECT_EQ(QProcess::Running, player->process().state()) << "the player ended";
     EXPECT_FALSE(player->mainWindowId().isEmpty());
     for (const QJsonObject& entry : site->entries()) {
