@@ -194,11 +194,6 @@ QImage settled(const QString& windowId) {
     return PlayerProcess::waitForStill(windowId, 10000);
 }
 
-//! How much of `area` differs from `before` in the window's settled picture.
-double settledChange(const QString& windowId, const QImage& before, const QRect& area) {
-    return changedShare(before, settled(windowId), area);
-}
-
 } // namespace
 
 TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
@@ -234,9 +229,9 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     const QImage narrow = PlayerProcess::waitForStill(main, 60000);
     ASSERT_FALSE(narrow.isNull()) << "the main window did not settle";
     ASSERT_TRUE(PlayerProcess::drag(main, QPoint(819, 441), QPoint(569, 441)));
-    ASSERT_TRUE(waitFor(
-        [&] { return changedShare(narrow, settled(main), QRect(20, 120, 800, 600)) > 0.02; },
-        30000))
+    ASSERT_FALSE(
+        PlayerProcess::waitForChange(main, narrow, 30000, {}, QRect(20, 120, 800, 600), 0.02)
+            .isNull())
         << "the side panel did not widen";
     // The rows show their keyframes (the served picture's green), each asked for once.
     QImage first;
@@ -260,7 +255,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         },
         10000))
         << service.requests().join("\n").toStdString();
-    ASSERT_TRUE(waitFor([&] { return settledChange(main, first, titles) > 0.001; }, 30000))
+    ASSERT_TRUE(!PlayerProcess::waitForChange(main, first, 30000, {}, titles, 0.001).isNull())
         << "the collection's level did not show";
     PlayerProcess::screenshot(main, outputPath("asset_browser_collection.png"));
 
@@ -282,7 +277,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
                           .value("query")
                           .toString());
     ASSERT_TRUE(
-        waitFor([&] { return settledChange(main, collectionShown, heading) > 0.01; }, 30000))
+        !PlayerProcess::waitForChange(main, collectionShown, 30000, {}, heading, 0.01).isNull())
         << "the search's assets did not show";
     const QImage searched = PlayerProcess::screenshot(main, outputPath("asset_browser_search.png"));
 
@@ -295,7 +290,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
                    all.last().value("query").toString().endsWith("page=2");
         },
         10000));
-    ASSERT_TRUE(waitFor([&] { return settledChange(main, searched, titles) > 0.001; }, 30000))
+    ASSERT_TRUE(!PlayerProcess::waitForChange(main, searched, 30000, {}, titles, 0.001).isNull())
         << "the second page did not show";
     const QImage page2 = PlayerProcess::screenshot(main, outputPath("asset_browser_page2.png"));
 
@@ -304,7 +299,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1358, 136)));
     ASSERT_TRUE(typeKeys(main, "^a\b"));
     ASSERT_TRUE(waitFor([&] { return searches(service).size() > before + 2; }, 10000));
-    ASSERT_TRUE(waitFor([&] { return settledChange(main, page2, titles) > 0.001; }, 30000))
+    ASSERT_TRUE(!PlayerProcess::waitForChange(main, page2, 30000, {}, titles, 0.001).isNull())
         << "the root's assets did not show again";
     const auto framesShown = [] { return readEngineLog().count("First frame shown"); };
     const int shownBefore = framesShown();
@@ -386,7 +381,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_FALSE(PlayerProcess::waitForStill(files, 20000).isNull());
     ASSERT_TRUE(typeKeys(files, movie + "\n"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Add Movies").isEmpty(); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return settledChange(main, localFiles, rows) > 0.005; }, 30000))
+    ASSERT_TRUE(!PlayerProcess::waitForChange(main, localFiles, 30000, {}, rows, 0.005).isNull())
         << "the added file's row did not show";
     const QImage localAdded =
         PlayerProcess::screenshot(main, outputPath("asset_browser_local_added.png"));
@@ -420,7 +415,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     PlayerProcess::waitForStill(rename, 20000, outputPath("asset_browser_rename.png"));
     ASSERT_TRUE(typeKeys(rename, "^arenamed clip\n"));
     ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(rename); }, 10000));
-    ASSERT_TRUE(waitFor([&] { return settledChange(main, selected, firstTitle) > 0.002; }, 30000))
+    ASSERT_TRUE(
+        !PlayerProcess::waitForChange(main, selected, 30000, {}, firstTitle, 0.002).isNull())
         << "the new name did not show";
     const QImage renamed = PlayerProcess::screenshot(main, outputPath("asset_browser_renamed.png"));
 
@@ -428,7 +424,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     menu = openMenu(QPoint(1178, 202));
     ASSERT_FALSE(menu.isEmpty());
     ASSERT_TRUE(typeKeys(menu, "\v\v\v\v\v\v\n"));
-    ASSERT_TRUE(waitFor([&] { return settledChange(main, renamed, rows) > 0.005; }, 30000))
+    ASSERT_TRUE(!PlayerProcess::waitForChange(main, renamed, 30000, {}, rows, 0.005).isNull())
         << "the deleted row did not go";
     PlayerProcess::screenshot(main, outputPath("asset_browser_deleted.png"));
 

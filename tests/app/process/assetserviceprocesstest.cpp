@@ -407,12 +407,8 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_FALSE(firstTab.isNull());
     // "Debug" -> "Show Mirelo Log".
     ASSERT_TRUE(PlayerProcess::click(playerPreferences, QPoint(594, 26)));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const QImage now = PlayerProcess::waitForStill(playerPreferences, 10000);
-            return changedShare(firstTab, now, now.rect()) > 0.02;
-        },
-        20000))
+    ASSERT_FALSE(
+        PlayerProcess::waitForChange(playerPreferences, firstTab, 20000, {}, {}, 0.02).isNull())
         << "the debug page did not show";
     PlayerProcess::screenshot(playerPreferences,
                               outputPath("asset_service_player_preferences.png"));
@@ -424,12 +420,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_FALSE(entries.isNull());
     // The sign-in's reply, as a tree: its "token" masked.
     ASSERT_TRUE(PlayerProcess::click(viewer, QPoint(150, 20)));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const QImage now = PlayerProcess::waitForStill(viewer, 10000);
-            return changedShare(entries, now, now.rect()) > 0.01;
-        },
-        20000))
+    ASSERT_FALSE(PlayerProcess::waitForChange(viewer, entries, 20000, {}, {}, 0.01).isNull())
         << "the reply did not show";
     PlayerProcess::screenshot(viewer, outputPath("asset_service_log_viewer_reply.png"));
     QFile log(QFileInfo(engineLogPath()).dir().filePath("mirelo.txt"));

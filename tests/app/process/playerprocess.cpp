@@ -553,7 +553,7 @@ QImage PlayerProcess::waitForStill(const QString& windowId, int timeoutMs, const
 }
 
 QImage PlayerProcess::waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
-                                    const QString& pngPath, const QRect& area) {
+                                    const QString& pngPath, const QRect& area, double minShare) {
     QElapsedTimer clock;
     clock.start();
     const QRect compared = area.isEmpty() ? before.rect() : area;
@@ -566,7 +566,7 @@ QImage PlayerProcess::waitForChange(const QString& windowId, const QImage& befor
         if (now.isNull()) {
             return {};
         }
-        if (changedShare(before, now, compared) > 0.0005) {
+        if (changedShare(before, now, compared) > minShare) {
             return pngPath.isEmpty() ? now : screenshot(windowId, pngPath);
         }
     }

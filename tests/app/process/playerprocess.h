@@ -78,11 +78,12 @@ public:
     //! playing viewer never does; where a known change is awaited (a page's picture, a row),
     //! wait for that instead.
     static QImage waitForStill(const QString& windowId, int timeoutMs, const QString& pngPath = {});
-    //! After input that changes the window: waits until its picture differs from `before` (a
-    //! shot taken before the input) in `area` (all of it when empty) and then holds still, and
-    //! takes the screenshot as above. Null when it did not change and settle in time.
+    //! After input that changes the window: waits until its picture, once still, differs from
+    //! `before` (a shot taken before the input) in more than `minShare` of `area` (all of it when
+    //! empty), and takes the screenshot as above. Null when it did not change in time.
     static QImage waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
-                                const QString& pngPath = {}, const QRect& area = {});
+                                const QString& pngPath = {}, const QRect& area = {},
+                                double minShare = 0.0005);
 
 private:
     struct Window {
