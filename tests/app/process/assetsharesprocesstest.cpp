@@ -738,6 +738,10 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
     const int userReads =
         requestsSent(service, "GET /API/users/v1/users/current/", "Auth-Token", "TOKEN-ANN");
     const int entriesBefore = static_cast<int>(service.entries().size());
+    const int rootSearches =
+        requestsSent(service, "POST /API/search/v1/search/", "Auth-Token", "TOKEN-ANN");
+    const int userLists =
+        requestsSent(service, "GET /API/users/v1/users/basic/", "Auth-Token", "TOKEN-ANN");
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1234, 44)));
     const QString box = newWindow(player, {main}, 10000);
     ASSERT_FALSE(box.isEmpty());
@@ -758,7 +762,16 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
                                     "TOKEN-ANN");
         },
         30000));
-    QThread::msleep(2000);
+    // The last of those steps: the root's assets searched for and the users listed.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return rootSearches < requestsSent(service, "POST /API/search/v1/search/", "Auth-Token",
+                                               "TOKEN-ANN") &&
+                   userLists < requestsSent(service, "GET /API/users/v1/users/basic/", "Auth-Token",
+                                            "TOKEN-ANN");
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
     const QList<QJsonObject> entries = service.entries();
     for (qsizetype i = entriesBefore; i < entries.size(); ++i) {
         EXPECT_NE(401, entries[i].value("status").toInt())
@@ -766,7 +779,9 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
         EXPECT_FALSE(entries[i].value("headers").toObject().contains("Share-Auth-Token"))
             << entries[i].value("path").toString().toStdString();
     }
-    PlayerProcess::screenshot(main, outputPath("asset_shares_left.png"));
+    EXPECT_FALSE(
+        PlayerProcess::waitForStill(main, 30000, outputPath("asset_shares_left.png")).isNull())
+        << "the window did not settle";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
 
