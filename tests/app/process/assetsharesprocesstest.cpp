@@ -861,15 +861,16 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty());
 
     // A late reviewer's state request is answered, and play, seek and rate are followed.
-    const int answers = review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size();
-    review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size() >
-                   answers;
-        },
-        10000))
-        << review.sentBy("U-ann").join("\n").toStdString();
+    const auto stateAnswer = [&] {
+        const auto answers = [&] {
+            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")");
+        };
+        const qsizetype before = answers().size();
+        review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
+        return waitFor([&] { return answers().size() > before; }, 10000) ? answers().last()
+                                                                         : QString();
+    };
+    ASSERT_FALSE(stateAnswer().isEmpty()) << review.sentBy("U-ann").join("\n").toStdString();
     review.sendTo("U-ann",
                   QJsonObject{{"command", "SYNC"},
                               {"timestamp", -1},
@@ -879,21 +880,19 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
                                                   QJsonObject{{"atom", "playbackRate"},
                                                               {"value", 2.0},
                                                               {"last_set_timestamp", 0}}}}});
-    QThread::msleep(1500);
-    const int answersAfterSeek =
-        review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size();
-    review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
-    ASSERT_TRUE(waitFor(
+    // Asked again until the answer holds the change, or none comes.
+    const QString rate = R"("atom":"playbackRate","last_set_timestamp":0,"value":2)";
+    const QString target = R"("atom":"targetTime","last_set_timestamp":0,"value":2)";
+    QString answer;
+    waitFor(
         [&] {
-            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size() >
-                   answersAfterSeek;
+            answer = stateAnswer();
+            return answer.isEmpty() || (answer.contains(rate) && answer.contains(target));
         },
-        10000));
-    const QString answer = review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").last();
-    EXPECT_TRUE(answer.contains(R"("atom":"playbackRate","last_set_timestamp":0,"value":2)"))
-        << answer.toStdString();
-    EXPECT_TRUE(answer.contains(R"("atom":"targetTime","last_set_timestamp":0,"value":2)"))
-        << answer.toStdString();
+        20000);
+    ASSERT_FALSE(answer.isEmpty());
+    EXPECT_TRUE(answer.contains(rate)) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(target)) << answer.toStdString();
     PlayerProcess::screenshot(main, outputPath("asset_version_followed.png"));
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
