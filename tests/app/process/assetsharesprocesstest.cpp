@@ -24,7 +24,6 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QThread>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -1088,19 +1087,29 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     // Ann's version menu still works: her choice of "v3" (V2) loads there, reaches the
     // reviewer and loads in Bob's player too.
     const QString annMain = ann.mainWindowId();
-    ASSERT_TRUE(PlayerProcess::raise(annMain));
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(annMain, 30000).isNull())
+        << "Ann's window did not settle";
     const auto changesBefore = reviewer.changesReceived().size();
     signedBefore = signedUrls("P-V2");
     before = framesShown();
     const QString menu =
         clickForPopup(ann, annMain, QPoint(246, 869), outputPath("asset_review_version_menu.png"));
     ASSERT_FALSE(menu.isEmpty()) << "no version menu";
-    // The entries from the oldest, "v1", down.
-    for (const char* key : {"Down", "Down", "Down", "Return"}) {
-        ASSERT_TRUE(PlayerProcess::pressKeys(menu, {key}));
-        QThread::msleep(250);
+    // The entries from the oldest, "v1", down, each step seen in the menu before the next key.
+    QImage seen = PlayerProcess::waitForStill(menu, 10000);
+    for (int down = 0; down < 3; ++down) {
+        ASSERT_TRUE(PlayerProcess::pressKeys(menu, {"Down"}));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QImage now = PlayerProcess::waitForStill(menu, 10000);
+                const bool moved = !now.isNull() && changedShare(seen, now, now.rect()) > 0;
+                seen = moved ? now : seen;
+                return moved;
+            },
+            10000))
+            << "the menu did not follow Down " << down + 1;
     }
+    ASSERT_TRUE(PlayerProcess::pressKeys(menu, {"Return"}));
     bothLoad("P-V2", signedBefore, before);
     ASSERT_TRUE(waitFor([&] { return reviewer.changesReceived().size() > changesBefore; }, 10000));
     EXPECT_TRUE(QJsonDocument(reviewer.changesReceived().last())
