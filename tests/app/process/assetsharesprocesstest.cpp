@@ -24,11 +24,11 @@
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QThread>
 #include <QUrl>
 #include <QWebSocket>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace mirelo::processtest;
 
@@ -376,6 +376,66 @@ bool near(const QColor& shown, int r, int g, int b) {
            std::abs(shown.blue() - b) < 16;
 }
 
+//! Waits until the window's picture, come to rest, passes `shown`; then saves it under `png`
+//! when given. The picture (which may not pass after `timeoutMs`, null when none was taken).
+QImage waitForShown(const QString& window, const std::function<bool(const QImage&)>& shown,
+                    int timeoutMs, const QString& png = {}) {
+    QImage picture;
+    waitFor(
+        [&] {
+            picture = PlayerProcess::waitForStill(window, 10000);
+            return !picture.isNull() && shown(picture);
+        },
+        timeoutMs);
+    return png.isEmpty() ? picture : PlayerProcess::screenshot(window, png);
+}
+
+//! "My Shares" with its rows' thumbnails: the playlist's (the served green) in the first row,
+//! the asset's red in the second.
+bool sharesListed(const QImage& window) {
+    return near(window.pixelColor(907, 207), 40, 160, 60) &&
+           near(window.pixelColor(907, 308), 200, 40, 40);
+}
+
+//! The bar's "Sync" button (its left part): grey once the review sync is connected, light blue
+//! while the player follows the review; the bar's own colour while it is hidden.
+bool syncShown(const QImage& window) {
+    return near(window.pixelColor(1100, 44), 71, 71, 71);
+}
+bool inSync(const QImage& window) {
+    return near(window.pixelColor(1100, 44), 171, 199, 255);
+}
+
+//! A 4:3 movie in the viewer, a 3:1 one (see `pictureRows`), each read to its end: the
+//! timeline's line of the frames read (its lower edge) reaches the end.
+bool movieRead(const QImage& window) {
+    return near(window.pixelColor(1400, 834), 80, 80, 80);
+}
+bool standardShown(const QImage& window) {
+    return pictureRows(window) > 450 && movieRead(window);
+}
+bool wideShown(const QImage& window) {
+    const int rows = pictureRows(window);
+    return rows > 150 && rows < 350 && movieRead(window);
+}
+
+//! "Yes" ("Join") in a question whose focus starts on "No": the box, drawn, saved under `png`,
+//! Shift+Tab, and once the box shows the focus on the other button, space; false when a step
+//! could not be done.
+bool answerYes(const QString& box, const QString& png) {
+    const QImage asked = PlayerProcess::waitForStill(box, 10000, png);
+    if (asked.isNull() || !PlayerProcess::pressKeys(box, {"Shift_L", "Tab"})) {
+        return false;
+    }
+    const bool moved = waitFor(
+        [&] {
+            const QImage now = PlayerProcess::waitForStill(box, 10000);
+            return !now.isNull() && changedShare(asked, now, asked.rect()) > 0;
+        },
+        10000);
+    return moved && PlayerProcess::pressKey(box, "space");
+}
+
 //! The requests ("METHOD /path?query") that start so, and carry the header when one is named.
 int requestsSent(const LocalAssetService& service, const QString& start, const QString& header = {},
                  const QString& value = {}) {
@@ -430,12 +490,13 @@ void openShareAndFollow(PlayerProcess& player, const LocalAssetService& service,
         },
         30000));
     const QString main = player.mainWindowId();
-    QThread::msleep(1500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(main, 30000).isNull()) << "the window did not settle";
     ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(
         waitFor([&] { return thumbnails + 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
-    QThread::msleep(800);
+    ASSERT_TRUE(sharesListed(waitForShown(main, sharesListed, 20000)))
+        << "no thumbnails in the rows";
     const int frames = firstFramesShown(player.engineLog());
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown(player.engineLog()) > frames; }, 60000))
@@ -447,12 +508,9 @@ void openShareAndFollow(PlayerProcess& player, const LocalAssetService& service,
         // "Join the Sync review?", its focus on "No".
         const QString box = newWindow(player, {main}, 20000);
         ASSERT_FALSE(box.isEmpty()) << "no question to join the review";
-        PlayerProcess::screenshot(box, outputPath("asset_review_join_" + userId + ".png"));
-        ASSERT_TRUE(PlayerProcess::pressKeys(box, {"Shift_L", "Tab"}));
-        QThread::msleep(300);
-        ASSERT_TRUE(PlayerProcess::pressKey(box, "space"));
+        ASSERT_TRUE(answerYes(box, outputPath("asset_review_join_" + userId + ".png")));
     } else {
-        QThread::msleep(1500);
+        ASSERT_TRUE(syncShown(waitForShown(main, syncShown, 20000))) << "no \"Sync\" on the bar";
         ASSERT_TRUE(PlayerProcess::click(main, QPoint(1136, 44)));
     }
     ASSERT_TRUE(
@@ -486,7 +544,7 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         waitFor([&] { return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/"); },
                 30000));
     const QString main = player->mainWindowId();
-    QThread::msleep(1500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(main, 30000).isNull()) << "the window did not settle";
 
     // "Mirelo" -> "My Shares": the side panel's shares, page 1 asked for, then the thumbnails.
     ASSERT_FALSE(clickForPopup(*player, main, QPoint(394, 10)).isEmpty()) << "no menu";
@@ -502,14 +560,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         << service.requests().join("\n").toStdString();
     // Three rows; the playlist's thumbnail (the served green) in the first, the asset's red in
     // the second.
-    QImage list;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            list = PlayerProcess::screenshot(main, outputPath("asset_shares_list.png"));
-            return !list.isNull() && near(list.pixelColor(907, 207), 40, 160, 60) &&
-                   near(list.pixelColor(907, 308), 200, 40, 40);
-        },
-        20000))
+    ASSERT_TRUE(
+        sharesListed(waitForShown(main, sharesListed, 20000, outputPath("asset_shares_list.png"))))
         << "no thumbnails in the rows";
     EXPECT_EQ(1, requestsSent(service, "POST /API/search/v1/search/?save_search_history"));
     EXPECT_EQ(1, requestsSent(service, "GET /API/assets/v1/playlists/?ids=P1&per_page=1"));
@@ -530,8 +582,11 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     const QString syncPath = "/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-ann";
     ASSERT_TRUE(waitFor([&] { return review.handshakes().contains(syncPath); }, 20000))
         << review.handshakes().join("\n").toStdString();
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(main, outputPath("asset_shares_opened.png"));
+    // The asset's picture, and "Sync" on the bar for the connected review.
+    const QImage opened = waitForShown(
+        main, [](const QImage& shot) { return standardShown(shot) && syncShown(shot); }, 60000,
+        outputPath("asset_shares_opened.png"));
+    ASSERT_TRUE(standardShown(opened) && syncShown(opened)) << "no picture or no \"Sync\"";
     QStringList requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
     const int signIn = requests.indexOf("POST /API/assets/v1/shares/auth/login/");
@@ -558,8 +613,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         },
         10000))
         << review.sentBy("U-ann").join("\n").toStdString();
-    QThread::msleep(800);
-    PlayerProcess::screenshot(main, outputPath("asset_shares_in_sync.png"));
+    EXPECT_TRUE(inSync(waitForShown(main, inSync, 20000, outputPath("asset_shares_in_sync.png"))))
+        << "the bar does not show the followed review";
 
     // A second start handed a magic link: the running program signs the user out, validates
     // the link as the link's guest and plays the shared asset.
@@ -583,8 +638,9 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBeforeMagic; }, 60000))
         << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(player->mainWindowId(), outputPath("asset_shares_magic_link.png"));
+    EXPECT_TRUE(standardShown(waitForShown(player->mainWindowId(), standardShown, 60000,
+                                           outputPath("asset_shares_magic_link.png"))))
+        << "no picture of the shared asset";
     for (const QJsonObject& entry : service.entries()) {
         if ("/API/assets/v1/shares/SM/magic_link/validate/" == entry.value("path").toString()) {
             EXPECT_EQ(R"({"email":"ann@example.com","hash":"HM"})", entry.value("body").toString());
@@ -633,7 +689,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         << service.requests().join("\n").toStdString();
     EXPECT_EQ(1, requestsSent(service, "POST /API/auth/v1/auth/simple/login/"))
         << "the stored sign-in ended the guest's share";
-    QThread::msleep(1500);
+    EXPECT_TRUE(standardShown(waitForShown(restarted.mainWindowId(), standardShown, 60000)))
+        << "no picture of the shared asset after the restart";
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
                               outputPath("asset_shares_magic_link_restarted.png"));
     requests = service.requests();
@@ -660,31 +717,34 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
         waitFor([&] { return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/"); },
                 30000));
     const QString main = player.mainWindowId();
-    QThread::msleep(1500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(main, 30000).isNull()) << "the window did not settle";
 
     // "Mirelo" -> "My Shares", then "Open Share" on the playlist share: its first asset plays.
     ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
-    QThread::msleep(800);
+    ASSERT_TRUE(sharesListed(waitForShown(main, sharesListed, 20000)))
+        << "no thumbnails in the rows";
     const int framesBefore = firstFramesShown();
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBefore; }, 60000))
         << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(main, outputPath("asset_shares_leave_before.png"));
+    EXPECT_TRUE(standardShown(
+        waitForShown(main, standardShown, 60000, outputPath("asset_shares_leave_before.png"))))
+        << "no picture of the shared asset";
 
     // "Leave Share" on the bar, and "Yes" (the box's focus starts on "No").
     const int userReads =
         requestsSent(service, "GET /API/users/v1/users/current/", "Auth-Token", "TOKEN-ANN");
     const int entriesBefore = static_cast<int>(service.entries().size());
+    const int rootSearches =
+        requestsSent(service, "POST /API/search/v1/search/", "Auth-Token", "TOKEN-ANN");
+    const int userLists =
+        requestsSent(service, "GET /API/users/v1/users/basic/", "Auth-Token", "TOKEN-ANN");
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1234, 44)));
     const QString box = newWindow(player, {main}, 10000);
     ASSERT_FALSE(box.isEmpty());
-    PlayerProcess::screenshot(box, outputPath("asset_shares_leave_box.png"));
-    ASSERT_TRUE(PlayerProcess::pressKeys(box, {"Shift_L", "Tab"}));
-    QThread::msleep(300);
-    ASSERT_TRUE(PlayerProcess::pressKey(box, "space"));
+    ASSERT_TRUE(answerYes(box, outputPath("asset_shares_leave_box.png")));
 
     // The user's own session goes on: the steps after a sign-in run again with the user's
     // token, none is refused, and the Assets tab lists the user's root again.
@@ -701,7 +761,16 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
                                     "TOKEN-ANN");
         },
         30000));
-    QThread::msleep(2000);
+    // The last of those steps: the root's assets searched for and the users listed.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return rootSearches < requestsSent(service, "POST /API/search/v1/search/", "Auth-Token",
+                                               "TOKEN-ANN") &&
+                   userLists < requestsSent(service, "GET /API/users/v1/users/basic/", "Auth-Token",
+                                            "TOKEN-ANN");
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
     const QList<QJsonObject> entries = service.entries();
     for (qsizetype i = entriesBefore; i < entries.size(); ++i) {
         EXPECT_NE(401, entries[i].value("status").toInt())
@@ -709,7 +778,9 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
         EXPECT_FALSE(entries[i].value("headers").toObject().contains("Share-Auth-Token"))
             << entries[i].value("path").toString().toStdString();
     }
-    PlayerProcess::screenshot(main, outputPath("asset_shares_left.png"));
+    EXPECT_FALSE(
+        PlayerProcess::waitForStill(main, 30000, outputPath("asset_shares_left.png")).isNull())
+        << "the window did not settle";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
 
@@ -738,23 +809,25 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
         waitFor([&] { return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/"); },
                 30000));
     const QString main = player.mainWindowId();
-    QThread::msleep(1500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(main, 30000).isNull()) << "the window did not settle";
     ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
-    QThread::msleep(800);
+    ASSERT_TRUE(sharesListed(waitForShown(main, sharesListed, 20000)))
+        << "no thumbnails in the rows";
     int frames = firstFramesShown();
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > frames; }, 60000))
         << service.requests().join("\n").toStdString();
     const QString syncPath = "/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-ann";
     ASSERT_TRUE(waitFor([&] { return review.handshakes().contains(syncPath); }, 20000));
-    QThread::msleep(1500);
     // The bar's "Sync" follows the review.
+    ASSERT_TRUE(syncShown(waitForShown(main, syncShown, 20000))) << "no \"Sync\" on the bar";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1136, 44)));
     ASSERT_TRUE(waitFor(
         [&] { return !review.sentBy("U-ann").filter(R"("mode":"SYNC")").isEmpty(); }, 10000));
-    QThread::msleep(1000);
+    ASSERT_TRUE(inSync(waitForShown(main, inSync, 20000)))
+        << "the bar does not show the followed review";
     // The version shown first, and the other one the reviewer picks.
     const bool firstIsV1 = 0 < requestsSent(service, "GET /API/files/v1/assets/A1/proxies/P-V1/");
     const QString other = firstIsV1 ? "V2" : "V1";
@@ -780,22 +853,23 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > frames; }, 60000))
         << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
-    const QImage after = PlayerProcess::screenshot(main, outputPath("asset_version_after.png"));
+    const QImage after = waitForShown(main, "V1" == other ? standardShown : wideShown, 60000,
+                                      outputPath("asset_version_after.png"));
     EXPECT_GT(changedShare(before, after, QRect(12, 75, 795, 720)), 0.2)
         << "the viewer shows the same picture";
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty());
 
     // A late reviewer's state request is answered, and play, seek and rate are followed.
-    const int answers = review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size();
-    review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size() >
-                   answers;
-        },
-        10000))
-        << review.sentBy("U-ann").join("\n").toStdString();
+    const auto stateAnswer = [&] {
+        const auto answers = [&] {
+            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")");
+        };
+        const qsizetype before = answers().size();
+        review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
+        return waitFor([&] { return answers().size() > before; }, 10000) ? answers().last()
+                                                                         : QString();
+    };
+    ASSERT_FALSE(stateAnswer().isEmpty()) << review.sentBy("U-ann").join("\n").toStdString();
     review.sendTo("U-ann",
                   QJsonObject{{"command", "SYNC"},
                               {"timestamp", -1},
@@ -805,21 +879,19 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
                                                   QJsonObject{{"atom", "playbackRate"},
                                                               {"value", 2.0},
                                                               {"last_set_timestamp", 0}}}}});
-    QThread::msleep(1500);
-    const int answersAfterSeek =
-        review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size();
-    review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
-    ASSERT_TRUE(waitFor(
+    // Asked again until the answer holds the change, or none comes.
+    const QString rate = R"("atom":"playbackRate","last_set_timestamp":0,"value":2)";
+    const QString target = R"("atom":"targetTime","last_set_timestamp":0,"value":2)";
+    QString answer;
+    waitFor(
         [&] {
-            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size() >
-                   answersAfterSeek;
+            answer = stateAnswer();
+            return answer.isEmpty() || (answer.contains(rate) && answer.contains(target));
         },
-        10000));
-    const QString answer = review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").last();
-    EXPECT_TRUE(answer.contains(R"("atom":"playbackRate","last_set_timestamp":0,"value":2)"))
-        << answer.toStdString();
-    EXPECT_TRUE(answer.contains(R"("atom":"targetTime","last_set_timestamp":0,"value":2)"))
-        << answer.toStdString();
+        20000);
+    ASSERT_FALSE(answer.isEmpty());
+    EXPECT_TRUE(answer.contains(rate)) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(target)) << answer.toStdString();
     PlayerProcess::screenshot(main, outputPath("asset_version_followed.png"));
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
@@ -918,12 +990,12 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
         << "Bob's player shows no second version";
     const QStringList users{"U-ann", "U-bob"};
     const std::vector<PlayerProcess*> players{&ann, &bobs};
-    const auto shots = [&](const QString& name) {
+    // Each player's window once its viewer shows what `shown` accepts (or after 60 s).
+    const auto shots = [&](const QString& name, const std::function<bool(const QImage&)>& shown) {
         QList<QImage> out;
         for (std::size_t i = 0; i < players.size(); ++i) {
-            out << PlayerProcess::screenshot(
-                players[i]->mainWindowId(),
-                outputPath(QString("asset_review_%1_%2.png").arg(name, users[i])));
+            out << waitForShown(players[i]->mainWindowId(), shown, 60000,
+                                outputPath(QString("asset_review_%1_%2.png").arg(name, users[i])));
         }
         return out;
     };
@@ -957,8 +1029,7 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
                                        << bobs.engineLog().toStdString();
     same(answers, itemAndFrame);
     EXPECT_EQ("V1", shownVersion(answers[1]));
-    QThread::msleep(1000);
-    for (const QImage& shot : shots("late_join")) {
+    for (const QImage& shot : shots("late_join", standardShown)) {
         EXPECT_GT(pictureRows(shot), 450) << "not the 4:3 version";
     }
 
@@ -981,8 +1052,7 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     QList<int> before = framesShown();
     reviewer.change({{"currentVersionId", "V2"}});
     bothLoad("P-V2", signedBefore, before);
-    QThread::msleep(1000);
-    for (const QImage& shot : shots("version_changed")) {
+    for (const QImage& shot : shots("version_changed", wideShown)) {
         EXPECT_LT(pictureRows(shot), 350) << "not the wide version";
     }
     answers = answersTo(reviewer, review, users);
@@ -1017,19 +1087,29 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     // Ann's version menu still works: her choice of "v3" (V2) loads there, reaches the
     // reviewer and loads in Bob's player too.
     const QString annMain = ann.mainWindowId();
-    ASSERT_TRUE(PlayerProcess::raise(annMain));
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(annMain, 30000).isNull())
+        << "Ann's window did not settle";
     const auto changesBefore = reviewer.changesReceived().size();
     signedBefore = signedUrls("P-V2");
     before = framesShown();
     const QString menu =
         clickForPopup(ann, annMain, QPoint(246, 869), outputPath("asset_review_version_menu.png"));
     ASSERT_FALSE(menu.isEmpty()) << "no version menu";
-    // The entries from the oldest, "v1", down.
-    for (const char* key : {"Down", "Down", "Down", "Return"}) {
-        ASSERT_TRUE(PlayerProcess::pressKeys(menu, {key}));
-        QThread::msleep(250);
+    // The entries from the oldest, "v1", down, each step seen in the menu before the next key.
+    QImage seen = PlayerProcess::waitForStill(menu, 10000);
+    for (int down = 0; down < 3; ++down) {
+        ASSERT_TRUE(PlayerProcess::pressKeys(menu, {"Down"}));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QImage now = PlayerProcess::waitForStill(menu, 10000);
+                const bool moved = !now.isNull() && changedShare(seen, now, now.rect()) > 0;
+                seen = moved ? now : seen;
+                return moved;
+            },
+            10000))
+            << "the menu did not follow Down " << down + 1;
     }
+    ASSERT_TRUE(PlayerProcess::pressKeys(menu, {"Return"}));
     bothLoad("P-V2", signedBefore, before);
     ASSERT_TRUE(waitFor([&] { return reviewer.changesReceived().size() > changesBefore; }, 10000));
     EXPECT_TRUE(QJsonDocument(reviewer.changesReceived().last())
@@ -1076,8 +1156,8 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
                }
                return lines.join('\n').toStdString();
            }();
-    QThread::msleep(1500);
-    for (const QImage& shot : shots("version_broken")) {
+    for (const QImage& shot :
+         shots("version_broken", [](const QImage& window) { return pictureRows(window) < 150; })) {
         EXPECT_LT(pictureRows(shot), 150) << "a picture where none can be";
     }
     EXPECT_EQ(1, ann.windowIds().size());
@@ -1091,8 +1171,7 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     before = framesShown();
     reviewer.change({{"currentVersionId", "V1"}});
     bothLoad("P-V1", signedBefore, before);
-    QThread::msleep(1000);
-    for (const QImage& shot : shots("after_broken")) {
+    for (const QImage& shot : shots("after_broken", standardShown)) {
         EXPECT_GT(pictureRows(shot), 450) << "not the 4:3 version";
     }
     answers = answersTo(reviewer, review, users);
