@@ -115,6 +115,8 @@ int lightPixels(const QImage& image, const QRect& area) {
 
 //! Waits for a still picture of the window in which `shows` finds what the last input or reply
 //! brings; that picture (saved when `pngPath` is given), null when none came within the time.
+//! (Still alone is not enough: a window put on top while the program is busy shows what was
+//! there before, unchanged, until it draws again.)
 QImage waitForPicture(const QString& window, const std::function<bool(const QImage&)>& shows,
                       int timeoutMs, const QString& pngPath = {}) {
     QImage still;
@@ -128,6 +130,12 @@ QImage waitForPicture(const QString& window, const std::function<bool(const QIma
         return {};
     }
     return pngPath.isEmpty() ? still : PlayerProcess::screenshot(window, pngPath);
+}
+
+//! Finds text (`lightPixels`) in the area of a picture: a window is drawn, not only mapped, or
+//! a list holds its row.
+std::function<bool(const QImage&)> textIn(const QRect& area) {
+    return [area](const QImage& now) { return lightPixels(now, area) > 20; };
 }
 
 //! Finds that the area of a picture changed from `before`.
@@ -159,23 +167,23 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         << "no main window";
     ASSERT_TRUE(closeReleaseNotesIfShown(player));
     const QString main = player.mainWindowId();
-    ASSERT_FALSE(PlayerProcess::waitForStill(main, 30000).isNull())
-        << "the main window never settled";
+    ASSERT_FALSE(waitForPicture(main, textIn(QRect(0, 0, 600, 20)), 30000).isNull())
+        << "no menu bar";
 
     // Signed in through the panel: the site, "API Key", the script's name and key, Login.
     const QString browser = openFlowMenuEntry(player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
-    ASSERT_FALSE(PlayerProcess::waitForStill(browser, 30000).isNull()) << "no sign-in panel";
+    // Its labels, anywhere in it.
+    ASSERT_FALSE(waitForPicture(browser, textIn(QRect(0, 0, 2000, 2000)), 30000).isNull())
+        << "no sign-in panel";
     ASSERT_TRUE(typeKeys(browser, "^a" + site.siteUrl() + "\t\v\treview\tKEY-SECRET-1\t "));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 30000))
         << "no projects view";
     // The list is the panel once the title says so; its first row is the project, named.
     const QString window = player.windowWithTitle("Flow - Projects");
-    const QRect firstRowName(160, 55, 300, 60);
-    const QImage projects = waitForPicture(
-        window, [&](const QImage& shot) { return lightPixels(shot, firstRowName) > 20; }, 30000,
-        outputPath("flow_notes_projects.png"));
+    const QImage projects = waitForPicture(window, textIn(QRect(160, 55, 300, 60)), 30000,
+                                           outputPath("flow_notes_projects.png"));
     ASSERT_FALSE(projects.isNull()) << "the project was not listed";
 
     // The project, then "Versions": version 42 with its "Add To Session".
@@ -186,30 +194,42 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         },
         10000));
     const QString choice = player.windowWithTitle("Flow - Versions, Playlists, or Sequences");
+    // Of the lists here only the choice has a second row ("Playlists").
+    const auto choiceRows = textIn(QRect(160, 160, 300, 100));
     ASSERT_FALSE(
-        PlayerProcess::waitForStill(choice, 30000, outputPath("flow_notes_choice.png")).isNull());
+        waitForPicture(choice, choiceRows, 30000, outputPath("flow_notes_choice.png")).isNull())
+        << "no choice";
     ASSERT_TRUE(PlayerProcess::doubleClick(choice, QPoint(300, 100)));
     ASSERT_TRUE(
         waitFor([&] { return !player.windowWithTitle("Flow - Versions").isEmpty(); }, 10000));
     const QString versions = player.windowWithTitle("Flow - Versions");
     // Until the versions come the list may still hold the choice's rows; only a version's row
     // has a labelled button where "Add To Session" is.
+    const auto versionRow = textIn(QRect(505, 90, 95, 22));
     ASSERT_FALSE(
-        waitForPicture(
-            versions,
-            [](const QImage& shot) { return lightPixels(shot, QRect(505, 90, 95, 22)) > 10; },
-            30000, outputPath("flow_notes_versions.png"))
-            .isNull())
+        waitForPicture(versions, versionRow, 30000, outputPath("flow_notes_versions.png")).isNull())
         << "version 42 was not listed";
     ASSERT_TRUE(PlayerProcess::click(versions, QPoint(552, 101)));
     ASSERT_TRUE(
         waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
         << "version 42 did not play";
 
-    // The side panel's comments, for a frame note on the first frame (the version rests on it).
+    // The side panel's comments, for a frame note on the first frame: the version rests on it,
+    // the viewer filled with its dark blue.
+    const auto firstFrame = [](const QImage& shot) {
+        const QRect area(100, 100, 200, 150);
+        int blue = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                blue += qBlue(p) - qRed(p) > 20 ? 1 : 0;
+            }
+        }
+        return blue > area.width() * area.height() * 9 / 10;
+    };
     const QImage added =
-        PlayerProcess::waitForStill(main, 30000, outputPath("flow_notes_added.png"));
-    ASSERT_FALSE(added.isNull());
+        waitForPicture(main, firstFrame, 60000, outputPath("flow_notes_added.png"));
+    ASSERT_FALSE(added.isNull()) << "the viewer did not show the first frame";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(added.width() - 105, added.height() - 32)));
     const QRect sidePanel(830, 80, 600, 700);
     const QImage sidebar = waitForPicture(main, changedFrom(added, sidePanel), 30000,
@@ -262,9 +282,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         20000));
     // "Updating" is greyed out; the status has a label of the button's own light colour.
     const QRect status(22, 114, 137, 24);
-    const QImage revision = waitForPicture(
-        publish, [&](const QImage& shot) { return lightPixels(shot, status) > 20; }, 30000,
-        outputPath("flow_notes_publish_revision.png"));
+    const QImage revision = waitForPicture(publish, textIn(status), 30000,
+                                           outputPath("flow_notes_publish_revision.png"));
     ASSERT_FALSE(revision.isNull()) << "the row did not show the version's status";
     // The status button opens its menu once the row is rebuilt with the version's status.
     QString statusMenu;
@@ -290,9 +309,9 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
             return !users.isEmpty();
         },
         10000));
-    const QImage picker =
-        PlayerProcess::waitForStill(users, 30000, outputPath("flow_notes_users.png"));
-    ASSERT_FALSE(picker.isNull());
+    const QImage picker = waitForPicture(users, textIn(QRect(70, 50, 100, 80)), 30000,
+                                         outputPath("flow_notes_users.png"));
+    ASSERT_FALSE(picker.isNull()) << "no users listed";
     ASSERT_TRUE(PlayerProcess::click(users, QPoint(60, 118)));
     ASSERT_FALSE(waitForPicture(users, changedFrom(picker, QRect(50, 110, 20, 20)), 30000,
                                 outputPath("flow_notes_users_ticked.png"))
@@ -310,9 +329,9 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
             return !editor.isEmpty();
         },
         10000));
-    const QImage noteText =
-        PlayerProcess::waitForStill(editor, 30000, outputPath("flow_notes_editor.png"));
-    ASSERT_FALSE(noteText.isNull());
+    const QImage noteText = waitForPicture(editor, textIn(QRect(24, 45, 300, 40)), 30000,
+                                           outputPath("flow_notes_editor.png"));
+    ASSERT_FALSE(noteText.isNull()) << "the editor showed no text";
     ASSERT_TRUE(PlayerProcess::click(editor, QPoint(300, 150)));
     ASSERT_TRUE(typeKeys(editor, "^aThe sky is too dark, lift it a stop"));
     ASSERT_FALSE(
@@ -345,7 +364,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         << "the end of the batch left the window";
     const QString box = newWindow(player, shown, 30000);
     ASSERT_FALSE(box.isEmpty()) << "no closing message";
-    ASSERT_FALSE(PlayerProcess::waitForStill(box, 30000, outputPath("flow_notes_published_box.png"))
+    ASSERT_FALSE(waitForPicture(box, textIn(QRect(10, 10, 200, 40)), 30000,
+                                outputPath("flow_notes_published_box.png"))
                      .isNull());
     QStringList boxes;
     for (const QString& id : player.windowIds()) {
@@ -412,8 +432,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     // "Flow Preferences": "All Results", Save; the browser's next list reads 200 a page.
     const QString preferences = openFlowMenuEntry(player, 3, "Flow Preferences");
     ASSERT_FALSE(preferences.isEmpty()) << "\"Flow Preferences\" showed no window";
-    const QImage opened = PlayerProcess::waitForStill(preferences, 30000);
-    ASSERT_FALSE(opened.isNull());
+    const QImage opened = waitForPicture(preferences, textIn(QRect(0, 10, 190, 30)), 30000);
+    ASSERT_FALSE(opened.isNull()) << "the preferences were not drawn";
     // "Custom Search Field" takes the focus, Tab passes it to "Entities Per Page", whose last
     // entry End chooses.
     const QRect searchField(200, 136, 406, 24);
@@ -435,7 +455,9 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     const int reads = site.calls("read").size();
     const QString again = openFlowMenuEntry(player, 0, "Flow - Versions");
     ASSERT_FALSE(again.isEmpty()) << "the browser did not come back at its versions";
-    ASSERT_FALSE(PlayerProcess::waitForStill(again, 30000).isNull());
+    // The version's row, its name on the first line ("Add To Session" greyed out now).
+    ASSERT_FALSE(waitForPicture(again, textIn(QRect(160, 55, 300, 25)), 30000).isNull())
+        << "no version listed";
     // Back to the choice (nothing to read), Back to the projects.
     ASSERT_TRUE(PlayerProcess::click(again, QPoint(18, 26))) << "Back";
     ASSERT_TRUE(waitFor(
@@ -443,7 +465,7 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
             return !player.windowWithTitle("Flow - Versions, Playlists, or Sequences").isEmpty();
         },
         10000));
-    ASSERT_FALSE(PlayerProcess::waitForStill(again, 30000).isNull());
+    ASSERT_FALSE(waitForPicture(again, choiceRows, 30000).isNull()) << "no choice";
     ASSERT_TRUE(PlayerProcess::click(again, QPoint(18, 26))) << "Back";
     ASSERT_TRUE(waitFor([&] { return site.calls("read").size() > reads; }, 20000));
     const QJsonObject listed = asked(site.calls("read").at(reads));
