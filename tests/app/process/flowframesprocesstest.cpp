@@ -13,7 +13,8 @@
 
 #include <QImage>
 #include <QJsonArray>
-#include <QThread>
+
+#include <functional>
 
 using namespace mirelo::processtest;
 using flowtest::flowRef;
@@ -116,6 +117,36 @@ QPoint middleOf(const QImage& picture, const QColor& colour) {
     return count < 200 ? QPoint(-1, -1) : QPoint(int(x / count), int(y / count));
 }
 
+//! How many pixels of the area are light enough to be text on the dark theme or the viewer's
+//! black (a row's name, the viewer's message); the viewer's grey placeholder is not.
+int whitePixels(const QImage& picture, const QRect& area) {
+    int light = 0;
+    const QRect box = area.intersected(picture.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            light += picture.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        }
+    }
+    return light;
+}
+
+//! Waits for a still picture of the window in which `shows` finds what the last input or reply
+//! brings; that picture (saved when `pngPath` is given), null when none came within the time.
+QImage settledShowing(const QString& window, const std::function<bool(const QImage&)>& shows,
+                      int timeoutMs, const QString& pngPath = {}) {
+    QImage still;
+    const bool shown = waitFor(
+        [&] {
+            still = PlayerProcess::waitForStill(window, timeoutMs);
+            return !still.isNull() && shows(still);
+        },
+        timeoutMs);
+    if (!shown) {
+        return {};
+    }
+    return pngPath.isEmpty() ? still : PlayerProcess::screenshot(window, pngPath);
+}
+
 //! The site's answers to the attachment's file, in order.
 QList<QJsonObject> servedFile(const flowtest::FlowFakeSite& site, int attachment) {
     QList<QJsonObject> found;
@@ -151,32 +182,46 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
     ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(1000);
+    ASSERT_FALSE(PlayerProcess::waitForStill(player.mainWindowId(), 30000).isNull())
+        << "the main window never settled";
 
     // Signed in through the panel: the site, "API Key", the script's name and key, Login.
     const QString browser = openFlowMenuEntry(player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(browser, 30000).isNull()) << "no sign-in panel";
     ASSERT_TRUE(typeKeys(browser, "^a" + site.siteUrl() + "\t\v\treview\tKEY-SECRET-1\t "));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 30000))
         << "no projects view";
-    QThread::msleep(1500);
 
-    // The project, "Versions", then a double click on the version: its view.
+    // The project, "Versions", then a double click on the version: its view. Each list is
+    // clicked once its row is drawn: the project's and the version's name (below the sign-in
+    // panel's busy dashes, and above where the choice's rows have theirs).
     const QString window = player.windowWithTitle("Flow - Projects");
+    ASSERT_FALSE(
+        settledShowing(
+            window,
+            [](const QImage& shot) { return whitePixels(shot, QRect(160, 98, 300, 12)) > 10; },
+            30000)
+            .isNull())
+        << "the project was not listed";
     ASSERT_TRUE(PlayerProcess::doubleClick(window, QPoint(300, 100)));
     ASSERT_TRUE(waitFor(
         [&] {
             return !player.windowWithTitle("Flow - Versions, Playlists, or Sequences").isEmpty();
         },
         10000));
-    QThread::msleep(800);
+    ASSERT_FALSE(PlayerProcess::waitForStill(window, 30000).isNull()) << "no choice of lists";
     ASSERT_TRUE(PlayerProcess::doubleClick(window, QPoint(300, 100)));
     ASSERT_TRUE(
         waitFor([&] { return !player.windowWithTitle("Flow - Versions").isEmpty(); }, 10000));
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(window, outputPath("flow_frames_versions.png"));
+    ASSERT_FALSE(
+        settledShowing(
+            window,
+            [](const QImage& shot) { return whitePixels(shot, QRect(160, 58, 300, 16)) > 20; },
+            30000, outputPath("flow_frames_versions.png"))
+            .isNull())
+        << "the version was not listed";
     ASSERT_TRUE(PlayerProcess::doubleClick(window, QPoint(250, 101)));
     ASSERT_TRUE(waitFor([&] { return !player.windowWithTitle("Flow - Version").isEmpty(); }, 10000))
         << "no version view";
@@ -203,17 +248,11 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     ASSERT_FALSE(refused.isEmpty()) << "no frame viewer";
     ASSERT_TRUE(waitFor([&] { return !servedFile(site, 501).isEmpty(); }, 15000));
     EXPECT_EQ(403, servedFile(site, 501).at(0).value("status").toInt());
-    QThread::msleep(500);
-    const QImage message =
-        PlayerProcess::screenshot(refused, outputPath("flow_frames_refused.png"));
-    ASSERT_FALSE(message.isNull());
-    int white = 0;
-    for (int y = 0; y < message.height(); ++y) {
-        for (int x = 0; x < message.width(); ++x) {
-            white += message.pixelColor(x, y).lightness() > 200 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(white, 50) << "no text on the viewer";
+    const QImage message = settledShowing(
+        refused, [](const QImage& shot) { return whitePixels(shot, shot.rect()) > 50; }, 30000,
+        outputPath("flow_frames_refused.png"));
+    ASSERT_FALSE(message.isNull()) << "no text on the viewer";
+    EXPECT_GT(whitePixels(message, message.rect()), 50) << "no text on the viewer";
     // The viewer asked every 2 s before: three intervals pass without a second request.
     EXPECT_FALSE(waitFor([&] { return servedFile(site, 501).size() > 1; }, 6500));
     ASSERT_TRUE(PlayerProcess::pressKey(refused, "Escape"));
@@ -221,8 +260,8 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
 
     // The older note's frame: the viewer shows the attachment, fetched with the site's session.
     // (The list may have scrolled to the note last clicked.)
-    QThread::msleep(800);
-    view = PlayerProcess::screenshot(window, outputPath("flow_frames_version_again.png"));
+    view = PlayerProcess::waitForStill(window, 30000, outputPath("flow_frames_version_again.png"));
+    ASSERT_FALSE(view.isNull()) << "the version's view never settled";
     first = middleOf(view, firstThumbnail);
     ASSERT_GE(first.x(), 0) << "the older note's thumbnail went";
     before = player.windowIds();

@@ -14,7 +14,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QSettings>
-#include <QThread>
 
 using namespace mirelo::processtest;
 
@@ -58,12 +57,13 @@ TEST_F(FlowPreferencesProcess, ANewUserSavesAllResultsAndTheKeyStaysProtected) {
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
     ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(1000);
+    ASSERT_FALSE(PlayerProcess::waitForStill(player.mainWindowId(), 30000).isNull())
+        << "the main window never settled";
 
     // Signed in through the panel: the site, "API Key", the script's name and key, Login.
     const QString browser = openFlowMenuEntry(player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(browser, 30000).isNull()) << "no sign-in panel";
     ASSERT_TRUE(typeKeys(browser, "^a" + site.siteUrl() + "\t\v\treview\tKEY-SECRET-1\t "));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 30000))
@@ -73,17 +73,36 @@ TEST_F(FlowPreferencesProcess, ANewUserSavesAllResultsAndTheKeyStaysProtected) {
     // picks "All Results"; Save.
     const QString preferences = openFlowMenuEntry(player, 3, "Flow Preferences");
     ASSERT_FALSE(preferences.isEmpty()) << "\"Flow Preferences\" showed no window";
-    QThread::msleep(800);
     const QImage opened =
-        PlayerProcess::screenshot(preferences, outputPath("flow_preferences_opened.png"));
+        PlayerProcess::waitForStill(preferences, 30000, outputPath("flow_preferences_opened.png"));
     ASSERT_FALSE(opened.isNull());
+    // A still picture of the dialog in which the area differs from the one it opened with
+    // (saved when `pngPath` is given); null when none came within the time.
+    const auto changedFromOpened = [&](const QRect& area, const QString& pngPath) {
+        QImage still;
+        if (!waitFor(
+                [&] {
+                    still = PlayerProcess::waitForStill(preferences, 10000);
+                    return !still.isNull() && changedShare(opened, still, area) > 0.01;
+                },
+                10000)) {
+            return QImage();
+        }
+        return pngPath.isEmpty() ? still : PlayerProcess::screenshot(preferences, pngPath);
+    };
+    // The click puts the text cursor at the start of the empty search field (it blinks: a
+    // picture with it is waited for).
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(400, 147)));
-    QThread::msleep(300);
+    ASSERT_FALSE(changedFromOpened(QRect(203, 141, 12, 14), {}).isNull())
+        << "the click gave the search field no cursor";
+    // The dialog reads Tab before End, so the focus is on the combo when End comes; the combo
+    // shows no focus of its own: its new choice is what both keys are waited for by.
     ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"Tab"}));
-    QThread::msleep(200);
     ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"End"}));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(preferences, outputPath("flow_preferences_all_results.png"));
+    ASSERT_FALSE(
+        changedFromOpened(QRect(203, 168, 380, 20), outputPath("flow_preferences_all_results.png"))
+            .isNull())
+        << "End chose nothing in \"Entities Per Page\"";
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(565, 463)));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Flow Preferences").isEmpty(); }, 10000))
