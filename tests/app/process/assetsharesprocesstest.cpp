@@ -376,20 +376,6 @@ bool near(const QColor& shown, int r, int g, int b) {
            std::abs(shown.blue() - b) < 16;
 }
 
-//! Waits until the window's picture, come to rest, passes `shown`; then saves it under `png`
-//! when given. The picture (which may not pass after `timeoutMs`, null when none was taken).
-QImage waitForShown(const QString& window, const std::function<bool(const QImage&)>& shown,
-                    int timeoutMs, const QString& png = {}) {
-    QImage picture;
-    waitFor(
-        [&] {
-            picture = PlayerProcess::waitForStill(window, 10000);
-            return !picture.isNull() && shown(picture);
-        },
-        timeoutMs);
-    return png.isEmpty() ? picture : PlayerProcess::screenshot(window, png);
-}
-
 //! "My Shares" with its rows' thumbnails: the playlist's (the served green) in the first row,
 //! the asset's red in the second.
 bool sharesListed(const QImage& window) {
@@ -495,7 +481,7 @@ void openShareAndFollow(PlayerProcess& player, const LocalAssetService& service,
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(
         waitFor([&] { return thumbnails + 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
-    ASSERT_TRUE(sharesListed(waitForShown(main, sharesListed, 20000)))
+    ASSERT_TRUE(sharesListed(PlayerProcess::waitForPicture(main, sharesListed, 20000)))
         << "no thumbnails in the rows";
     const int frames = firstFramesShown(player.engineLog());
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
@@ -510,7 +496,8 @@ void openShareAndFollow(PlayerProcess& player, const LocalAssetService& service,
         ASSERT_FALSE(box.isEmpty()) << "no question to join the review";
         ASSERT_TRUE(answerYes(box, outputPath("asset_review_join_" + userId + ".png")));
     } else {
-        ASSERT_TRUE(syncShown(waitForShown(main, syncShown, 20000))) << "no \"Sync\" on the bar";
+        ASSERT_TRUE(syncShown(PlayerProcess::waitForPicture(main, syncShown, 20000)))
+            << "no \"Sync\" on the bar";
         ASSERT_TRUE(PlayerProcess::click(main, QPoint(1136, 44)));
     }
     ASSERT_TRUE(
@@ -560,8 +547,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         << service.requests().join("\n").toStdString();
     // Three rows; the playlist's thumbnail (the served green) in the first, the asset's red in
     // the second.
-    ASSERT_TRUE(
-        sharesListed(waitForShown(main, sharesListed, 20000, outputPath("asset_shares_list.png"))))
+    ASSERT_TRUE(sharesListed(PlayerProcess::waitForPicture(main, sharesListed, 20000,
+                                                           outputPath("asset_shares_list.png"))))
         << "no thumbnails in the rows";
     EXPECT_EQ(1, requestsSent(service, "POST /API/search/v1/search/?save_search_history"));
     EXPECT_EQ(1, requestsSent(service, "GET /API/assets/v1/playlists/?ids=P1&per_page=1"));
@@ -583,7 +570,7 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     ASSERT_TRUE(waitFor([&] { return review.handshakes().contains(syncPath); }, 20000))
         << review.handshakes().join("\n").toStdString();
     // The asset's picture, and "Sync" on the bar for the connected review.
-    const QImage opened = waitForShown(
+    const QImage opened = PlayerProcess::waitForPicture(
         main, [](const QImage& shot) { return standardShown(shot) && syncShown(shot); }, 60000,
         outputPath("asset_shares_opened.png"));
     ASSERT_TRUE(standardShown(opened) && syncShown(opened)) << "no picture or no \"Sync\"";
@@ -613,7 +600,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         },
         10000))
         << review.sentBy("U-ann").join("\n").toStdString();
-    EXPECT_TRUE(inSync(waitForShown(main, inSync, 20000, outputPath("asset_shares_in_sync.png"))))
+    EXPECT_TRUE(inSync(
+        PlayerProcess::waitForPicture(main, inSync, 20000, outputPath("asset_shares_in_sync.png"))))
         << "the bar does not show the followed review";
 
     // A second start handed a magic link: the running program signs the user out, validates
@@ -638,8 +626,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBeforeMagic; }, 60000))
         << service.requests().join("\n").toStdString();
-    EXPECT_TRUE(standardShown(waitForShown(player->mainWindowId(), standardShown, 60000,
-                                           outputPath("asset_shares_magic_link.png"))))
+    EXPECT_TRUE(standardShown(PlayerProcess::waitForPicture(
+        player->mainWindowId(), standardShown, 60000, outputPath("asset_shares_magic_link.png"))))
         << "no picture of the shared asset";
     for (const QJsonObject& entry : service.entries()) {
         if ("/API/assets/v1/shares/SM/magic_link/validate/" == entry.value("path").toString()) {
@@ -689,7 +677,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         << service.requests().join("\n").toStdString();
     EXPECT_EQ(1, requestsSent(service, "POST /API/auth/v1/auth/simple/login/"))
         << "the stored sign-in ended the guest's share";
-    EXPECT_TRUE(standardShown(waitForShown(restarted.mainWindowId(), standardShown, 60000)))
+    EXPECT_TRUE(standardShown(
+        PlayerProcess::waitForPicture(restarted.mainWindowId(), standardShown, 60000)))
         << "no picture of the shared asset after the restart";
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
                               outputPath("asset_shares_magic_link_restarted.png"));
@@ -723,14 +712,14 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
     ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
-    ASSERT_TRUE(sharesListed(waitForShown(main, sharesListed, 20000)))
+    ASSERT_TRUE(sharesListed(PlayerProcess::waitForPicture(main, sharesListed, 20000)))
         << "no thumbnails in the rows";
     const int framesBefore = firstFramesShown();
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBefore; }, 60000))
         << service.requests().join("\n").toStdString();
-    EXPECT_TRUE(standardShown(
-        waitForShown(main, standardShown, 60000, outputPath("asset_shares_leave_before.png"))))
+    EXPECT_TRUE(standardShown(PlayerProcess::waitForPicture(
+        main, standardShown, 60000, outputPath("asset_shares_leave_before.png"))))
         << "no picture of the shared asset";
 
     // "Leave Share" on the bar, and "Yes" (the box's focus starts on "No").
@@ -813,7 +802,7 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
     ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
-    ASSERT_TRUE(sharesListed(waitForShown(main, sharesListed, 20000)))
+    ASSERT_TRUE(sharesListed(PlayerProcess::waitForPicture(main, sharesListed, 20000)))
         << "no thumbnails in the rows";
     int frames = firstFramesShown();
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
@@ -822,11 +811,12 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
     const QString syncPath = "/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-ann";
     ASSERT_TRUE(waitFor([&] { return review.handshakes().contains(syncPath); }, 20000));
     // The bar's "Sync" follows the review.
-    ASSERT_TRUE(syncShown(waitForShown(main, syncShown, 20000))) << "no \"Sync\" on the bar";
+    ASSERT_TRUE(syncShown(PlayerProcess::waitForPicture(main, syncShown, 20000)))
+        << "no \"Sync\" on the bar";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1136, 44)));
     ASSERT_TRUE(waitFor(
         [&] { return !review.sentBy("U-ann").filter(R"("mode":"SYNC")").isEmpty(); }, 10000));
-    ASSERT_TRUE(inSync(waitForShown(main, inSync, 20000)))
+    ASSERT_TRUE(inSync(PlayerProcess::waitForPicture(main, inSync, 20000)))
         << "the bar does not show the followed review";
     // The version shown first, and the other one the reviewer picks.
     const bool firstIsV1 = 0 < requestsSent(service, "GET /API/files/v1/assets/A1/proxies/P-V1/");
@@ -853,7 +843,8 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > frames; }, 60000))
         << service.requests().join("\n").toStdString();
-    const QImage after = waitForShown(main, "V1" == other ? standardShown : wideShown, 60000,
+    const QImage after =
+        PlayerProcess::waitForPicture(main, "V1" == other ? standardShown : wideShown, 60000,
                                       outputPath("asset_version_after.png"));
     EXPECT_GT(changedShare(before, after, QRect(12, 75, 795, 720)), 0.2)
         << "the viewer shows the same picture";
@@ -994,8 +985,9 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     const auto shots = [&](const QString& name, const std::function<bool(const QImage&)>& shown) {
         QList<QImage> out;
         for (std::size_t i = 0; i < players.size(); ++i) {
-            out << waitForShown(players[i]->mainWindowId(), shown, 60000,
-                                outputPath(QString("asset_review_%1_%2.png").arg(name, users[i])));
+            out << PlayerProcess::waitForPicture(
+                players[i]->mainWindowId(), shown, 60000,
+                outputPath(QString("asset_review_%1_%2.png").arg(name, users[i])));
         }
         return out;
     };

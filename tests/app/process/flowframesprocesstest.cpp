@@ -117,36 +117,6 @@ QPoint middleOf(const QImage& picture, const QColor& colour) {
     return count < 200 ? QPoint(-1, -1) : QPoint(int(x / count), int(y / count));
 }
 
-//! How many pixels of the area are light enough to be text on the dark theme or the viewer's
-//! black (a row's name, the viewer's message); the viewer's grey placeholder is not.
-int whitePixels(const QImage& picture, const QRect& area) {
-    int light = 0;
-    const QRect box = area.intersected(picture.rect());
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            light += picture.pixelColor(x, y).lightness() > 200 ? 1 : 0;
-        }
-    }
-    return light;
-}
-
-//! Waits for a still picture of the window in which `shows` finds what the last input or reply
-//! brings; that picture (saved when `pngPath` is given), null when none came within the time.
-QImage settledShowing(const QString& window, const std::function<bool(const QImage&)>& shows,
-                      int timeoutMs, const QString& pngPath = {}) {
-    QImage still;
-    const bool shown = waitFor(
-        [&] {
-            still = PlayerProcess::waitForStill(window, timeoutMs);
-            return !still.isNull() && shows(still);
-        },
-        timeoutMs);
-    if (!shown) {
-        return {};
-    }
-    return pngPath.isEmpty() ? still : PlayerProcess::screenshot(window, pngPath);
-}
-
 //! The site's answers to the attachment's file, in order.
 QList<QJsonObject> servedFile(const flowtest::FlowFakeSite& site, int attachment) {
     QList<QJsonObject> found;
@@ -199,9 +169,9 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     // panel's busy dashes, and above where the choice's rows have theirs).
     const QString window = player.windowWithTitle("Flow - Projects");
     ASSERT_FALSE(
-        settledShowing(
+        PlayerProcess::waitForPicture(
             window,
-            [](const QImage& shot) { return whitePixels(shot, QRect(160, 98, 300, 12)) > 10; },
+            [](const QImage& shot) { return lightPixels(shot, QRect(160, 98, 300, 12), 200) > 10; },
             30000)
             .isNull())
         << "the project was not listed";
@@ -216,9 +186,9 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     ASSERT_TRUE(
         waitFor([&] { return !player.windowWithTitle("Flow - Versions").isEmpty(); }, 10000));
     ASSERT_FALSE(
-        settledShowing(
+        PlayerProcess::waitForPicture(
             window,
-            [](const QImage& shot) { return whitePixels(shot, QRect(160, 58, 300, 16)) > 20; },
+            [](const QImage& shot) { return lightPixels(shot, QRect(160, 58, 300, 16), 200) > 20; },
             30000, outputPath("flow_frames_versions.png"))
             .isNull())
         << "the version was not listed";
@@ -248,11 +218,11 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     ASSERT_FALSE(refused.isEmpty()) << "no frame viewer";
     ASSERT_TRUE(waitFor([&] { return !servedFile(site, 501).isEmpty(); }, 15000));
     EXPECT_EQ(403, servedFile(site, 501).at(0).value("status").toInt());
-    const QImage message = settledShowing(
-        refused, [](const QImage& shot) { return whitePixels(shot, shot.rect()) > 50; }, 30000,
+    const QImage message = PlayerProcess::waitForPicture(
+        refused, [](const QImage& shot) { return lightPixels(shot, shot.rect(), 200) > 50; }, 30000,
         outputPath("flow_frames_refused.png"));
     ASSERT_FALSE(message.isNull()) << "no text on the viewer";
-    EXPECT_GT(whitePixels(message, message.rect()), 50) << "no text on the viewer";
+    EXPECT_GT(lightPixels(message, message.rect(), 200), 50) << "no text on the viewer";
     // The viewer asked every 2 s before: three intervals pass without a second request.
     EXPECT_FALSE(waitFor([&] { return servedFile(site, 501).size() > 1; }, 6500));
     ASSERT_TRUE(PlayerProcess::pressKey(refused, "Escape"));

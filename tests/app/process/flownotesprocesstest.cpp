@@ -100,47 +100,10 @@ QString compact(const QJsonValue& value) {
                                  : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
-//! How many pixels of the area are light enough to be text on the dark theme (a row's name, an
-//! enabled button's label).
-int lightPixels(const QImage& image, const QRect& area) {
-    int light = 0;
-    const QRect box = area.intersected(image.rect());
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            light += qGray(image.pixel(x, y)) > 165 ? 1 : 0;
-        }
-    }
-    return light;
-}
-
-//! Waits for a still picture of the window in which `shows` finds what the last input or reply
-//! brings; that picture (saved when `pngPath` is given), null when none came within the time.
-//! (Still alone is not enough: a window put on top while the program is busy shows what was
-//! there before, unchanged, until it draws again.)
-QImage waitForPicture(const QString& window, const std::function<bool(const QImage&)>& shows,
-                      int timeoutMs, const QString& pngPath = {}) {
-    QImage still;
-    const bool shown = waitFor(
-        [&] {
-            still = PlayerProcess::waitForStill(window, timeoutMs);
-            return !still.isNull() && shows(still);
-        },
-        timeoutMs);
-    if (!shown) {
-        return {};
-    }
-    return pngPath.isEmpty() ? still : PlayerProcess::screenshot(window, pngPath);
-}
-
 //! Finds text (`lightPixels`) in the area of a picture: a window is drawn, not only mapped, or
 //! a list holds its row.
 std::function<bool(const QImage&)> textIn(const QRect& area) {
     return [area](const QImage& now) { return lightPixels(now, area) > 20; };
-}
-
-//! Finds that the area of a picture changed from `before`.
-std::function<bool(const QImage&)> changedFrom(const QImage& before, const QRect& area) {
-    return [before, area](const QImage& now) { return changedShare(before, now, area) > 0.01; };
 }
 
 class FlowNotesProcess : public ::testing::Test {
@@ -167,14 +130,15 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         << "no main window";
     ASSERT_TRUE(closeReleaseNotesIfShown(player));
     const QString main = player.mainWindowId();
-    ASSERT_FALSE(waitForPicture(main, textIn(QRect(0, 0, 600, 20)), 30000).isNull())
+    ASSERT_FALSE(PlayerProcess::waitForPicture(main, textIn(QRect(0, 0, 600, 20)), 30000).isNull())
         << "no menu bar";
 
     // Signed in through the panel: the site, "API Key", the script's name and key, Login.
     const QString browser = openFlowMenuEntry(player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
     // Its labels, anywhere in it.
-    ASSERT_FALSE(waitForPicture(browser, textIn(QRect(0, 0, 2000, 2000)), 30000).isNull())
+    ASSERT_FALSE(
+        PlayerProcess::waitForPicture(browser, textIn(QRect(0, 0, 2000, 2000)), 30000).isNull())
         << "no sign-in panel";
     ASSERT_TRUE(typeKeys(browser, "^a" + site.siteUrl() + "\t\v\treview\tKEY-SECRET-1\t "));
     ASSERT_TRUE(
@@ -182,8 +146,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         << "no projects view";
     // The list is the panel once the title says so; its first row is the project, named.
     const QString window = player.windowWithTitle("Flow - Projects");
-    const QImage projects = waitForPicture(window, textIn(QRect(160, 55, 300, 60)), 30000,
-                                           outputPath("flow_notes_projects.png"));
+    const QImage projects = PlayerProcess::waitForPicture(
+        window, textIn(QRect(160, 55, 300, 60)), 30000, outputPath("flow_notes_projects.png"));
     ASSERT_FALSE(projects.isNull()) << "the project was not listed";
 
     // The project, then "Versions": version 42 with its "Add To Session".
@@ -196,8 +160,9 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     const QString choice = player.windowWithTitle("Flow - Versions, Playlists, or Sequences");
     // Of the lists here only the choice has a second row ("Playlists").
     const auto choiceRows = textIn(QRect(160, 160, 300, 100));
-    ASSERT_FALSE(
-        waitForPicture(choice, choiceRows, 30000, outputPath("flow_notes_choice.png")).isNull())
+    ASSERT_FALSE(PlayerProcess::waitForPicture(choice, choiceRows, 30000,
+                                               outputPath("flow_notes_choice.png"))
+                     .isNull())
         << "no choice";
     ASSERT_TRUE(PlayerProcess::doubleClick(choice, QPoint(300, 100)));
     ASSERT_TRUE(
@@ -206,8 +171,9 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     // Until the versions come the list may still hold the choice's rows; only a version's row
     // has a labelled button where "Add To Session" is.
     const auto versionRow = textIn(QRect(505, 90, 95, 22));
-    ASSERT_FALSE(
-        waitForPicture(versions, versionRow, 30000, outputPath("flow_notes_versions.png")).isNull())
+    ASSERT_FALSE(PlayerProcess::waitForPicture(versions, versionRow, 30000,
+                                               outputPath("flow_notes_versions.png"))
+                     .isNull())
         << "version 42 was not listed";
     ASSERT_TRUE(PlayerProcess::click(versions, QPoint(552, 101)));
     ASSERT_TRUE(
@@ -228,16 +194,16 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         return blue > area.width() * area.height() * 9 / 10;
     };
     const QImage added =
-        waitForPicture(main, firstFrame, 60000, outputPath("flow_notes_added.png"));
+        PlayerProcess::waitForPicture(main, firstFrame, 60000, outputPath("flow_notes_added.png"));
     ASSERT_FALSE(added.isNull()) << "the viewer did not show the first frame";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(added.width() - 105, added.height() - 32)));
     const QRect sidePanel(830, 80, 600, 700);
-    const QImage sidebar = waitForPicture(main, changedFrom(added, sidePanel), 30000,
-                                          outputPath("flow_notes_sidebar.png"));
+    const QImage sidebar = PlayerProcess::waitForChange(
+        main, added, 30000, outputPath("flow_notes_sidebar.png"), sidePanel, 0.01);
     ASSERT_FALSE(sidebar.isNull()) << "no side panel";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(981, 92)));
-    const QImage before = waitForPicture(main, changedFrom(sidebar, sidePanel), 30000,
-                                         outputPath("flow_notes_comments.png"));
+    const QImage before = PlayerProcess::waitForChange(
+        main, sidebar, 30000, outputPath("flow_notes_comments.png"), sidePanel, 0.01);
     ASSERT_FALSE(before.isNull()) << "no comments";
 
     // First a stroke across the picture with the brush a new user starts with.
@@ -256,11 +222,13 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     // Then the note typed into the comment the stroke opened: posted, it takes the stroke.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1130, 663)));
     ASSERT_TRUE(typeKeys(main, "The sky is too dark"));
-    const QImage typed = waitForPicture(main, changedFrom(drawn, QRect(845, 598, 420, 30)), 30000);
+    const QImage typed =
+        PlayerProcess::waitForChange(main, drawn, 30000, {}, QRect(845, 598, 420, 30), 0.01);
     ASSERT_FALSE(typed.isNull()) << "the note's text did not show";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1407, 776)));
-    ASSERT_FALSE(waitForPicture(main, changedFrom(typed, QRect(845, 160, 580, 150)), 30000,
-                                outputPath("flow_notes_note_typed.png"))
+    ASSERT_FALSE(PlayerProcess::waitForChange(main, typed, 30000,
+                                              outputPath("flow_notes_note_typed.png"),
+                                              QRect(845, 160, 580, 150), 0.01)
                      .isNull())
         << "the note was not posted";
 
@@ -282,8 +250,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         20000));
     // "Updating" is greyed out; the status has a label of the button's own light colour.
     const QRect status(22, 114, 137, 24);
-    const QImage revision = waitForPicture(publish, textIn(status), 30000,
-                                           outputPath("flow_notes_publish_revision.png"));
+    const QImage revision = PlayerProcess::waitForPicture(
+        publish, textIn(status), 30000, outputPath("flow_notes_publish_revision.png"));
     ASSERT_FALSE(revision.isNull()) << "the row did not show the version's status";
     // The status button opens its menu once the row is rebuilt with the version's status.
     QString statusMenu;
@@ -296,8 +264,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     }
     ASSERT_FALSE(statusMenu.isEmpty()) << "no status menu";
     ASSERT_TRUE(PlayerProcess::click(statusMenu, QPoint(40, 14)));
-    const QImage finalStatus = waitForPicture(publish, changedFrom(revision, status), 30000,
-                                              outputPath("flow_notes_publish_final.png"));
+    const QImage finalStatus = PlayerProcess::waitForChange(
+        publish, revision, 30000, outputPath("flow_notes_publish_final.png"), status, 0.01);
     ASSERT_FALSE(finalStatus.isNull()) << "the status did not change";
 
     // "Link Users To All Notes": the picker.
@@ -309,12 +277,13 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
             return !users.isEmpty();
         },
         10000));
-    const QImage picker = waitForPicture(users, textIn(QRect(70, 50, 100, 80)), 30000,
-                                         outputPath("flow_notes_users.png"));
+    const QImage picker = PlayerProcess::waitForPicture(users, textIn(QRect(70, 50, 100, 80)),
+                                                        30000, outputPath("flow_notes_users.png"));
     ASSERT_FALSE(picker.isNull()) << "no users listed";
     ASSERT_TRUE(PlayerProcess::click(users, QPoint(60, 118)));
-    ASSERT_FALSE(waitForPicture(users, changedFrom(picker, QRect(50, 110, 20, 20)), 30000,
-                                outputPath("flow_notes_users_ticked.png"))
+    ASSERT_FALSE(PlayerProcess::waitForChange(users, picker, 30000,
+                                              outputPath("flow_notes_users_ticked.png"),
+                                              QRect(50, 110, 20, 20), 0.01)
                      .isNull())
         << "the group was not ticked";
     ASSERT_TRUE(PlayerProcess::click(users, QPoint(349, 276)));
@@ -329,18 +298,20 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
             return !editor.isEmpty();
         },
         10000));
-    const QImage noteText = waitForPicture(editor, textIn(QRect(24, 45, 300, 40)), 30000,
-                                           outputPath("flow_notes_editor.png"));
+    const QImage noteText = PlayerProcess::waitForPicture(
+        editor, textIn(QRect(24, 45, 300, 40)), 30000, outputPath("flow_notes_editor.png"));
     ASSERT_FALSE(noteText.isNull()) << "the editor showed no text";
     ASSERT_TRUE(PlayerProcess::click(editor, QPoint(300, 150)));
     ASSERT_TRUE(typeKeys(editor, "^aThe sky is too dark, lift it a stop"));
     ASSERT_FALSE(
-        waitForPicture(editor, changedFrom(noteText, QRect(24, 45, 640, 40)), 30000).isNull())
+        PlayerProcess::waitForChange(editor, noteText, 30000, {}, QRect(24, 45, 640, 40), 0.01)
+            .isNull())
         << "the edited text did not show";
     ASSERT_TRUE(PlayerProcess::click(editor, QPoint(638, 471)));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Edit Note").isEmpty(); }, 10000));
-    const QImage ready = waitForPicture(publish, changedFrom(finalStatus, QRect(170, 20, 530, 40)),
-                                        30000, outputPath("flow_notes_publish_window.png"));
+    const QImage ready = PlayerProcess::waitForChange(publish, finalStatus, 30000,
+                                                      outputPath("flow_notes_publish_window.png"),
+                                                      QRect(170, 20, 530, 40), 0.01);
     ASSERT_FALSE(ready.isNull()) << "the row did not take the edited text";
 
     // Publish: "Exporting Notes to Flow" while the site takes the status, the note and its
@@ -364,8 +335,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         << "the end of the batch left the window";
     const QString box = newWindow(player, shown, 30000);
     ASSERT_FALSE(box.isEmpty()) << "no closing message";
-    ASSERT_FALSE(waitForPicture(box, textIn(QRect(10, 10, 200, 40)), 30000,
-                                outputPath("flow_notes_published_box.png"))
+    ASSERT_FALSE(PlayerProcess::waitForPicture(box, textIn(QRect(10, 10, 200, 40)), 30000,
+                                               outputPath("flow_notes_published_box.png"))
                      .isNull());
     QStringList boxes;
     for (const QString& id : player.windowIds()) {
@@ -432,20 +403,24 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     // "Flow Preferences": "All Results", Save; the browser's next list reads 200 a page.
     const QString preferences = openFlowMenuEntry(player, 3, "Flow Preferences");
     ASSERT_FALSE(preferences.isEmpty()) << "\"Flow Preferences\" showed no window";
-    const QImage opened = waitForPicture(preferences, textIn(QRect(0, 10, 190, 30)), 30000);
+    const QImage opened =
+        PlayerProcess::waitForPicture(preferences, textIn(QRect(0, 10, 190, 30)), 30000);
     ASSERT_FALSE(opened.isNull()) << "the preferences were not drawn";
     // "Custom Search Field" takes the focus, Tab passes it to "Entities Per Page", whose last
     // entry End chooses.
     const QRect searchField(200, 136, 406, 24);
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(400, 147)));
-    const QImage focused = waitForPicture(preferences, changedFrom(opened, searchField), 30000);
+    const QImage focused =
+        PlayerProcess::waitForChange(preferences, opened, 30000, {}, searchField, 0.01);
     ASSERT_FALSE(focused.isNull()) << "the search field did not take the focus";
     ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"Tab"}));
-    const QImage passed = waitForPicture(preferences, changedFrom(focused, searchField), 30000);
+    const QImage passed =
+        PlayerProcess::waitForChange(preferences, focused, 30000, {}, searchField, 0.01);
     ASSERT_FALSE(passed.isNull()) << "Tab left the focus in the search field";
     ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"End"}));
-    ASSERT_FALSE(waitForPicture(preferences, changedFrom(passed, QRect(200, 167, 406, 24)), 30000,
-                                outputPath("flow_notes_all_results.png"))
+    ASSERT_FALSE(PlayerProcess::waitForChange(preferences, passed, 30000,
+                                              outputPath("flow_notes_all_results.png"),
+                                              QRect(200, 167, 406, 24), 0.01)
                      .isNull())
         << "End chose no other entry";
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(565, 463)));
@@ -456,7 +431,8 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     const QString again = openFlowMenuEntry(player, 0, "Flow - Versions");
     ASSERT_FALSE(again.isEmpty()) << "the browser did not come back at its versions";
     // The version's row, its name on the first line ("Add To Session" greyed out now).
-    ASSERT_FALSE(waitForPicture(again, textIn(QRect(160, 55, 300, 25)), 30000).isNull())
+    ASSERT_FALSE(
+        PlayerProcess::waitForPicture(again, textIn(QRect(160, 55, 300, 25)), 30000).isNull())
         << "no version listed";
     // Back to the choice (nothing to read), Back to the projects.
     ASSERT_TRUE(PlayerProcess::click(again, QPoint(18, 26))) << "Back";
@@ -465,7 +441,7 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
             return !player.windowWithTitle("Flow - Versions, Playlists, or Sequences").isEmpty();
         },
         10000));
-    ASSERT_FALSE(waitForPicture(again, choiceRows, 30000).isNull()) << "no choice";
+    ASSERT_FALSE(PlayerProcess::waitForPicture(again, choiceRows, 30000).isNull()) << "no choice";
     ASSERT_TRUE(PlayerProcess::click(again, QPoint(18, 26))) << "Back";
     ASSERT_TRUE(waitFor([&] { return site.calls("read").size() > reads; }, 20000));
     const QJsonObject listed = asked(site.calls("read").at(reads));
@@ -473,7 +449,7 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     EXPECT_EQ(200, listed.value("paging").toObject().value("entities_per_page").toInt());
     // The projects listed again as they were the first time.
     const QRect list(0, 50, projects.width(), projects.height() - 90);
-    EXPECT_FALSE(waitForPicture(
+    EXPECT_FALSE(PlayerProcess::waitForPicture(
                      again,
                      [&](const QImage& shot) { return changedShare(projects, shot, list) < 0.01; },
                      30000, outputPath("flow_notes_projects_again.png"))

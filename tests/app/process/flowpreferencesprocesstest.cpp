@@ -76,32 +76,21 @@ TEST_F(FlowPreferencesProcess, ANewUserSavesAllResultsAndTheKeyStaysProtected) {
     const QImage opened =
         PlayerProcess::waitForStill(preferences, 30000, outputPath("flow_preferences_opened.png"));
     ASSERT_FALSE(opened.isNull());
-    // A still picture of the dialog in which the area differs from the one it opened with
-    // (saved when `pngPath` is given); null when none came within the time.
-    const auto changedFromOpened = [&](const QRect& area, const QString& pngPath) {
-        QImage still;
-        if (!waitFor(
-                [&] {
-                    still = PlayerProcess::waitForStill(preferences, 10000);
-                    return !still.isNull() && changedShare(opened, still, area) > 0.01;
-                },
-                10000)) {
-            return QImage();
-        }
-        return pngPath.isEmpty() ? still : PlayerProcess::screenshot(preferences, pngPath);
-    };
     // The click puts the text cursor at the start of the empty search field (it blinks: a
     // picture with it is waited for).
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(400, 147)));
-    ASSERT_FALSE(changedFromOpened(QRect(203, 141, 12, 14), {}).isNull())
+    ASSERT_FALSE(
+        PlayerProcess::waitForChange(preferences, opened, 10000, {}, QRect(203, 141, 12, 14), 0.01)
+            .isNull())
         << "the click gave the search field no cursor";
     // The dialog reads Tab before End, so the focus is on the combo when End comes; the combo
     // shows no focus of its own: its new choice is what both keys are waited for by.
     ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"Tab"}));
     ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"End"}));
-    ASSERT_FALSE(
-        changedFromOpened(QRect(203, 168, 380, 20), outputPath("flow_preferences_all_results.png"))
-            .isNull())
+    ASSERT_FALSE(PlayerProcess::waitForChange(preferences, opened, 10000,
+                                              outputPath("flow_preferences_all_results.png"),
+                                              QRect(203, 168, 380, 20), 0.01)
+                     .isNull())
         << "End chose nothing in \"Entities Per Page\"";
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(565, 463)));
     ASSERT_TRUE(

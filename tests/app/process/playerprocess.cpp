@@ -552,24 +552,32 @@ QImage PlayerProcess::waitForStill(const QString& windowId, int timeoutMs, const
     return pngPath.isEmpty() ? last : screenshot(windowId, pngPath);
 }
 
-QImage PlayerProcess::waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
-                                    const QString& pngPath, const QRect& area, double minShare) {
+QImage PlayerProcess::waitForPicture(const QString& windowId,
+                                     const std::function<bool(const QImage&)>& shows, int timeoutMs,
+                                     const QString& pngPath) {
     QElapsedTimer clock;
     clock.start();
-    const QRect compared = area.isEmpty() ? before.rect() : area;
     for (;;) {
         const int left = static_cast<int>(timeoutMs - clock.elapsed());
         if (left <= 0) {
             return {};
         }
-        const QImage now = waitForStill(windowId, left);
-        if (now.isNull()) {
+        const QImage still = waitForStill(windowId, left);
+        if (still.isNull()) {
             return {};
         }
-        if (changedShare(before, now, compared) > minShare) {
-            return pngPath.isEmpty() ? now : screenshot(windowId, pngPath);
+        if (shows(still)) {
+            return pngPath.isEmpty() ? still : screenshot(windowId, pngPath);
         }
     }
+}
+
+QImage PlayerProcess::waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
+                                    const QString& pngPath, const QRect& area, double minShare) {
+    const QRect compared = area.isEmpty() ? before.rect() : area;
+    return waitForPicture(
+        windowId, [&](const QImage& now) { return changedShare(before, now, compared) > minShare; },
+        timeoutMs, pngPath);
 }
 
 void emptyHome() {
@@ -643,6 +651,17 @@ bool makeMovie(const QString& path, const QString& size, int seconds) {
     QFile::remove(path);
     return mirelo::test::makeFiles(made.path(), {command}) &&
            QFile::copy(QString::fromStdString((made / name.toStdString()).string()), path);
+}
+
+int lightPixels(const QImage& image, const QRect& area, int above) {
+    int light = 0;
+    const QRect box = area.intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            light += qGray(image.pixel(x, y)) > above ? 1 : 0;
+        }
+    }
+    return light;
 }
 
 double changedShare(const QImage& a, const QImage& b, const QRect& area) {

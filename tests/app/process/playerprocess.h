@@ -78,6 +78,14 @@ public:
     //! playing viewer never does; where a known change is awaited (a page's picture, a row),
     //! wait for that instead.
     static QImage waitForStill(const QString& windowId, int timeoutMs, const QString& pngPath = {});
+    //! Waits for a still picture of the window (as `waitForStill`) in which `shows` finds what
+    //! the last input or reply brings; that picture, the screenshot as above when `pngPath` is
+    //! given; null when none came within the time. Still alone is not always enough: a window
+    //! put on top while its program is busy shows what lay there before, unchanged, until it
+    //! draws again.
+    static QImage waitForPicture(const QString& windowId,
+                                 const std::function<bool(const QImage&)>& shows, int timeoutMs,
+                                 const QString& pngPath = {});
     //! After input that changes the window: waits until its picture, once still, differs from
     //! `before` (a shot taken before the input) in more than `minShare` of `area` (all of it when
     //! empty), and takes the screenshot as above. Null when it did not change in time.
@@ -124,6 +132,10 @@ inline QString outputPath(const QString& name) {
     return QString(MIRELO_TEST_OUTPUT) + "/" + name;
 }
 #endif
+
+//! How many pixels of the area are light enough to be text on the dark theme or on the viewer's
+//! black (grey level above `above`): a row's name, a message, a label.
+int lightPixels(const QImage& image, const QRect& area, int above = 165);
 
 //! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
 //! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
