@@ -308,20 +308,39 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     };
     ASSERT_TRUE(waitFor([&] { return sent("from Project where status is active"); }, 20000))
         << service.summary().toStdString();
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(browser, outputPath("orvane_browser_projects.png"));
+    // The page draws what the service answered: the project's name in the first row.
+    ASSERT_FALSE(
+        PlayerProcess::waitForPicture(
+            browser,
+            [](const QImage& shot) { return lightPixels(shot, QRect(150, 85, 120, 30)) > 10; },
+            60000, outputPath("orvane_browser_projects.png"))
+            .isNull())
+        << "the project is not listed";
 
-    // The project opens its menu; its "Versions" lists the project's versions.
+    // The project opens its menu ("Versions", "Reviews", "Lists"); its "Versions" lists the
+    // project's versions.
     ASSERT_TRUE(PlayerProcess::doubleClick(browser, QPoint(300, 100)));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(browser, outputPath("orvane_browser_project_menu.png"));
+    ASSERT_FALSE(
+        PlayerProcess::waitForPicture(
+            browser,
+            [](const QImage& shot) { return lightPixels(shot, QRect(150, 195, 120, 25)) > 10; },
+            30000, outputPath("orvane_browser_project_menu.png"))
+            .isNull())
+        << "no project menu";
     ASSERT_TRUE(PlayerProcess::doubleClick(browser, QPoint(300, 100)));
     ASSERT_TRUE(waitFor([&] { return sent("from AssetVersion where project_id is P-1"); }, 20000))
         << service.summary().toStdString();
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(browser, outputPath("orvane_browser_versions.png"));
+    // The version's row with its "Add To Session".
+    ASSERT_FALSE(
+        PlayerProcess::waitForPicture(
+            browser,
+            [](const QImage& shot) { return lightPixels(shot, QRect(600, 100, 100, 25)) > 10; },
+            60000, outputPath("orvane_browser_versions.png"))
+            .isNull())
+        << "the version is not listed";
 
     // "Add To Session": the hosted encoding is fetched and plays.
+    const int framesBeforeAdd = readEngineLog().count("First frame shown");
     ASSERT_TRUE(PlayerProcess::click(browser, QPoint(645, 113)));
     ASSERT_TRUE(waitFor(
         [&] {
@@ -334,19 +353,28 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
         },
         30000))
         << service.summary().toStdString();
-    QThread::msleep(3000);
+    ASSERT_TRUE(waitFor(
+        [&] { return readEngineLog().count("First frame shown") > framesBeforeAdd; }, 60000))
+        << "the added version shows no frame";
     window = player.mainWindowId();
     const QRect viewer(100, 100, 800, 400);
     QImage before = PlayerProcess::screenshot(window, outputPath("orvane_added_version.png"));
-    QThread::msleep(700);
-    QImage after = PlayerProcess::screenshot(window, outputPath("orvane_added_version_later.png"));
-    if (changedShare(before, after, viewer) < 0.01) {
+    QImage after;
+    // Playing, its picture moves within a few seconds, however loaded the machine.
+    const auto moves = [&] {
+        return waitFor(
+            [&] {
+                after =
+                    PlayerProcess::screenshot(window, outputPath("orvane_added_version_later.png"));
+                return changedShare(before, after, viewer) > 0.01;
+            },
+            5000);
+    };
+    if (!moves()) {
         // Not playing yet: the space bar starts it, as for any item.
         ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
-        QThread::msleep(1000);
         before = PlayerProcess::screenshot(window, outputPath("orvane_added_version.png"));
-        QThread::msleep(700);
-        after = PlayerProcess::screenshot(window, outputPath("orvane_added_version_later.png"));
+        moves();
     }
     EXPECT_GT(changedShare(before, after, viewer), 0.01) << "the added version plays";
 
@@ -358,8 +386,21 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 109)));
     const QString notes = player.waitForWindow("Feedback", 20000);
     ASSERT_FALSE(notes.isEmpty()) << "the notes view did not come up";
-    QThread::msleep(4000);
-    const QImage view = PlayerProcess::screenshot(notes, outputPath("orvane_notes_view.png"));
+    // The page drawn: the version it names and its blue "Grab Frame" button.
+    const QImage view = PlayerProcess::waitForPicture(
+        notes,
+        [](const QImage& shot) {
+            int blue = 0;
+            for (int y = 84; y < 106 && y < shot.height(); ++y) {
+                for (int x = 290; x < 385 && x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    blue += c.blue() > 180 && c.red() < 120 ? 1 : 0;
+                }
+            }
+            return blue > 200 && lightPixels(shot, QRect(128, 58, 40, 14)) > 5;
+        },
+        60000, outputPath("orvane_notes_view.png"));
+    ASSERT_FALSE(view.isNull()) << "the notes page is not drawn";
     // "Grab Frame": the page asks the player through the bridge and shows the frame it gets. A
     // first click into a web view that has not taken input yet can go unseen on this display
     // (the button shows no press): then the user clicks again.
