@@ -37,6 +37,25 @@ QPoint badge(const QImage& window) {
     return {-1, -1};
 }
 
+//! Whether the time display under the viewer shows a time: its digits stand over some rows,
+//! while the placeholder's dashes and colons, shown while no frame is current, leave most empty.
+bool showsTime(const QImage& window) {
+    const double sx = window.width() / 1440.0;
+    const double sy = window.height() / 900.0;
+    const QRect area =
+        QRect(int(85 * sx), int(850 * sy), int(80 * sx), int(40 * sy)).intersected(window.rect());
+    int rows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(window.pixel(x, y)) > 153) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows >= int(6 * sy);
+}
+
 QJsonObject notificationsWorld() {
     QJsonObject ann{
         {"email", "ann@example.com"}, {"password", "pw"},     {"id", "U-ann"},
@@ -218,13 +237,16 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         1,
         requests.filter("GET /API/assets/v1/assets/ASSET-1/versions/V1/approvals/request/").size());
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
-    // The movie's frame drawn (its time code with it), then the window at rest.
-    ASSERT_TRUE(waitFor([&] { return readEngineLog().contains("First frame shown"); }, 60000))
-        << "the movie's first frame was not shown";
+    // The item's frame is current (its time shown under the viewer) and the window at rest.
     const QString window = player.mainWindowId();
-    const QImage loaded =
-        PlayerProcess::waitForStill(window, 30000, outputPath("asset_loaded.png"));
-    ASSERT_FALSE(loaded.isNull()) << "the window did not settle";
+    QImage loaded;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            loaded = PlayerProcess::waitForStill(window, 30000, outputPath("asset_loaded.png"));
+            return !loaded.isNull() && showsTime(loaded);
+        },
+        60000))
+        << "the window did not settle with the item's time";
     const double sx = loaded.width() / 1440.0;
     const double sy = loaded.height() / 900.0;
     auto at = [&](int x, int y) { return QPoint(int(x * sx), int(y * sy)); };
