@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 using namespace mirelo::processtest;
 
@@ -118,6 +119,26 @@ bool showsPhoto(const QImage& window) {
     return false;
 }
 
+//! Whether the band under the timeline, the frames cached, reaches its end.
+bool cachedToTheEnd(const QImage& window) {
+    const QPoint end(window.width() - 20, 834);
+    return window.rect().contains(end) && qGray(window.pixel(end)) > 60;
+}
+
+//! Waits until the window's picture holds still and shows what is awaited, then saves it; null
+//! when that did not come within a minute.
+QImage settledShot(const QString& window, const QString& pngPath,
+                   const std::function<bool(const QImage&)>& shows) {
+    QImage shot;
+    const bool settled = waitFor(
+        [&] {
+            shot = PlayerProcess::waitForStill(window, 30000, pngPath);
+            return !shot.isNull() && shows(shot);
+        },
+        60000);
+    return settled ? shot : QImage();
+}
+
 } // namespace
 
 TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) {
@@ -178,16 +199,12 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         [&] { return countOf(service, "GET /API/assets/v1/assets/A1/segments/vtt/") > 0; }, 20000));
     EXPECT_LE(1, countOf(service, "GET /files/photo.png"));
     const QString window = player.mainWindowId();
-    // Laid out and drawn with the account's photo, which comes in after the item.
-    QImage plain;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            plain =
-                PlayerProcess::waitForStill(window, 30000, outputPath("asset_loading_playing.png"));
-            return !plain.isNull() && showsPhoto(plain);
-        },
-        60000))
-        << "the window did not settle with the photo";
+    // Laid out and drawn with the account's photo, which comes in after the item, and its
+    // frames cached.
+    const QImage plain =
+        settledShot(window, outputPath("asset_loading_playing.png"),
+                    [](const QImage& shot) { return showsPhoto(shot) && cachedToTheEnd(shot); });
+    ASSERT_FALSE(plain.isNull()) << "the window did not settle with the photo";
 
     // 3. The versions button lists v1 to v3; the subtitle button offers the transcription,
     // whose cue is drawn once chosen.
@@ -229,7 +246,9 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         30000));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBeforeSecond; }, 60000))
         << "the second asset's first frame was not shown";
-    PlayerProcess::waitForStill(window, 30000, outputPath("asset_loading_second_link.png"));
+    EXPECT_FALSE(
+        settledShot(window, outputPath("asset_loading_second_link.png"), cachedToTheEnd).isNull())
+        << "the second asset's frames were not cached";
 
     // 5. "Dev" -> "Refresh Transfer URLs": the item's URL is asked for again.
     const int before = countOf(service, "GET /API/files/v1/assets/A2/proxies/P-W1/");
@@ -360,7 +379,9 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     // It plays from the mount point: nothing was downloaded before its frame.
     EXPECT_EQ(0, service.requests().filter("GET /files/clip.mp4").size() - downloadsBeforeGateway)
         << "nothing is downloaded" << service.requests().join("\n").toStdString();
-    PlayerProcess::waitForStill(window, 30000, outputPath("asset_loading_gateway.png"));
+    EXPECT_FALSE(
+        settledShot(window, outputPath("asset_loading_gateway.png"), cachedToTheEnd).isNull())
+        << "the gateway asset's frames were not cached";
 
     const QStringList requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
