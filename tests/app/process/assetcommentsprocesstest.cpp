@@ -17,7 +17,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <algorithm>
 
@@ -36,6 +35,25 @@ QPoint badge(const QImage& window) {
         }
     }
     return {-1, -1};
+}
+
+//! Whether the time display under the viewer shows a time: its digits stand over some rows,
+//! while the placeholder's dashes and colons, shown while no frame is current, leave most empty.
+bool showsTime(const QImage& window) {
+    const double sx = window.width() / 1440.0;
+    const double sy = window.height() / 900.0;
+    const QRect area =
+        QRect(int(85 * sx), int(850 * sy), int(80 * sx), int(40 * sy)).intersected(window.rect());
+    int rows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(window.pixel(x, y)) > 153) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows >= int(6 * sy);
 }
 
 QJsonObject notificationsWorld() {
@@ -85,10 +103,16 @@ TEST_F(AssetCommentsProcess, TheBellCountsTheUnreadAndAClickMarksThemRead) {
         [&] { return !service.requests().filter("GET /API/users-notifications/").isEmpty(); },
         30000))
         << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
     const QString window = player.mainWindowId();
-    const QImage before =
-        PlayerProcess::screenshot(window, outputPath("notifications_bell_unread.png"));
+    // The count comes in after the notifications were read: a settled window that shows it.
+    QImage before;
+    waitFor(
+        [&] {
+            before = PlayerProcess::waitForStill(window, 30000,
+                                                 outputPath("notifications_bell_unread.png"));
+            return !before.isNull() && -1 != badge(before).x();
+        },
+        30000);
     ASSERT_FALSE(before.isNull());
     const QPoint count = badge(before);
     ASSERT_NE(-1, count.x()) << "no unread count on the bell";
@@ -113,8 +137,7 @@ TEST_F(AssetCommentsProcess, TheBellCountsTheUnreadAndAClickMarksThemRead) {
         },
         10000))
         << "the count stayed on the bell";
-    QThread::msleep(500);
-    PlayerProcess::screenshot(list, outputPath("notifications_window.png"));
+    PlayerProcess::waitForStill(list, 20000, outputPath("notifications_window.png"));
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
 }
@@ -214,17 +237,25 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         1,
         requests.filter("GET /API/assets/v1/assets/ASSET-1/versions/V1/approvals/request/").size());
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
-    QThread::msleep(1500);
+    // The item's frame is current (its time shown under the viewer) and the window at rest.
     const QString window = player.mainWindowId();
-    const QImage loaded = PlayerProcess::screenshot(window, outputPath("asset_loaded.png"));
+    QImage loaded;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            loaded = PlayerProcess::waitForStill(window, 30000, outputPath("asset_loaded.png"));
+            return !loaded.isNull() && showsTime(loaded);
+        },
+        60000))
+        << "the window did not settle with the item's time";
     const double sx = loaded.width() / 1440.0;
     const double sy = loaded.height() / 900.0;
     auto at = [&](int x, int y) { return QPoint(int(x * sx), int(y * sy)); };
 
     // The side panel's "Comments": both comments listed.
     ASSERT_TRUE(PlayerProcess::click(window, at(1057, 92)));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(window, outputPath("asset_comments.png"));
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(window, 30000, outputPath("asset_comments.png")).isNull())
+        << "the comments did not settle";
 
     // "Set Approval" → "Approve": the approval is set, then read again.
     const int before = static_cast<int>(service.requests().size());
@@ -239,8 +270,7 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         20000))
         << service.requests().mid(before).join("\n").toStdString();
     EXPECT_EQ("PUT /API/assets/v1/assets/ASSET-1/approvals/", service.requests().value(before));
-    QThread::msleep(700);
-    PlayerProcess::screenshot(window, outputPath("asset_approved.png"));
+    PlayerProcess::waitForStill(window, 20000, outputPath("asset_approved.png"));
 
     // Opening the first comment draws it on its frame: the red square over the blue picture.
     ASSERT_TRUE(PlayerProcess::click(window, at(888, 248)));
@@ -264,7 +294,7 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "a"}));
     const QString saved = player.waitForWindow("Saved Frame", 20000);
     ASSERT_FALSE(saved.isEmpty()) << "the frame was not saved";
-    QThread::msleep(300);
+    ASSERT_FALSE(PlayerProcess::waitForStill(saved, 20000).isNull());
     ASSERT_TRUE(PlayerProcess::pressKey(saved, "Escape"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Saved Frame").isEmpty(); }, 10000));
 
@@ -272,7 +302,8 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     const int live = static_cast<int>(service.requests().size());
     ASSERT_TRUE(PlayerProcess::click(window, at(1130, 674)));
     ASSERT_TRUE(typeKeys(window, "Looks good now"));
-    QThread::msleep(300);
+    // The text is in the box before its button is clicked.
+    ASSERT_FALSE(PlayerProcess::waitForStill(window, 20000).isNull());
     ASSERT_TRUE(PlayerProcess::click(window, at(1407, 776)));
     ASSERT_TRUE(waitFor(
         [&] {
@@ -281,8 +312,7 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         },
         20000))
         << service.requests().mid(live).join("\n").toStdString();
-    QThread::msleep(700);
-    PlayerProcess::screenshot(window, outputPath("asset_comment_written.png"));
+    PlayerProcess::waitForStill(window, 20000, outputPath("asset_comment_written.png"));
 
     // "Integrations" → "Mirelo" → "Export": the publish window lists the item's notes.
     ASSERT_FALSE(clickForPopup(player, window, at(461, 10)).isEmpty()) << "no menu";
@@ -293,9 +323,9 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     ASSERT_TRUE(typeKeys(window, "\v\n"));
     const QString publish = player.waitForWindow("Publish", 20000);
     ASSERT_FALSE(publish.isEmpty());
-    QThread::msleep(1500);
     const QImage review =
-        PlayerProcess::screenshot(publish, outputPath("asset_publish_window.png"));
+        PlayerProcess::waitForStill(publish, 30000, outputPath("asset_publish_window.png"));
+    ASSERT_FALSE(review.isNull()) << "the publish window did not settle";
     const int posted =
         service.requests().filter("POST /API/assets/v1/assets/ASSET-1/segments/").size();
     ASSERT_TRUE(PlayerProcess::click(publish, QPoint(review.width() - 50, review.height() - 22)));
@@ -307,7 +337,9 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         },
         20000))
         << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
+    // The box that confirms the publishing, after the busy window: every request is done.
+    const QString done = player.waitForWindow("Mirelo Player", 20000);
+    EXPECT_FALSE(done.isEmpty()) << "no box after the publishing";
     // The saved frame went up as the poster of the two notes on its frame (created, put, closed)
     // before the notes were posted with it.
     QStringList chain;
@@ -332,11 +364,8 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     EXPECT_EQ(2, keyframeIds.filter(QRegularExpression("^K")).size())
         << keyframeIds.join(",").toStdString();
 
-    // The box that confirms the publishing.
-    for (const QString& id : player.windowIds()) {
-        if (id != window && id != publish) {
-            PlayerProcess::screenshot(id, outputPath("asset_published_box.png"));
-        }
+    if (!done.isEmpty()) {
+        PlayerProcess::waitForStill(done, 10000, outputPath("asset_published_box.png"));
     }
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();

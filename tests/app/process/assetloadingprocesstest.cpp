@@ -16,7 +16,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QThread>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 using namespace mirelo::processtest;
 
@@ -102,6 +105,40 @@ int countOf(const LocalAssetService& service, const QString& start) {
     return count;
 }
 
+//! Whether the account's photo (an orange square) shows at the top right of the main window.
+bool showsPhoto(const QImage& window) {
+    for (int y = 0; y < std::min(90, window.height()); ++y) {
+        for (int x = window.width() - 1; x >= std::max(0, window.width() - 120); --x) {
+            const QColor colour = window.pixelColor(x, y);
+            if (std::abs(colour.red() - 230) < 30 && std::abs(colour.green() - 120) < 30 &&
+                colour.blue() < 60) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+//! Whether the band under the timeline, the frames cached, reaches its end.
+bool cachedToTheEnd(const QImage& window) {
+    const QPoint end(window.width() - 20, 834);
+    return window.rect().contains(end) && qGray(window.pixel(end)) > 60;
+}
+
+//! Waits until the window's picture holds still and shows what is awaited, then saves it; null
+//! when that did not come within a minute.
+QImage settledShot(const QString& window, const QString& pngPath,
+                   const std::function<bool(const QImage&)>& shows) {
+    QImage shot;
+    const bool settled = waitFor(
+        [&] {
+            shot = PlayerProcess::waitForStill(window, 30000, pngPath);
+            return !shot.isNull() && shows(shot);
+        },
+        60000);
+    return settled ? shot : QImage();
+}
+
 } // namespace
 
 TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) {
@@ -128,6 +165,8 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
     ASSERT_FALSE(waitForAssetSignIn(player).isEmpty()) << "the sign-in window did not come up";
+    // How often the viewer has drawn the first frame of a media.
+    const auto firstFramesShown = [] { return readEngineLog().count("First frame shown"); };
 
     // 1. The service's "Open in Mirelo Player" starts the player again with a link: signed out,
     // it waits for the sign-in, and is added after it.
@@ -159,9 +198,13 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     EXPECT_TRUE(waitFor(
         [&] { return countOf(service, "GET /API/assets/v1/assets/A1/segments/vtt/") > 0; }, 20000));
     EXPECT_LE(1, countOf(service, "GET /files/photo.png"));
-    QThread::msleep(1500);
     const QString window = player.mainWindowId();
-    PlayerProcess::screenshot(window, outputPath("asset_loading_playing.png"));
+    // Laid out and drawn with the account's photo, which comes in after the item, and its
+    // frames cached.
+    const QImage plain =
+        settledShot(window, outputPath("asset_loading_playing.png"),
+                    [](const QImage& shot) { return showsPhoto(shot) && cachedToTheEnd(shot); });
+    ASSERT_FALSE(plain.isNull()) << "the window did not settle with the photo";
 
     // 3. The versions button lists v1 to v3; the subtitle button offers the transcription,
     // whose cue is drawn once chosen.
@@ -169,19 +212,24 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
                                            outputPath("asset_loading_versions_menu.png"));
     ASSERT_FALSE(versions.isEmpty()) << "no versions menu";
     ASSERT_TRUE(PlayerProcess::pressKey(versions, "Escape"));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(versions); }, 10000));
     const QString tracks = clickForPopup(player, window, QPoint(280, 869),
                                          outputPath("asset_loading_subtitles_menu.png"));
     ASSERT_FALSE(tracks.isEmpty()) << "no subtitle menu";
     ASSERT_TRUE(typeKeys(tracks, "\v\n"));
-    QThread::msleep(1500);
-    const QImage cue =
-        PlayerProcess::screenshot(window, outputPath("asset_loading_transcription.png"));
-    const QImage plain(outputPath("asset_loading_playing.png"));
     // The cue's line over the lower part of the picture.
-    EXPECT_GT(changedShare(plain, cue, QRect(250, 660, 330, 50)), 0.05);
+    const QRect cueArea(250, 660, 330, 50);
+    QImage cue;
+    waitFor(
+        [&] {
+            cue = PlayerProcess::screenshot(window, outputPath("asset_loading_transcription.png"));
+            return changedShare(plain, cue, cueArea) > 0.05;
+        },
+        20000);
+    EXPECT_GT(changedShare(plain, cue, cueArea), 0.05);
 
     // 2. A second start with another asset's link, signed in: it plays in place of the first.
+    const auto framesBeforeSecond = firstFramesShown();
     {
         PlayerProcess secondStart({"duruvadezira://mirelo/addasset?asset_ids=A2"});
         ASSERT_TRUE(secondStart.waitForExit(30000));
@@ -196,8 +244,11 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
                    0;
         },
         30000));
-    QThread::msleep(2000);
-    PlayerProcess::screenshot(window, outputPath("asset_loading_second_link.png"));
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBeforeSecond; }, 60000))
+        << "the second asset's first frame was not shown";
+    EXPECT_FALSE(
+        settledShot(window, outputPath("asset_loading_second_link.png"), cachedToTheEnd).isNull())
+        << "the second asset's frames were not cached";
 
     // 5. "Dev" -> "Refresh Transfer URLs": the item's URL is asked for again.
     const int before = countOf(service, "GET /API/files/v1/assets/A2/proxies/P-W1/");
@@ -236,8 +287,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         },
         10000));
     if (!box.isEmpty()) {
-        QThread::msleep(300);
-        PlayerProcess::screenshot(box, outputPath("asset_loading_refresh_box.png"));
+        PlayerProcess::waitForStill(box, 10000, outputPath("asset_loading_refresh_box.png"));
         PlayerProcess::pressKey(box, "Return");
     }
     // 4. (last, as its item has no download URL to renew) A gateway asset plays the file from its
@@ -251,44 +301,64 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     ASSERT_TRUE(typeKeys(mireloMenu, "\v\v\v\v\v\n"));
     const QString preferences = player.waitForWindow("Mirelo Preferences", 20000);
     ASSERT_FALSE(preferences.isEmpty());
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(preferences, 30000).isNull())
+        << "the preferences did not settle";
     // Each list opens over its box with the current entry there: the first entry above it.
     const QString fileTypes = clickForPopup(player, preferences, QPoint(388, 143));
     ASSERT_FALSE(fileTypes.isEmpty());
     ASSERT_TRUE(PlayerProcess::click(fileTypes, QPoint(60, 12)));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(fileTypes); }, 10000));
+    ASSERT_FALSE(PlayerProcess::waitForStill(preferences, 20000).isNull());
     const QString storages = clickForPopup(player, preferences, QPoint(315, 178));
     ASSERT_FALSE(storages.isEmpty());
     ASSERT_TRUE(PlayerProcess::click(storages, QPoint(60, 12)));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(preferences, outputPath("asset_loading_preferences.png"));
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(storages); }, 10000));
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(preferences, 20000, outputPath("asset_loading_preferences.png"))
+            .isNull());
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(533, 178)));
     const QString mount = player.waitForWindow("Local Mount Point", 20000);
     ASSERT_FALSE(mount.isEmpty());
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(mount, 20000).isNull());
     ASSERT_TRUE(PlayerProcess::click(mount, QPoint(485, 104)));
     const QString chooser = player.waitForWindow("Select Mount Point", 20000);
     ASSERT_FALSE(chooser.isEmpty());
-    QThread::msleep(700);
+    // Laid out and its folder read before the keys.
+    ASSERT_FALSE(PlayerProcess::waitForStill(chooser, 30000).isNull())
+        << "the chooser did not settle";
+    const QStringList beforeTyping = popupIds(player);
     ASSERT_TRUE(typeKeys(chooser, "^a" + mountFolder));
-    QThread::msleep(500);
+    ASSERT_FALSE(PlayerProcess::waitForStill(chooser, 20000).isNull());
+    QString completion;
+    for (const QString& id : popupIds(player)) {
+        if (!beforeTyping.contains(id)) {
+            completion = id;
+        }
+    }
     const QStringList beforeBox = player.windowIds();
     // The first click closes the completion list the typing opened; the second chooses.
     ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
-    QThread::msleep(500);
+    waitFor(
+        [&] {
+            return player.windowWithTitle("Select Mount Point").isEmpty() ||
+                   (!completion.isEmpty() && !popupIds(player).contains(completion));
+        },
+        10000);
     if (!player.windowWithTitle("Select Mount Point").isEmpty()) {
         ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
     }
     const QString changed = newWindow(player, beforeBox, 20000);
     ASSERT_FALSE(changed.isEmpty()) << "no confirmation";
     ASSERT_TRUE(PlayerProcess::pressKey(changed, "Return"));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(changed); }, 10000));
     ASSERT_TRUE(PlayerProcess::click(mount, QPoint(400, 104)));
-    QThread::msleep(500);
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Local Mount Point").isEmpty(); }, 10000));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
     const auto downloadsBeforeGateway = service.requests().filter("GET /files/clip.mp4").size();
+    const auto framesBeforeGateway = firstFramesShown();
     {
         PlayerProcess secondStart({"duruvadezira://mirelo/addasset?asset_ids=G1"});
         ASSERT_TRUE(secondStart.waitForExit(30000));
@@ -304,10 +374,14 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         << "a gateway original is never signed";
     EXPECT_EQ(1, countOf(service, "GET /API/files/v1/assets/G1/proxies/P-Y1/?generate"))
         << "its proxy's URL is kept beside it";
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBeforeGateway; }, 60000))
+        << "the gateway asset's first frame was not shown";
+    // It plays from the mount point: nothing was downloaded before its frame.
     EXPECT_EQ(0, service.requests().filter("GET /files/clip.mp4").size() - downloadsBeforeGateway)
         << "nothing is downloaded" << service.requests().join("\n").toStdString();
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(window, outputPath("asset_loading_gateway.png"));
+    EXPECT_FALSE(
+        settledShot(window, outputPath("asset_loading_gateway.png"), cachedToTheEnd).isNull())
+        << "the gateway asset's frames were not cached";
 
     const QStringList requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
