@@ -301,10 +301,9 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(waitFor([&] { return searches(service).size() > before + 2; }, 10000));
     ASSERT_TRUE(!PlayerProcess::waitForChange(main, page2, 30000, {}, titles, 0.001).isNull())
         << "the root's assets did not show again";
-    const auto framesShown = [] { return readEngineLog().count("First frame shown"); };
-    const int shownBefore = framesShown();
+    const int shownBefore = firstFramesShown();
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(1134, 254)));
-    ASSERT_TRUE(waitFor([&] { return framesShown() > shownBefore; }, 60000))
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > shownBefore; }, 60000))
         << service.requests().join("\n").toStdString();
     EXPECT_FALSE(
         service.requests().filter("GET /API/files/v1/assets/BOTH-1/proxies/P-C2/").isEmpty())
@@ -335,9 +334,9 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_FALSE(clickForPopup(player, main, QPoint(1118, 275)).isEmpty()) << "no storage menu";
     PlayerProcess::waitForStill(PlayerProcess::rootWindowId(), 20000,
                                 outputPath("asset_browser_storage_menu.png"));
-    const int shownByProxy = framesShown();
+    const int shownByProxy = firstFramesShown();
     ASSERT_TRUE(typeKeys(main, "\v\n"));
-    ASSERT_TRUE(waitFor([&] { return framesShown() > shownByProxy; }, 60000))
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > shownByProxy; }, 60000))
         << readEngineLog().toStdString();
     const QImage originalShown =
         PlayerProcess::waitForStill(main, 60000, outputPath("asset_browser_storage_chosen.png"));

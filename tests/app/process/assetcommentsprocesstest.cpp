@@ -105,15 +105,10 @@ TEST_F(AssetCommentsProcess, TheBellCountsTheUnreadAndAClickMarksThemRead) {
         << service.requests().join("\n").toStdString();
     const QString window = player.mainWindowId();
     // The count comes in after the notifications were read: a settled window that shows it.
-    QImage before;
-    waitFor(
-        [&] {
-            before = PlayerProcess::waitForStill(window, 30000,
-                                                 outputPath("notifications_bell_unread.png"));
-            return !before.isNull() && -1 != badge(before).x();
-        },
-        30000);
-    ASSERT_FALSE(before.isNull());
+    const QImage before = PlayerProcess::waitForPicture(
+        window, [](const QImage& shot) { return -1 != badge(shot).x(); }, 30000,
+        outputPath("notifications_bell_unread.png"));
+    ASSERT_FALSE(before.isNull()) << "no unread count on the bell";
     const QPoint count = badge(before);
     ASSERT_NE(-1, count.x()) << "no unread count on the bell";
 
@@ -239,14 +234,10 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
     // The item's frame is current (its time shown under the viewer) and the window at rest.
     const QString window = player.mainWindowId();
-    QImage loaded;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            loaded = PlayerProcess::waitForStill(window, 30000, outputPath("asset_loaded.png"));
-            return !loaded.isNull() && showsTime(loaded);
-        },
-        60000))
-        << "the window did not settle with the item's time";
+    const QImage loaded = PlayerProcess::waitForPicture(
+        window, [](const QImage& shot) { return showsTime(shot); }, 60000,
+        outputPath("asset_loaded.png"));
+    ASSERT_FALSE(loaded.isNull()) << "the window did not settle with the item's time";
     const double sx = loaded.width() / 1440.0;
     const double sy = loaded.height() / 900.0;
     auto at = [&](int x, int y) { return QPoint(int(x * sx), int(y * sy)); };

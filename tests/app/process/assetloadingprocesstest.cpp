@@ -125,20 +125,6 @@ bool cachedToTheEnd(const QImage& window) {
     return window.rect().contains(end) && qGray(window.pixel(end)) > 60;
 }
 
-//! Waits until the window's picture holds still and shows what is awaited, then saves it; null
-//! when that did not come within a minute.
-QImage settledShot(const QString& window, const QString& pngPath,
-                   const std::function<bool(const QImage&)>& shows) {
-    QImage shot;
-    const bool settled = waitFor(
-        [&] {
-            shot = PlayerProcess::waitForStill(window, 30000, pngPath);
-            return !shot.isNull() && shows(shot);
-        },
-        60000);
-    return settled ? shot : QImage();
-}
-
 } // namespace
 
 TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) {
@@ -166,7 +152,6 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         << "no main window";
     ASSERT_FALSE(waitForAssetSignIn(player).isEmpty()) << "the sign-in window did not come up";
     // How often the viewer has drawn the first frame of a media.
-    const auto firstFramesShown = [] { return readEngineLog().count("First frame shown"); };
 
     // 1. The service's "Open in Mirelo Player" starts the player again with a link: signed out,
     // it waits for the sign-in, and is added after it.
@@ -201,9 +186,9 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     const QString window = player.mainWindowId();
     // Laid out and drawn with the account's photo, which comes in after the item, and its
     // frames cached.
-    const QImage plain =
-        settledShot(window, outputPath("asset_loading_playing.png"),
-                    [](const QImage& shot) { return showsPhoto(shot) && cachedToTheEnd(shot); });
+    const QImage plain = PlayerProcess::waitForPicture(
+        window, [](const QImage& shot) { return showsPhoto(shot) && cachedToTheEnd(shot); }, 60000,
+        outputPath("asset_loading_playing.png"));
     ASSERT_FALSE(plain.isNull()) << "the window did not settle with the photo";
 
     // 3. The versions button lists v1 to v3; the subtitle button offers the transcription,
@@ -246,8 +231,9 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         30000));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBeforeSecond; }, 60000))
         << "the second asset's first frame was not shown";
-    EXPECT_FALSE(
-        settledShot(window, outputPath("asset_loading_second_link.png"), cachedToTheEnd).isNull())
+    EXPECT_FALSE(PlayerProcess::waitForPicture(window, cachedToTheEnd, 60000,
+                                               outputPath("asset_loading_second_link.png"))
+                     .isNull())
         << "the second asset's frames were not cached";
 
     // 5. "Dev" -> "Refresh Transfer URLs": the item's URL is asked for again.
@@ -379,8 +365,9 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     // It plays from the mount point: nothing was downloaded before its frame.
     EXPECT_EQ(0, service.requests().filter("GET /files/clip.mp4").size() - downloadsBeforeGateway)
         << "nothing is downloaded" << service.requests().join("\n").toStdString();
-    EXPECT_FALSE(
-        settledShot(window, outputPath("asset_loading_gateway.png"), cachedToTheEnd).isNull())
+    EXPECT_FALSE(PlayerProcess::waitForPicture(window, cachedToTheEnd, 60000,
+                                               outputPath("asset_loading_gateway.png"))
+                     .isNull())
         << "the gateway asset's frames were not cached";
 
     const QStringList requests = service.requests();

@@ -437,11 +437,6 @@ int requestsSent(const LocalAssetService& service, const QString& start, const Q
     return count;
 }
 
-//! The first frames shown in the engine log (the test's home's when none is given).
-int firstFramesShown(const QString& log = readEngineLog()) {
-    return static_cast<int>(log.count("First frame shown"));
-}
-
 //! Ctrl+Q, then Return to each question the program asks, until it has ended.
 bool quitAnsweringYes(PlayerProcess& player, const QString& window) {
     if (!PlayerProcess::pressKeys(window, {"Control_L", "q"})) {

@@ -177,11 +177,10 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
         ASSERT_TRUE(PlayerProcess::pressKey(box, "Return"));
         ASSERT_TRUE(
             waitFor([&] { return player.windowWithTitle("Mirelo Player").isEmpty(); }, 10000));
-        const int framesBefore = readEngineLog().count("First frame shown");
+        const int framesBefore = firstFramesShown();
         window = player.mainWindowId();
         ASSERT_TRUE(PlayerProcess::pressKey(window, "Next"));
-        ASSERT_TRUE(waitFor(
-            [&] { return readEngineLog().count("First frame shown") > framesBefore; }, 60000))
+        ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBefore; }, 60000))
             << readEngineLog().toStdString();
         // The other version's picture takes the viewer's place of the first one's.
         QImage chosen;
@@ -340,7 +339,7 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
         << "the version is not listed";
 
     // "Add To Session": the hosted encoding is fetched and plays.
-    const int framesBeforeAdd = readEngineLog().count("First frame shown");
+    const int framesBeforeAdd = firstFramesShown();
     ASSERT_TRUE(PlayerProcess::click(browser, QPoint(645, 113)));
     ASSERT_TRUE(waitFor(
         [&] {
@@ -353,8 +352,7 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
         },
         30000))
         << service.summary().toStdString();
-    ASSERT_TRUE(waitFor(
-        [&] { return readEngineLog().count("First frame shown") > framesBeforeAdd; }, 60000))
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBeforeAdd; }, 60000))
         << "the added version shows no frame";
     window = player.mainWindowId();
     const QRect viewer(100, 100, 800, 400);

@@ -622,6 +622,10 @@ QString readEngineLog() {
     return QString::fromUtf8(file.readAll());
 }
 
+int firstFramesShown(const QString& log) {
+    return static_cast<int>(log.count("First frame shown"));
+}
+
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();

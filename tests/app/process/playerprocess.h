@@ -113,6 +113,8 @@ void emptyHome();
 //! The engine log of the programs started by this test ("log.txt" in the documents folder).
 QString engineLogPath();
 QString readEngineLog();
+//! How many first frames the engine log names (the test's home's when no log is given).
+int firstFramesShown(const QString& log = readEngineLog());
 
 //! Runs the condition every 50 ms, processing events, until it holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs);
