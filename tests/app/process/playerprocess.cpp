@@ -549,7 +549,11 @@ QImage PlayerProcess::waitForStill(const QString& windowId, int timeoutMs, const
         }
         last = now;
     }
-    return pngPath.isEmpty() ? last : screenshot(windowId, pngPath);
+    // The settled picture is the shot: on top already, nothing to wait for again.
+    if (!pngPath.isEmpty()) {
+        last.save(pngPath, "PNG", 80);
+    }
+    return last;
 }
 
 QImage PlayerProcess::waitForPicture(const QString& windowId,
@@ -567,7 +571,10 @@ QImage PlayerProcess::waitForPicture(const QString& windowId,
             return {};
         }
         if (shows(still)) {
-            return pngPath.isEmpty() ? still : screenshot(windowId, pngPath);
+            if (!pngPath.isEmpty()) {
+                still.save(pngPath, "PNG", 80);
+            }
+            return still;
         }
     }
 }

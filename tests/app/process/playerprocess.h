@@ -73,14 +73,14 @@ public:
     static QImage screenshot(const QString& windowId, const QString& pngPath);
     //! Waits until the window's picture holds still: put on top, it is taken every 150 ms until
     //! two in a row are alike (laid out, drawn, nothing arriving that changes it) or the time is
-    //! up; then a screenshot as above (saved when `pngPath` is given). Null when the window
+    //! up; that picture, saved as a PNG file when `pngPath` is given. Null when the window
     //! could not be taken or did not settle in time. Only for pictures that come to rest: a
     //! playing viewer never does; where a known change is awaited (a page's picture, a row),
     //! wait for that instead.
     static QImage waitForStill(const QString& windowId, int timeoutMs, const QString& pngPath = {});
     //! Waits for a still picture of the window (as `waitForStill`) in which `shows` finds what
-    //! the last input or reply brings; that picture, the screenshot as above when `pngPath` is
-    //! given; null when none came within the time. Still alone is not always enough: a window
+    //! the last input or reply brings; that picture (saved when `pngPath` is given), null when
+    //! none came within the time. Still alone is not always enough: a window
     //! put on top while its program is busy shows what lay there before, unchanged, until it
     //! draws again.
     static QImage waitForPicture(const QString& windowId,
@@ -88,7 +88,7 @@ public:
                                  const QString& pngPath = {});
     //! After input that changes the window: waits until its picture, once still, differs from
     //! `before` (a shot taken before the input) in more than `minShare` of `area` (all of it when
-    //! empty), and takes the screenshot as above. Null when it did not change in time.
+    //! empty); that picture (saved when `pngPath` is given), null when it did not change in time.
     static QImage waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
                                 const QString& pngPath = {}, const QRect& area = {},
                                 double minShare = 0.0005);
