@@ -954,6 +954,8 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
         const int opened = browser.opened.size();
         const int shareReads = fake->requests(assetShare).size();
         const int added = assetReads(*fake, "A1");
+        const QString settings = "GET /API/settings/v1/system/current/";
+        const int settingsReads = fake->requests(settings).size();
         client->sessionBaseUrl.clear();
         client->shareAuthToken.clear();
         client->appId.clear();
@@ -993,6 +995,9 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
         EXPECT_EQ("APP-S", read.value("headers").toObject().value("App-ID").toString());
         EXPECT_EQ("S1", client->shareId);
         ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > added; }));
+        // The system settings are read beside the share, in either order: the next case counts
+        // from after both.
+        ASSERT_TRUE(waitFor([&] { return fake->requests(settings).size() > settingsReads; }));
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     }
     boxes.clear();

@@ -105,10 +105,17 @@ protected:
             viewer->RenderFrame();
             return viewer->frameShown;
         }));
-        window->raise();
-        window->activateWindow();
-        // Without a window manager the focus comes with the X server's own pace, slow when loaded.
-        ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }, 30000));
+        // Without a window manager the focus is the X server's to give, and a window another
+        // test shows on the same display takes it: asked for again until this one has it.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (!window->isActiveWindow()) {
+                    window->raise();
+                    window->activateWindow();
+                }
+                return window->isActiveWindow();
+            },
+            30000));
         settle(300);
     }
     void TearDown() override {
