@@ -352,14 +352,9 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(makeMovie(movie, "320x180", 1));
     const QImage assetsShown = settled(main);
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(675, 289)));
-    QImage localFiles;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            localFiles = settled(main);
-            return changedShare(assetsShown, localFiles, rows) > 0.05;
-        },
-        30000))
-        << "the local files did not show";
+    const QImage localFiles =
+        PlayerProcess::waitForChange(main, assetsShown, 30000, {}, rows, 0.05);
+    ASSERT_FALSE(localFiles.isNull()) << "the local files did not show";
     auto openMenu = [&](const QPoint& at) {
         const QStringList shownBefore = player.windowIds();
         if (!PlayerProcess::rightClick(main, at)) {
@@ -387,14 +382,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
 
     // The row is chosen (and drawn so) before its menu is opened.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1178, 202)));
-    QImage selected;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            selected = settled(main);
-            return changedShare(localAdded, selected, rows) > 0.005;
-        },
-        30000))
-        << "the row was not chosen";
+    const QImage selected = PlayerProcess::waitForChange(main, localAdded, 30000, {}, rows, 0.005);
+    ASSERT_FALSE(selected.isNull()) << "the row was not chosen";
     menu = openMenu(QPoint(1178, 202));
     ASSERT_FALSE(menu.isEmpty());
     PlayerProcess::screenshot(menu, outputPath("asset_browser_local_menu_row.png"));
