@@ -61,31 +61,51 @@ endif()
 set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC
     -Wno-missing-field-initializers)
 # Where the build's compiler is GCC and clang is at hand, test code is compiled by clang: its
-# unoptimised batches then compile in three fifths of the time and half the memory. Both
-# compilers share the C++ ABI and the standard library, and the code under test keeps the
-# build's compiler in its libraries. A sanitizer build keeps one compiler, since each compiler
-# links its own sanitizer run-time. The build's compiler stays what CMake knows; a launcher of
-# the test targets hands their compiles to clang (through the compiler cache where there is one).
+# unoptimised batches then compile in three fifths of the time and half the memory. So is the
+# application above the engine (its libraries, the player and its helper programs): its
+# optimised batches, Qt-heavy code, compile in 57-75 % of GCC's time. The engine, whose loops the
+# benchmarks measure, keeps the build's compiler. Both compilers share the C++ ABI and the
+# standard library. A sanitizer build keeps one compiler, since each compiler links its own
+# sanitizer run-time. The build's compiler stays what CMake knows; a launcher set on the
+# targets hands their compiles to clang (through the compiler cache where there is one).
 option(MIRELO_TEST_CLANG "Compile test code with clang where the build's compiler is GCC" ON)
-set(MIRELO_TEST_LAUNCHER "")
-if(MIRELO_TEST_CLANG AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT MIRELO_SANITIZE)
-    find_program(MIRELO_TEST_CLANGXX NAMES clang++ clang++-14)
-    if(MIRELO_TEST_CLANGXX)
-        set(MIRELO_TEST_LAUNCHER "${CMAKE_BINARY_DIR}/test-compiler-launcher")
-        set(MIRELO_TEST_CLANG_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
-        configure_file("${CMAKE_CURRENT_LIST_DIR}/test-compiler-launcher.sh.in"
-            "${MIRELO_TEST_LAUNCHER}" @ONLY
+option(MIRELO_APP_CLANG "Compile the application with clang where the build's compiler is GCC" ON)
+set(MIRELO_CLANG_LAUNCHER "")
+if((MIRELO_TEST_CLANG OR MIRELO_APP_CLANG) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+        AND NOT MIRELO_SANITIZE)
+    find_program(MIRELO_CLANGXX NAMES clang++ clang++-14)
+    if(MIRELO_CLANGXX)
+        set(MIRELO_CLANG_LAUNCHER "${CMAKE_BINARY_DIR}/clang-compiler-launcher")
+        set(MIRELO_CLANG_CACHE_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
+        configure_file("${CMAKE_CURRENT_LIST_DIR}/clang-compiler-launcher.sh.in"
+            "${MIRELO_CLANG_LAUNCHER}" @ONLY
             FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
             WORLD_READ WORLD_EXECUTE)
     endif()
 endif()
 
+# mirelo_clang_compiler(<target>)
+# The target's own C++ files compile with clang (see above), where the launcher is made.
+function(mirelo_clang_compiler target)
+    if(MIRELO_CLANG_LAUNCHER)
+        set_target_properties(${target} PROPERTIES
+            CXX_COMPILER_LAUNCHER "${MIRELO_CLANG_LAUNCHER}" MIRELO_CLANG_COMPILED ON)
+    endif()
+endfunction()
+
 # mirelo_test_compiler(<target>)
 # The compiler of test code (see above) for the target's own files.
 function(mirelo_test_compiler target)
-    if(MIRELO_TEST_LAUNCHER)
-        set_target_properties(${target} PROPERTIES
-            CXX_COMPILER_LAUNCHER "${MIRELO_TEST_LAUNCHER}" MIRELO_CLANG_COMPILED ON)
+    if(MIRELO_TEST_CLANG)
+        mirelo_clang_compiler(${target})
+    endif()
+endfunction()
+
+# mirelo_app_compiler(<target>)
+# The compiler of the application's code (see above) for the target's own files.
+function(mirelo_app_compiler target)
+    if(MIRELO_APP_CLANG)
+        mirelo_clang_compiler(${target})
     endif()
 endfunction()
 
@@ -186,7 +206,9 @@ function(vl_add_engine_module name)
         set_target_properties(${target} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MIRELO_ENGINE_UNITY_BATCH})
         if(MIRELO_HAVE_NO_SUBOBJECT_LINKAGE)
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+            # A C++ warning: GCC's C compiler, for the batches of the C files, does not know it.
+            target_compile_options(${target} PRIVATE
+                $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
         endif()
     endif()
     target_include_directories(${target} PUBLIC
