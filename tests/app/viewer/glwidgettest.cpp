@@ -253,6 +253,10 @@ TEST_F(ViewerWindow, PlayingItemIsDrawnAtEverySwapOnlyWhereTheSwapWaitsForTheDis
     // Where each swap waits for the display's refresh, every swap while playing asks for the
     // next paint, so a new frame meets the first refresh after it arrives.
     window->swapWaitsForDisplay = true;
+    // From the start again: the movie is a second long, and on a loaded machine the first part
+    // can take most of it, which would leave this part playing to the end and stopping there.
+    media->Media_SetCurrentFrameIndex(0);
+    ASSERT_TRUE(waitFor([media] { return 0 == media->Media_GetCurrentFrameIndex(); }));
     const int swapsBefore = swaps;
     const int firstAgain = media->Media_GetCurrentFrameIndex();
     media->speed = 1.0;
