@@ -62,14 +62,16 @@ set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-
     -Wno-missing-field-initializers)
 # Where the build's compiler is GCC and clang is at hand, test code is compiled by clang: its
 # unoptimised batches then compile in three fifths of the time and half the memory. So is the
-# application above the engine (its libraries, the player and its helper programs): its
-# optimised batches, Qt-heavy code, compile in 57-75 % of GCC's time. The engine, whose loops the
-# benchmarks measure, keeps the build's compiler. Both compilers share the C++ ABI and the
+# application library (mirelo_app): its optimised batches of Qt-heavy code over a precompiled
+# header take four fifths of GCC's processor time (GCC's own is no faster without the header).
+# The engine, whose loops the benchmarks measure, and the rest of the application keep the
+# build's compiler: clang compiles them no faster. Both compilers share the C++ ABI and the
 # standard library. A sanitizer build keeps one compiler, since each compiler links its own
 # sanitizer run-time. The build's compiler stays what CMake knows; a launcher set on the
 # targets hands their compiles to clang (through the compiler cache where there is one).
 option(MIRELO_TEST_CLANG "Compile test code with clang where the build's compiler is GCC" ON)
-option(MIRELO_APP_CLANG "Compile the application with clang where the build's compiler is GCC" ON)
+option(MIRELO_APP_CLANG "Compile the application library with clang where the build's compiler is GCC"
+    ON)
 set(MIRELO_CLANG_LAUNCHER "")
 if((MIRELO_TEST_CLANG OR MIRELO_APP_CLANG) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
         AND NOT MIRELO_SANITIZE)
@@ -102,7 +104,7 @@ function(mirelo_test_compiler target)
 endfunction()
 
 # mirelo_app_compiler(<target>)
-# The compiler of the application's code (see above) for the target's own files.
+# The compiler of the application library (see above) for the target's own files.
 function(mirelo_app_compiler target)
     if(MIRELO_APP_CLANG)
         mirelo_clang_compiler(${target})
