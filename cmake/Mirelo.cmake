@@ -70,8 +70,7 @@ set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-
 # sanitizer run-time. The build's compiler stays what CMake knows; a launcher set on the
 # targets hands their compiles to clang (through the compiler cache where there is one).
 option(MIRELO_TEST_CLANG "Compile test code with clang where the build's compiler is GCC" ON)
-option(MIRELO_APP_CLANG "Compile the application library with clang where the build's compiler is GCC"
-    ON)
+option(MIRELO_APP_CLANG "Compile the application library with clang where the compiler is GCC" ON)
 set(MIRELO_CLANG_LAUNCHER "")
 if((MIRELO_TEST_CLANG OR MIRELO_APP_CLANG) AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
         AND NOT MIRELO_SANITIZE)
