@@ -179,7 +179,7 @@ bool colourManaged(benchmark::State& state, int argument) {
     ResetOcioControllerForTests();
     if (managed) {
         OcioController* colour = GetOcioController();
-        colour->defaultConfigPath = std::string(MIRELO_OCIO_DIR) + "/config.ocio";
+        colour->defaultConfigPath = MIRELO_OCIO_DIR "/config.ocio";
         colour->SetupFromEnviroment();
         if (!colour->SetInput(std::string("linear")) || !colour->SetOutput(std::string("sRGB"))) {
             state.SkipWithError("The built-in colour configuration has no linear to sRGB view");
