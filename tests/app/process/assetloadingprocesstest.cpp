@@ -204,13 +204,9 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     ASSERT_TRUE(typeKeys(tracks, "\v\n"));
     // The cue's line over the lower part of the picture.
     const QRect cueArea(250, 660, 330, 50);
-    QImage cue;
-    waitFor(
-        [&] {
-            cue = PlayerProcess::screenshot(window, outputPath("asset_loading_transcription.png"));
-            return changedShare(plain, cue, cueArea) > 0.05;
-        },
-        20000);
+    const QImage cue = PlayerProcess::waitForShot(
+        window, [&](const QImage& shot) { return changedShare(plain, shot, cueArea) > 0.05; },
+        20000, outputPath("asset_loading_transcription.png"));
     EXPECT_GT(changedShare(plain, cue, cueArea), 0.05);
 
     // 2. A second start with another asset's link, signed in: it plays in place of the first.

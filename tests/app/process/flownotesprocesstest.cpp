@@ -210,13 +210,9 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     // The viewer is the left part of the window beside the side panel.
     const QRect viewer(100, 250, 600, 200);
     ASSERT_TRUE(PlayerProcess::drag(main, QPoint(200, 340), QPoint(600, 340)));
-    QImage drawn;
-    waitFor(
-        [&] {
-            drawn = PlayerProcess::screenshot(main, outputPath("flow_notes_drawn.png"));
-            return changedShare(before, drawn, viewer) > 0.002;
-        },
-        10000);
+    const QImage drawn = PlayerProcess::waitForShot(
+        main, [&](const QImage& shot) { return changedShare(before, shot, viewer) > 0.002; }, 10000,
+        outputPath("flow_notes_drawn.png"));
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke on the viewer";
 
     // Then the note typed into the comment the stroke opened: posted, it takes the stroke.

@@ -159,13 +159,9 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
                        before.height() / 4);
     ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 3, before.height() * 3 / 8),
                                     QPoint(before.width() * 2 / 3, before.height() * 3 / 8)));
-    QImage drawn;
-    waitFor(
-        [&] {
-            drawn = PlayerProcess::screenshot(window, outputPath("orvane_publish_drawn.png"));
-            return changedShare(before, drawn, viewer) > 0.002;
-        },
-        10000);
+    const QImage drawn = PlayerProcess::waitForShot(
+        window, [&](const QImage& shot) { return changedShare(before, shot, viewer) > 0.002; },
+        10000, outputPath("orvane_publish_drawn.png"));
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke on the viewer";
 
     // "Integrations" → "Orvane" → "Application UI" → "Export".

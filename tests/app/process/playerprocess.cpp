@@ -587,6 +587,19 @@ QImage PlayerProcess::waitForChange(const QString& windowId, const QImage& befor
         timeoutMs, pngPath);
 }
 
+QImage PlayerProcess::waitForShot(const QString& windowId,
+                                  const std::function<bool(const QImage&)>& shows, int timeoutMs,
+                                  const QString& pngPath) {
+    QImage shot;
+    waitFor(
+        [&] {
+            shot = screenshot(windowId, pngPath);
+            return shows(shot);
+        },
+        timeoutMs);
+    return shot;
+}
+
 void emptyHome() {
     // Only the home folder this test program made for itself, never a real one.
     const QString made = mirelo::apptest::testHome();

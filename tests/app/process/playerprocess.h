@@ -92,6 +92,13 @@ public:
     static QImage waitForChange(const QString& windowId, const QImage& before, int timeoutMs,
                                 const QString& pngPath = {}, const QRect& area = {},
                                 double minShare = 0.0005);
+    //! For pictures that need not come to rest (a playing viewer, a stroke being drawn): takes
+    //! plain shots of the window until `shows` finds what is awaited in one or the time is up;
+    //! the last shot either way (each saved at `pngPath`, as `screenshot` saves), for the case's
+    //! own check.
+    static QImage waitForShot(const QString& windowId,
+                              const std::function<bool(const QImage&)>& shows, int timeoutMs,
+                              const QString& pngPath);
 
 private:
     struct Window {
