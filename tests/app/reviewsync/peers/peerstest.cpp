@@ -228,8 +228,10 @@ TEST_F(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     a.command("pause");
     EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 0.0 == s.value("speed").toDouble(); }));
     EXPECT_TRUE(follows(b, a, {"frame", "rate"}));
-    b.command("seek 120"); // B stays where A stopped until it seeks itself.
-    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 120 == s.value("frame").toInt(); }));
+    // B stays where A stopped until it seeks itself.
+    EXPECT_EQ("ok", b.command("seek 120"));
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 120 == s.value("frame").toInt(); }))
+        << "B: " << QJsonDocument(b.state()).toJson(QJsonDocument::Compact).toStdString();
 
     // Loop both ways, flip, flop, a range set and cleared.
     const bool looping = a.state().value("loop").toBool();
