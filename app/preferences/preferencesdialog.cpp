@@ -23,15 +23,19 @@
 #include <QNetworkAccessManager>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QTimer>
 #include <QWebSocket>
 
 PreferencesDialog::PreferencesDialog(QWidget* parent, Parts parts)
     : QDialog(parent)
     , ui(new Ui_PreferencesDialog) {
-    // The slider style first: set after the form, it restyled every widget of it.
-    setStyleSheet(MainWindow::GetThemeStyleSheet());
     ui->setupUi(this);
+    // The theme's slider style on the sliders alone: a sheet on the window itself restyled every
+    // widget of each tab page as the page joined the tabs (each combo box making its popup then).
+    for (QSlider* slider : findChildren<QSlider*>()) {
+        slider->setStyleSheet(MainWindow::GetThemeStyleSheet());
+    }
     for (QCheckBox* box : findChildren<QCheckBox*>()) {
         box->setStyleSheet("QCheckBox:disabled { color: gray }");
     }

@@ -18,7 +18,7 @@ QSize FixedWidthTabBar::minimumTabSizeHint(int index) const {
 }
 
 FixedTabWidget::FixedTabWidget(QWidget* parent)
-    : QTabWidget(parent) {
+    : PageStackTabWidget(parent) {
     auto* bar = new FixedWidthTabBar(this);
     setTabBar(bar);
     // Set after the bar is taken: taking it applies the tab widget's own defaults.
