@@ -129,6 +129,10 @@ public:
     bool IsMediaPlaying();
     double GetTimeScale();
     double GetTargetFramesPerSecond();
+    //! The current item's frame rate, for its frames given or read as seconds: its own, or,
+    //! while its details are not read yet (they come with its thumbnail, made after its first
+    //! frame), the open media's; 0 when neither is known.
+    float CurrentItemFrameRate();
     void SetLoopModeEnabled(bool value);
     bool IsLoopModeEnabled();
     void SetPingPongEnabled(bool value);

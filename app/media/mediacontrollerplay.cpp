@@ -95,6 +95,19 @@ bool MediaController::IsMediaPlaying() {
     return currentMedia && currentMedia->Media_GetPlaySpeed() != 0.0;
 }
 
+float MediaController::CurrentItemFrameRate() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    if (!playlist->MovieIndexIsValid(currentMovieId)) {
+        return 0.0F;
+    }
+    const float own = playlist->GetMovie(currentMovieId)->fps;
+    if (own > 0.0F) {
+        return own;
+    }
+    return HasMedia() ? static_cast<float>(GetTargetFramesPerSecond()) : 0.0F;
+}
+
 double MediaController::GetTimeScale() {
     return currentMedia ? currentMedia->Media_GetTimeScale() : -1.0;
 }

@@ -331,7 +331,7 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
         assetId = QString::fromStdString(movie->mireloAssetId);
         versionId = QString::fromStdString(movie->mireloVersionId);
         itemType = QString::fromStdString(movie->mireloType);
-        fps = movie->fps;
+        fps = media->CurrentItemFrameRate();
         documentType = movie->type;
         subClipStart = movie->mireloSubClipStartMilliSeconds;
     }

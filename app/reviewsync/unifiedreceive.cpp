@@ -752,7 +752,7 @@ void Reviziz::ReplayPendingSegmentObject() {
     float fps = 0.0F;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
-        fps = playlist()->GetMovie(controller->currentMovieId)->fps;
+        fps = controller->CurrentItemFrameRate();
     }
     for (PendingSegmentObject& selection : held) {
         if (timeToFrame(selection.time, fps) == controller->GetCurrentFrame()) {
@@ -972,8 +972,8 @@ int Reviziz::frameOfTime(double seconds, bool itemRate) {
     if (2 == movie->type) {
         return static_cast<int>(seconds * 1000.0);
     }
-    const float rate =
-        itemRate ? movie->fps : static_cast<float>(controller->GetTargetFramesPerSecond());
+    const float rate = itemRate ? GetMediaController()->CurrentItemFrameRate()
+                                : static_cast<float>(controller->GetTargetFramesPerSecond());
     return timeToFrame(seconds, rate);
 }
 

@@ -190,7 +190,7 @@ double Reviziz::targetTimeOfFrame(int frame) {
     if (2 == movie->type) {
         return frame / 1000.0;
     }
-    double seconds = frameToTime(frame, movie->fps);
+    double seconds = frameToTime(frame, GetMediaController()->CurrentItemFrameRate());
     if (-1 != movie->mireloSubClipStartMilliSeconds) {
         seconds += static_cast<float>(movie->mireloSubClipStartMilliSeconds) / 1000.0;
     }
@@ -283,7 +283,7 @@ void Reviziz::SendInOutPoint(int inFrame, int outFrame) {
     {
         PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        fps = playlist->GetMovie(GetMediaController()->currentMovieId)->fps;
+        fps = GetMediaController()->CurrentItemFrameRate();
     }
     const auto start = static_cast<float>(frameToTime(inFrame, fps));
     const auto end = static_cast<float>(frameToTime(outFrame, fps));
@@ -541,7 +541,7 @@ void Reviziz::SendBootStrap() {
         assetId = QString::fromStdString(movie->mireloAssetId);
         versionId = QString::fromStdString(movie->mireloVersionId);
         latest = movie->getLatestMireloVersion();
-        fps = movie->fps;
+        fps = GetMediaController()->CurrentItemFrameRate();
         type = movie->type;
         subClipStart = movie->mireloSubClipStartMilliSeconds;
         flipped = movie->flipped;

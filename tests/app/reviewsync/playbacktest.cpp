@@ -44,6 +44,14 @@ TEST_F(ReviewPlayback, PlayStateSendsThePlayFlagThenTheWebTime) {
     QString name = "shouldBePlaying";
     EXPECT_TRUE(review->IsAtomUnConfirmed(name));
 
+    // Before the item's details are read (they come with its thumbnail, after its first frame)
+    // its frames go at the open media's rate, not as time 0.
+    sent.clear();
+    movie->fps = 0.0F;
+    movie->mireloSubClipStartMilliSeconds = -1;
+    review->SendPlayState(0.0, 120);
+    EXPECT_EQ((std::vector<std::string>{"shouldBePlaying false", "targetTime 5"}), atomLines(sent));
+
     // A document travels as page / 1000, without a play flag.
     sent.clear();
     movie->type = 2;

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,11 @@ TEST_F(MediaControllerEngineTest, OpensMoviesSequencesAndTimelines) {
         const Difference d = difference(*image, ffmpegRGB(c.reference, 0, c.filter));
         EXPECT_GE(c.meanTolerance, d.mean);
         EXPECT_GE(c.tolerance, d.largest);
-        EXPECT_FALSE(movie->thumbnail.isNull());
+        // The item's thumbnail is made after its first frame, off the GUI thread.
+        EXPECT_TRUE(waitFor([&] {
+            std::lock_guard<std::recursive_mutex> lock(GetPlaylistController()->GetMutex());
+            return !movie->thumbnail.isNull();
+        }));
         EXPECT_EQ(c.movieFile, controller->IsEncodedMovie());
         EXPECT_EQ(c.path == f.sequence, controller->IsFrameSequence());
     }
