@@ -3,6 +3,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/stringutilities.h"
+#include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/media/timecodeoffset.h"
 #include "app/playlist/playlistcontroller.h"
@@ -276,9 +277,13 @@ void Vexa::SendZoomOptions(unsigned int movie, ZoomModifier& zoom) {
 
 void Vexa::SendPlayState(double speed, int frame, unsigned int movie) {
     const Movie* record = GetPlaylistController()->GetMovie(movie);
-    const std::string position =
-        record->audioOnly ? intToStr(frame)
-                          : floatToStr(static_cast<float>(frameToTime(frame, record->fps)));
+    // The current item's rate comes with its thumbnail, after its first frame; until then the
+    // open media's, as the receiving side reads a loaded item's position.
+    MediaController* media = GetMediaController();
+    const float rate = movie == media->currentMovieId ? media->CurrentItemFrameRate() : record->fps;
+    const std::string position = record->audioOnly
+                                     ? intToStr(frame)
+                                     : floatToStr(static_cast<float>(frameToTime(frame, rate)));
     // A speed that is not a number counts as not 0.
     const char* command = 0.0 == speed ? "Pause" : "Play";
     const std::string speedText = floatToStr(static_cast<float>(speed));

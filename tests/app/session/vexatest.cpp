@@ -489,6 +489,20 @@ TEST_F(VexaClient, EverySenderWritesItsRow) {
          {"0", "0"},
          "true",
          static_cast<int>(still->id)},
+        {"pause the current item before its rate is read",
+         [s = still->id](Vexa& v) {
+             // Its rate comes with its thumbnail; until then the open media's counts.
+             GetMediaController()->currentMovieId = s;
+             GetMediaController()->currentMedia = new FixedRateMedia;
+             v.SendPlayState(0.0, 48, s);
+             delete GetMediaController()->currentMedia;
+             GetMediaController()->currentMedia = nullptr;
+             GetMediaController()->currentMovieId = MovieIndex_Invalid;
+         },
+         "Pause",
+         {"1.9396", "0"},
+         "true",
+         static_cast<int>(still->id)},
         {"layer", [f](Vexa& v) { v.SendLayer(f, -2); }, "Layer", {"-2"}, "false", fi},
         {"timecode",
          [f](Vexa& v) {
@@ -618,7 +632,7 @@ TEST_F(VexaClient, EverySenderWritesItsRow) {
 
     // The senders with an echo record keep one per command, oldest first.
     EXPECT_EQ(2U, vexa()->compareStates.size());
-    EXPECT_EQ(4U, vexa()->playStates.size());
+    EXPECT_EQ(5U, vexa()->playStates.size());
     EXPECT_EQ("2.02042", vexa()->playStates.front().position);
     EXPECT_EQ(1U, vexa()->groupOrderQueue.size());
 }
