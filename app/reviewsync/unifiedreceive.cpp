@@ -749,11 +749,7 @@ void Reviziz::ReplayPendingSegmentObject() {
     std::vector<PendingSegmentObject> held;
     held.swap(pendingSegmentObjects);
     MediaController* controller = media();
-    float fps = 0.0F;
-    {
-        std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
-        fps = controller->CurrentItemFrameRate();
-    }
+    const float fps = controller->CurrentItemFrameRate();
     for (PendingSegmentObject& selection : held) {
         if (timeToFrame(selection.time, fps) == controller->GetCurrentFrame()) {
             ProcessSegment(selection.segmentIds);
@@ -972,7 +968,7 @@ int Reviziz::frameOfTime(double seconds, bool itemRate) {
     if (2 == movie->type) {
         return static_cast<int>(seconds * 1000.0);
     }
-    const float rate = itemRate ? GetMediaController()->CurrentItemFrameRate()
+    const float rate = itemRate ? controller->CurrentItemFrameRate()
                                 : static_cast<float>(controller->GetTargetFramesPerSecond());
     return timeToFrame(seconds, rate);
 }

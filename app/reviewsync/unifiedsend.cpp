@@ -279,12 +279,7 @@ void Reviziz::SendInOutPoint(int inFrame, int outFrame) {
             true, QString());
         return;
     }
-    float fps = 0.0F;
-    {
-        PlaylistController* playlist = GetPlaylistController();
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        fps = GetMediaController()->CurrentItemFrameRate();
-    }
+    const float fps = GetMediaController()->CurrentItemFrameRate();
     const auto start = static_cast<float>(frameToTime(inFrame, fps));
     const auto end = static_cast<float>(frameToTime(outFrame, fps));
     QJsonObject range =
