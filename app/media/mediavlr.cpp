@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -122,24 +123,55 @@ otio::SerializableObject::Retainer<otio::Timeline> retain(otio::Timeline* timeli
     return otio::SerializableObject::Retainer<otio::Timeline>(timeline);
 }
 
+//! A video track's clips and gaps in time order, each with its range in the track's time.
+struct TrackPieces {
+    std::vector<TimeRange> ranges;
+    std::vector<bool> gaps; //!< whether the piece is a gap (else a clip)
+};
+
+//! Laid out in one pass over the track: asking each child for its range sums every earlier
+//! child again, which a timeline of a thousand clips pays on every draw of the timeline bar.
+TrackPieces piecesOf(const otio::Track* track) {
+    TrackPieces out;
+    const auto& children = track->children();
+    const auto ranges = track->ranges_of_children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const otio::Composable* child = children[i].value;
+        const bool gap = dynamic_cast<const otio::Gap*>(child) != nullptr;
+        if (!ranges[i] || (!gap && !dynamic_cast<const otio::Clip*>(child))) {
+            continue;
+        }
+        out.ranges.push_back(*ranges[i]);
+        out.gaps.push_back(gap);
+    }
+    return out;
+}
+
 //! The ranges of the clips that the video tracks show when flattened into one track: the
 //! upper track wins, and its gaps show the tracks below. Ranges are in the tracks' time, one
 //! per visible clip piece, in time order.
-void flattenedClipRanges(const std::vector<otio::Track*>& tracks, int index,
+void flattenedClipRanges(const std::vector<TrackPieces>& tracks, int index,
                          const std::optional<TimeRange>& window, std::vector<TimeRange>& out) {
     if (index < 0) {
         return;
     }
-    const otio::Track* track = tracks[static_cast<size_t>(index)];
-    const auto& children = track->children();
-    for (size_t i = 0; i < children.size(); ++i) {
-        const otio::Composable* child = children[i].value;
-        if (dynamic_cast<const otio::Transition*>(child)) {
-            continue;
-        }
-        otio::ErrorStatus error;
-        TimeRange range = track->range_of_child_at_index(static_cast<int>(i), &error);
+    const TrackPieces& track = tracks[static_cast<size_t>(index)];
+    // The pieces follow each other: within a window, start at the first that ends after it.
+    size_t i = 0;
+    if (window) {
+        const RationalTime start = window->start_time();
+        i = static_cast<size_t>(std::partition_point(track.ranges.begin(), track.ranges.end(),
+                                                     [&](const TimeRange& range) {
+                                                         return range.end_time_exclusive() <= start;
+                                                     }) -
+                                track.ranges.begin());
+    }
+    for (; i < track.ranges.size(); ++i) {
+        TimeRange range = track.ranges[i];
         if (window) {
+            if (range.start_time() >= window->end_time_exclusive()) {
+                break;
+            }
             const RationalTime start = std::max(range.start_time(), window->start_time());
             const RationalTime end =
                 std::min(range.end_time_exclusive(), window->end_time_exclusive());
@@ -148,10 +180,10 @@ void flattenedClipRanges(const std::vector<otio::Track*>& tracks, int index,
             }
             range = TimeRange::range_from_start_end_time(start, end);
         }
-        if (dynamic_cast<const otio::Clip*>(child)) {
-            out.push_back(range);
-        } else if (dynamic_cast<const otio::Gap*>(child)) {
+        if (track.gaps[i]) {
             flattenedClipRanges(tracks, index - 1, range, out);
+        } else {
+            out.push_back(range);
         }
     }
 }
@@ -399,10 +431,10 @@ std::vector<TimeRange> MediaVlr::GetCuts(otio::Timeline* timeline) {
     if (!timeline || !timeline->tracks()) {
         return out;
     }
-    std::vector<otio::Track*> tracks;
+    std::vector<TrackPieces> tracks;
     for (const auto& track : timeline->tracks()->find_children<otio::Track>()) {
         if (otio::Track::Kind::video == track->kind()) {
-            tracks.push_back(track.value);
+            tracks.push_back(piecesOf(track.value));
         }
     }
     flattenedClipRanges(tracks, static_cast<int>(tracks.size()) - 1, std::nullopt, out);

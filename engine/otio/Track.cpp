@@ -57,7 +57,7 @@ TimeRange Track::trimmed_range_of_child_at_index(int index, ErrorStatus* error_s
     return *trimmed;
 }
 
-std::vector<std::optional<TimeRange>> Track::trimmed_ranges_of_children() const {
+std::vector<std::optional<TimeRange>> Track::ranges_of_children() const {
     auto const& kids = children();
     std::vector<std::optional<TimeRange>> result;
     result.reserve(kids.size());
@@ -79,11 +79,21 @@ std::vector<std::optional<TimeRange>> Track::trimmed_ranges_of_children() const 
             if (auto const* transition = dynamic_cast<Transition const*>(child.value)) {
                 start_time -= transition->in_offset();
             }
-            result.push_back(trim_child_range(TimeRange(start_time, child_duration)));
+            result.emplace_back(TimeRange(start_time, child_duration));
         }
         if (!child->overlapping()) {
             earlier_error |= is_error(status);
             before = before ? *before + child_duration : child_duration;
+        }
+    }
+    return result;
+}
+
+std::vector<std::optional<TimeRange>> Track::trimmed_ranges_of_children() const {
+    std::vector<std::optional<TimeRange>> result = ranges_of_children();
+    for (auto& range : result) {
+        if (range) {
+            range = trim_child_range(*range);
         }
     }
     return result;

@@ -37,9 +37,12 @@ public:
                                       ErrorStatus* error_status = nullptr) const override;
     TimeRange trimmed_range_of_child_at_index(int index,
                                               ErrorStatus* error_status = nullptr) const override;
-    //! `trimmed_range_of_child_at_index` of every child in one pass over the track (none for a
-    //! child outside the track's source range or whose duration is in error): a caller that
-    //! needs every child's range pays for the track once instead of once per child.
+    //! `range_of_child_at_index` of every child in one pass over the track (none for a child
+    //! whose duration, or an earlier child's, is in error): a caller that needs every child's
+    //! range pays for the track once instead of once per child.
+    std::vector<std::optional<TimeRange>> ranges_of_children() const;
+    //! `trimmed_range_of_child_at_index` of every child in one pass (none also for a child
+    //! outside the track's source range).
     std::vector<std::optional<TimeRange>> trimmed_ranges_of_children() const;
     //! The sum of the items' durations plus the overhang of a transition at either end.
     TimeRange available_range(ErrorStatus* error_status = nullptr) const override;

@@ -27,14 +27,15 @@ AudioClipItem::~AudioClipItem() {
 }
 
 std::shared_ptr<AudioClipItem>
-AudioClipItem::create(const opentimelineio::Clip* clip, double scale, const ItemOptions& options,
+AudioClipItem::create(const opentimelineio::Clip* clip, const opentime::TimeRange& timeRange,
+                      double scale, const ItemOptions& options,
                       const DisplayOptions& displayOptions, const std::shared_ptr<ItemData>& data,
                       const std::shared_ptr<ui::ThumbnailGenerator>& thumbnailGenerator,
                       const std::shared_ptr<system::Context>& context,
                       const std::shared_ptr<ui::IWidget>& parent) {
     auto out = std::shared_ptr<AudioClipItem>(new AudioClipItem);
-    out->_init(clip, ui::ColorRole::AudioClip, "vl::timelineui::AudioClipItem", {}, scale, options,
-               displayOptions, data, thumbnailGenerator, context, parent);
+    out->_init(clip, timeRange, ui::ColorRole::AudioClip, "vl::timelineui::AudioClipItem", {},
+               scale, options, displayOptions, data, thumbnailGenerator, context, parent);
     return out;
 }
 

@@ -10,17 +10,6 @@
 namespace vl {
 namespace timelineui {
 
-opentime::TimeRange getTimeRangeInParent(const opentimelineio::Item* item) {
-    opentime::TimeRange out = time::invalidTimeRange;
-    if (item) {
-        opentimelineio::ErrorStatus error;
-        if (const auto range = item->trimmed_range_in_parent(&error)) {
-            out = *range;
-        }
-    }
-    return out;
-}
-
 struct IBasicItem::Private {
     std::string label;
     std::string durationLabel;
@@ -42,8 +31,9 @@ struct IBasicItem::Private {
 
 void IBasicItem::_init(const std::string& label, ui::ColorRole colorRole,
                        const std::string& objectName, const opentimelineio::Item* item,
-                       double scale, const ItemOptions& options,
-                       const DisplayOptions& displayOptions, const std::shared_ptr<ItemData>& data,
+                       const opentime::TimeRange& timeRange, double scale,
+                       const ItemOptions& options, const DisplayOptions& displayOptions,
+                       const std::shared_ptr<ItemData>& data,
                        const std::shared_ptr<system::Context>& context,
                        const std::shared_ptr<ui::IWidget>& parent) {
     opentime::TimeRange trimmedRange = time::invalidTimeRange;
@@ -51,8 +41,8 @@ void IBasicItem::_init(const std::string& label, ui::ColorRole colorRole,
         opentimelineio::ErrorStatus error;
         trimmedRange = item->trimmed_range(&error);
     }
-    IItem::_init(objectName, getTimeRangeInParent(item), trimmedRange, scale, options,
-                 displayOptions, data, context, parent);
+    IItem::_init(objectName, timeRange, trimmedRange, scale, options, displayOptions, data, context,
+                 parent);
     auto& p = *_p;
     p.label = label;
     p.colorRole = colorRole;
@@ -203,16 +193,16 @@ math::Box2<int> IBasicItem::_getStripBox(int height) const {
     return math::Box2<int>(math::Vector2i(g.min.x, top), math::Vector2i(g.max.x, top + height - 1));
 }
 
-void GapItem::_init(ui::ColorRole colorRole, const opentimelineio::Gap* gap, double scale,
-                    const ItemOptions& options, const DisplayOptions& displayOptions,
-                    const std::shared_ptr<ItemData>& data,
+void GapItem::_init(ui::ColorRole colorRole, const opentimelineio::Gap* gap,
+                    const opentime::TimeRange& timeRange, double scale, const ItemOptions& options,
+                    const DisplayOptions& displayOptions, const std::shared_ptr<ItemData>& data,
                     const std::shared_ptr<system::Context>& context,
                     const std::shared_ptr<ui::IWidget>& parent) {
     std::string label = gap ? gap->name() : std::string();
     if (label.empty()) {
         label = "Gap";
     }
-    IBasicItem::_init(label, colorRole, "vl::timelineui::GapItem", gap, scale, options,
+    IBasicItem::_init(label, colorRole, "vl::timelineui::GapItem", gap, timeRange, scale, options,
                       displayOptions, data, context, parent);
 }
 
@@ -221,13 +211,14 @@ GapItem::GapItem() = default;
 GapItem::~GapItem() {}
 
 std::shared_ptr<GapItem> GapItem::create(ui::ColorRole colorRole, const opentimelineio::Gap* gap,
-                                         double scale, const ItemOptions& options,
+                                         const opentime::TimeRange& timeRange, double scale,
+                                         const ItemOptions& options,
                                          const DisplayOptions& displayOptions,
                                          const std::shared_ptr<ItemData>& data,
                                          const std::shared_ptr<system::Context>& context,
                                          const std::shared_ptr<ui::IWidget>& parent) {
     auto out = std::shared_ptr<GapItem>(new GapItem);
-    out->_init(colorRole, gap, scale, options, displayOptions, data, context, parent);
+    out->_init(colorRole, gap, timeRange, scale, options, displayOptions, data, context, parent);
     return out;
 }
 

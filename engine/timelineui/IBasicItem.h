@@ -16,9 +16,12 @@ namespace timelineui {
 //! corner, and a frame in the select role while the item is selected.
 class IBasicItem : public IItem {
 protected:
+    //! `timeRange` is the item's trimmed range in its track, else the invalid range: the
+    //! track's items are laid out together, in one pass over the track.
     void _init(const std::string& label, ui::ColorRole, const std::string& objectName,
-               const opentimelineio::Item*, double scale, const ItemOptions&, const DisplayOptions&,
-               const std::shared_ptr<ItemData>&, const std::shared_ptr<system::Context>&,
+               const opentimelineio::Item*, const opentime::TimeRange& timeRange, double scale,
+               const ItemOptions&, const DisplayOptions&, const std::shared_ptr<ItemData>&,
+               const std::shared_ptr<system::Context>&,
                const std::shared_ptr<ui::IWidget>& parent = nullptr);
 
     IBasicItem();
@@ -56,9 +59,10 @@ private:
 //! The item of a gap.
 class GapItem : public IBasicItem {
 protected:
-    void _init(ui::ColorRole, const opentimelineio::Gap*, double scale, const ItemOptions&,
-               const DisplayOptions&, const std::shared_ptr<ItemData>&,
-               const std::shared_ptr<system::Context>&, const std::shared_ptr<ui::IWidget>& parent);
+    void _init(ui::ColorRole, const opentimelineio::Gap*, const opentime::TimeRange& timeRange,
+               double scale, const ItemOptions&, const DisplayOptions&,
+               const std::shared_ptr<ItemData>&, const std::shared_ptr<system::Context>&,
+               const std::shared_ptr<ui::IWidget>& parent);
 
     GapItem();
 
@@ -66,15 +70,13 @@ public:
     ~GapItem() override;
 
     //! Labelled with the gap's name, or "Gap" without one.
-    static std::shared_ptr<GapItem> create(ui::ColorRole, const opentimelineio::Gap*, double scale,
+    static std::shared_ptr<GapItem> create(ui::ColorRole, const opentimelineio::Gap*,
+                                           const opentime::TimeRange& timeRange, double scale,
                                            const ItemOptions&, const DisplayOptions&,
                                            const std::shared_ptr<ItemData>&,
                                            const std::shared_ptr<system::Context>&,
                                            const std::shared_ptr<ui::IWidget>& parent = nullptr);
 };
-
-//! The item's trimmed range in its parent, else the invalid range.
-opentime::TimeRange getTimeRangeInParent(const opentimelineio::Item*);
 
 } // namespace timelineui
 } // namespace vl

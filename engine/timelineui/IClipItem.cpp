@@ -16,10 +16,10 @@ struct IClipItem::Private {
     io::Options ioOptions;
 };
 
-void IClipItem::_init(const opentimelineio::Clip* clip, ui::ColorRole colorRole,
-                      const std::string& objectName, const io::Options& ioOptions, double scale,
-                      const ItemOptions& options, const DisplayOptions& displayOptions,
-                      const std::shared_ptr<ItemData>& data,
+void IClipItem::_init(const opentimelineio::Clip* clip, const opentime::TimeRange& timeRange,
+                      ui::ColorRole colorRole, const std::string& objectName,
+                      const io::Options& ioOptions, double scale, const ItemOptions& options,
+                      const DisplayOptions& displayOptions, const std::shared_ptr<ItemData>& data,
                       const std::shared_ptr<ui::ThumbnailGenerator>& thumbnailGenerator,
                       const std::shared_ptr<system::Context>& context,
                       const std::shared_ptr<ui::IWidget>& parent) {
@@ -28,8 +28,8 @@ void IClipItem::_init(const opentimelineio::Clip* clip, ui::ColorRole colorRole,
         timeline::getPath(reference, data->directory, data->options.pathOptions);
     const std::string clipName = clip ? clip->name() : std::string();
     const std::string label = !clipName.empty() ? clipName : path.get(-1, file::PathType::FileName);
-    IBasicItem::_init(label, colorRole, objectName, clip, scale, options, displayOptions, data,
-                      context, parent);
+    IBasicItem::_init(label, colorRole, objectName, clip, timeRange, scale, options, displayOptions,
+                      data, context, parent);
     auto& p = *_p;
     p.media.path = path;
     p.media.memoryRead = timeline::getMemoryRead(reference);

@@ -25,9 +25,10 @@ struct ClipMedia;
 class IClipItem : public IBasicItem {
 protected:
     //! The reader options are the timeline's with the given ones over them.
-    void _init(const opentimelineio::Clip*, ui::ColorRole, const std::string& objectName,
-               const io::Options&, double scale, const ItemOptions&, const DisplayOptions&,
-               const std::shared_ptr<ItemData>&, const std::shared_ptr<ui::ThumbnailGenerator>&,
+    void _init(const opentimelineio::Clip*, const opentime::TimeRange& timeRange, ui::ColorRole,
+               const std::string& objectName, const io::Options&, double scale, const ItemOptions&,
+               const DisplayOptions&, const std::shared_ptr<ItemData>&,
+               const std::shared_ptr<ui::ThumbnailGenerator>&,
                const std::shared_ptr<system::Context>&, const std::shared_ptr<ui::IWidget>& parent);
 
     IClipItem();

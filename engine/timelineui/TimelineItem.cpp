@@ -126,22 +126,29 @@ void TimelineItem::_init(const std::shared_ptr<timeline::Player>& player, const 
             row.durationLabel = ui::Label::create(context, shared_from_this());
             row.durationLabel->setMarginRole(ui::SizeRole::MarginInside);
 
-            for (const auto& child : track->children()) {
-                if (auto clip = dynamic_cast<const otio::Clip*>(child.value)) {
+            // Laid out in one pass: asking each child for its range in the track would sum
+            // every earlier child again.
+            const auto ranges = track->trimmed_ranges_of_children();
+            const auto& trackChildren = track->children();
+            for (size_t i = 0; i < trackChildren.size(); ++i) {
+                const otio::Composable* child = trackChildren[i].value;
+                const opentime::TimeRange range = ranges[i].value_or(time::invalidTimeRange);
+                if (auto clip = dynamic_cast<const otio::Clip*>(child)) {
                     if (TrackType::Video == row.type) {
                         row.items.push_back(VideoClipItem::create(
-                            clip, scale, options, displayOptions, data, p.thumbnailGenerator,
+                            clip, range, scale, options, displayOptions, data, p.thumbnailGenerator,
                             context, shared_from_this()));
                     } else if (TrackType::Audio == row.type) {
                         row.items.push_back(AudioClipItem::create(
-                            clip, scale, options, displayOptions, data, p.thumbnailGenerator,
+                            clip, range, scale, options, displayOptions, data, p.thumbnailGenerator,
                             context, shared_from_this()));
                     }
-                } else if (auto gap = dynamic_cast<const otio::Gap*>(child.value)) {
-                    row.items.push_back(GapItem::create(
-                        TrackType::Video == row.type ? ui::ColorRole::VideoGap
-                                                     : ui::ColorRole::AudioGap,
-                        gap, scale, options, displayOptions, data, context, shared_from_this()));
+                } else if (auto gap = dynamic_cast<const otio::Gap*>(child)) {
+                    row.items.push_back(GapItem::create(TrackType::Video == row.type
+                                                            ? ui::ColorRole::VideoGap
+                                                            : ui::ColorRole::AudioGap,
+                                                        gap, range, scale, options, displayOptions,
+                                                        data, context, shared_from_this()));
                 }
             }
             p.rows.push_back(std::move(row));

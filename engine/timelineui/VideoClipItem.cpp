@@ -27,7 +27,8 @@ VideoClipItem::~VideoClipItem() {
 }
 
 std::shared_ptr<VideoClipItem>
-VideoClipItem::create(const opentimelineio::Clip* clip, double scale, const ItemOptions& options,
+VideoClipItem::create(const opentimelineio::Clip* clip, const opentime::TimeRange& timeRange,
+                      double scale, const ItemOptions& options,
                       const DisplayOptions& displayOptions, const std::shared_ptr<ItemData>& data,
                       const std::shared_ptr<ui::ThumbnailGenerator>& thumbnailGenerator,
                       const std::shared_ptr<system::Context>& context,
@@ -35,8 +36,9 @@ VideoClipItem::create(const opentimelineio::Clip* clip, double scale, const Item
     auto out = std::shared_ptr<VideoClipItem>(new VideoClipItem);
     // A scene file holds many cameras: the clip's name picks the one it shows.
     const io::Options cameraOptions = {{"USD/cameraName", clip ? clip->name() : std::string()}};
-    out->_init(clip, ui::ColorRole::VideoClip, "vl::timelineui::VideoClipItem", cameraOptions,
-               scale, options, displayOptions, data, thumbnailGenerator, context, parent);
+    out->_init(clip, timeRange, ui::ColorRole::VideoClip, "vl::timelineui::VideoClipItem",
+               cameraOptions, scale, options, displayOptions, data, thumbnailGenerator, context,
+               parent);
     return out;
 }
 

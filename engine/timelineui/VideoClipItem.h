@@ -16,9 +16,10 @@ public:
 
     //! Without a generator the item shows no thumbnails.
     static std::shared_ptr<VideoClipItem>
-    create(const opentimelineio::Clip*, double scale, const ItemOptions&, const DisplayOptions&,
-           const std::shared_ptr<ItemData>&, const std::shared_ptr<ui::ThumbnailGenerator>&,
-           const std::shared_ptr<system::Context>&,
+    //! `timeRange` is the clip's trimmed range in its track (the invalid range when none).
+    create(const opentimelineio::Clip*, const opentime::TimeRange& timeRange, double scale,
+           const ItemOptions&, const DisplayOptions&, const std::shared_ptr<ItemData>&,
+           const std::shared_ptr<ui::ThumbnailGenerator>&, const std::shared_ptr<system::Context>&,
            const std::shared_ptr<ui::IWidget>& parent = nullptr);
 
 protected:

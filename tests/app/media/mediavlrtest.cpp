@@ -3,6 +3,11 @@
 #include "app/media/medianull.h"
 #include "tests/app/media/enginemediatestsupport.h"
 
+#include <engine/otio/Clip.h>
+#include <engine/otio/Gap.h>
+#include <engine/otio/Timeline.h>
+#include <engine/otio/Track.h>
+#include <engine/otio/Transition.h>
 #include <engine/qt/TimelinePlayer.h>
 #include <engine/timeline/Player.h>
 
@@ -121,6 +126,39 @@ TEST_F(EngineMedia, TimelineCutsAreItsClipsInTrackTime) {
     EXPECT_EQ(12.0, cuts[0].duration().value());
     EXPECT_EQ(12.0, cuts[1].start_time().value());
     EXPECT_EQ(12.0, cuts[1].duration().value());
+}
+
+TEST(MediaVlrCuts, UpperTracksWinAndTheirGapsShowTheTracksBelow) {
+    namespace otio = opentimelineio;
+    const auto frames = [](double start, double duration) {
+        return TimeRange(RationalTime(start, 24), RationalTime(duration, 24));
+    };
+    const auto clip = [&](double duration) {
+        return new otio::Clip("", nullptr, frames(0, duration));
+    };
+    otio::SerializableObject::Retainer<otio::Timeline> timeline(new otio::Timeline("cuts"));
+    auto* lower = new otio::Track("lower");
+    for (auto* child : std::initializer_list<otio::Composable*>{
+             clip(15),
+             new otio::Transition("", "SMPTE_Dissolve", RationalTime(2, 24), RationalTime(2, 24)),
+             clip(10), new otio::Gap(frames(0, 3)), clip(22)}) {
+        lower->append_child(child);
+    }
+    auto* upper = new otio::Track("upper");
+    for (auto* child : std::initializer_list<otio::Composable*>{
+             clip(10), new otio::Gap(frames(0, 20)), clip(10), new otio::Gap(frames(0, 40))}) {
+        upper->append_child(child);
+    }
+    auto* sound = new otio::Track("sound", std::nullopt, otio::Track::Kind::audio);
+    sound->append_child(clip(7));
+    timeline->tracks()->append_child(lower);
+    timeline->tracks()->append_child(upper);
+    timeline->tracks()->append_child(sound);
+
+    MediaVlr media;
+    const std::vector<TimeRange> expected = {frames(0, 10), frames(10, 5),  frames(15, 10),
+                                             frames(28, 2), frames(30, 10), frames(40, 10)};
+    EXPECT_EQ(expected, media.GetCuts(timeline.value));
 }
 
 TEST_F(EngineMedia, FailedOpensLogTheEnginesMessage) {

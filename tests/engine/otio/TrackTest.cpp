@@ -173,7 +173,7 @@ TEST(Track, ReportsAChildWithoutDuration) {
     EXPECT_EQ(status.outcome, ErrorStatus::CANNOT_COMPUTE_AVAILABLE_RANGE);
 }
 
-TEST(Track, TrimmedRangesOfAllChildrenMatchEachChildAsked) {
+TEST(Track, RangesOfAllChildrenMatchEachChildAsked) {
     // Each track is laid out in one pass; every child's range must be what asking for that
     // child alone gives, errors included.
     auto const withTransitions = [] {
@@ -199,7 +199,9 @@ TEST(Track, TrimmedRangesOfAllChildrenMatchEachChildAsked) {
     for (auto const& track : {withTransitions(), withoutDuration(),
                               SerializableObject::Retainer<Track>(new Track("empty"))}) {
         auto const ranges = track->trimmed_ranges_of_children();
+        auto const untrimmed = track->ranges_of_children();
         ASSERT_EQ(ranges.size(), track->children().size()) << track->name();
+        ASSERT_EQ(untrimmed.size(), track->children().size()) << track->name();
         for (size_t i = 0; i < ranges.size(); ++i) {
             ErrorStatus status;
             TimeRange const one =
@@ -207,6 +209,13 @@ TEST(Track, TrimmedRangesOfAllChildrenMatchEachChildAsked) {
             std::optional<TimeRange> const expected =
                 otio::is_error(status) ? std::nullopt : std::optional<TimeRange>(one);
             EXPECT_EQ(ranges[i], expected) << track->name() << " " << track->children()[i]->name();
+            ErrorStatus untrimmedStatus;
+            TimeRange const whole =
+                track->range_of_child_at_index(static_cast<int>(i), &untrimmedStatus);
+            EXPECT_EQ(untrimmed[i], otio::is_error(untrimmedStatus)
+                                        ? std::nullopt
+                                        : std::optional<TimeRange>(whole))
+                << track->name() << " " << track->children()[i]->name();
         }
     }
     auto const ranges = withTransitions()->trimmed_ranges_of_children();
