@@ -2,6 +2,8 @@
 
 #include "engine/timelineui/TimelineWidget.h"
 
+#include <QEvent>
+
 namespace vl {
 namespace qtwidget {
 
@@ -11,6 +13,10 @@ struct TimelineWidget::Private {
     std::shared_ptr<observer::ValueObserver<bool>> frameViewObserver;
     std::shared_ptr<observer::ValueObserver<bool>> scrubObserver;
     std::shared_ptr<observer::ValueObserver<opentime::RationalTime>> timeScrubObserver;
+    //! The player given while the widget was out of sight, for its next show.
+    std::shared_ptr<timeline::Player> pendingPlayer;
+    //! Whether the toolkit widget holds a player.
+    bool hasPlayer = false;
 };
 
 TimelineWidget::TimelineWidget(const std::shared_ptr<timeline::ITimeUnitsModel>& timeUnitsModel,
@@ -37,7 +43,25 @@ TimelineWidget::TimelineWidget(const std::shared_ptr<timeline::ITimeUnitsModel>&
 TimelineWidget::~TimelineWidget() {}
 
 void TimelineWidget::setPlayer(const std::shared_ptr<timeline::Player>& player) {
-    _p->timelineWidget->setPlayer(player);
+    auto& p = *_p;
+    if (player && !isVisible()) {
+        p.pendingPlayer = player;
+        if (p.hasPlayer) {
+            p.timelineWidget->setPlayer(nullptr);
+            p.hasPlayer = false;
+        }
+        return;
+    }
+    p.pendingPlayer.reset();
+    p.timelineWidget->setPlayer(player);
+    p.hasPlayer = player != nullptr;
+}
+
+bool TimelineWidget::event(QEvent* event) {
+    if (QEvent::Show == event->type() && _p->pendingPlayer) {
+        setPlayer(std::shared_ptr<timeline::Player>(std::move(_p->pendingPlayer)));
+    }
+    return ContainerWidget::event(event);
 }
 
 bool TimelineWidget::isEditable() const {

@@ -31,7 +31,9 @@ public:
                    QWidget* parent = nullptr);
     ~TimelineWidget() override;
 
-    //! Shows another player, or none.
+    //! Shows another player, or none. A widget out of sight lays out no clips: it takes the
+    //! player when it is shown (a hidden strip would otherwise make an item for every clip of
+    //! a long timeline, and follow its player, for nobody).
     void setPlayer(const std::shared_ptr<timeline::Player>&);
 
     bool isEditable() const;
@@ -63,6 +65,9 @@ Q_SIGNALS:
     void frameViewChanged(bool);
     void scrubChanged(bool);
     void timeScrubbed(const opentime::RationalTime&);
+
+protected:
+    bool event(QEvent*) override;
 
 private:
     struct Private;

@@ -303,6 +303,31 @@ TEST_F(TimelineWidgetTest, ScrubbingAtAPixelSeeksToTheTimeUnderIt) {
     EXPECT_EQ(frameAt(500), player->observeCurrentTime()->get());
 }
 
+TEST_F(TimelineWidgetTest, AWidgetOutOfSightLaysOutItsPlayersClipsWhenShown) {
+    widget->hide();
+    open(threeClips());
+    EXPECT_FALSE(item());
+    widget->show();
+    ASSERT_TRUE(waitFor([this] { return item() && !item()->getRowItems().empty(); }));
+    EXPECT_EQ(3U, item()->getRowItems()[0].size());
+
+    // Hidden again, a new player lets the old one go and waits for the next show.
+    widget->hide();
+    const std::weak_ptr<timeline::Player> first = player;
+    open(threeClips());
+    EXPECT_FALSE(item());
+    EXPECT_TRUE(first.expired());
+    widget->show();
+    ASSERT_TRUE(waitFor([this] { return item() != nullptr; }));
+    // None while hidden is none at once.
+    widget->hide();
+    widget->setPlayer(nullptr);
+    player.reset();
+    widget->show();
+    settle(2);
+    EXPECT_FALSE(item());
+}
+
 TEST_F(TimelineWidgetTest, ThumbnailsArriveInTheBackgroundAndShowInTheStrip) {
     open(threeClips());
     ASSERT_TRUE(item());
