@@ -42,7 +42,14 @@ bool MediaController::AudioOnly() {
 }
 
 bool MediaController::IsFrameSequence() {
-    return currentMedia && mediatimeline::isImageSequence(currentMediaPath);
+    if (!currentMedia) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(_frameSequenceMutex);
+    if (!_frameSequence || _frameSequence->first != currentMediaPath) {
+        _frameSequence.emplace(currentMediaPath, mediatimeline::isImageSequence(currentMediaPath));
+    }
+    return _frameSequence->second;
 }
 
 int MediaController::GetGlobalStartFrame(bool force) {

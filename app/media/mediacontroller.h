@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +271,11 @@ private:
 
     std::recursive_mutex _waveformMutex; //!< guards only the waveform thread list
     std::vector<QThread*> _waveformThreads;
+
+    //! `IsFrameSequence` of the last path asked: every time label asks it, a timeline's clips
+    //! once each as they are laid out.
+    std::mutex _frameSequenceMutex;
+    std::optional<std::pair<std::string, bool>> _frameSequence;
 };
 
 //! The media controller, created on first use on the GUI thread.
