@@ -208,10 +208,19 @@ void PlayListDialog::checkDefaultImage(QImage& image, int width, int height) {
         return;
     }
     image.fill(0);
-    QSvgRenderer graphic(QString(":/Resources/mireloversion.svg"));
-    graphic.setAspectRatioMode(Qt::KeepAspectRatio);
+    // The mark is drawn on a picture of its own size and put in place: drawn straight on the
+    // whole cell's picture, it was large enough for Qt to fill it on its worker threads, which
+    // the GUI thread waited for (10 ms on a loaded machine).
+    QImage mark(40, 40, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(0);
+    {
+        QSvgRenderer graphic(QString(":/Resources/mireloversion.svg"));
+        graphic.setAspectRatioMode(Qt::KeepAspectRatio);
+        QPainter painter(&mark);
+        graphic.render(&painter, QRectF(0, 0, 40, 40));
+    }
     QPainter painter(&image);
-    graphic.render(&painter, QRectF((width - 40) / 2, (height - 40) / 2, 40, 40));
+    painter.drawImage(QPoint((width - 40) / 2, (height - 40) / 2), mark);
 }
 
 void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie,

@@ -269,16 +269,21 @@ QString markerPath(bool several) {
 }
 
 QImage currentFrameDot(QSize size) {
-    QImage large = QImage(size, QImage::Format_RGBA8888).scaledToWidth(150, Qt::FastTransformation);
-    large.fill(Qt::transparent);
+    // Drawn at its own size, antialiased: drawn 150 pixels wide and scaled down (the same dot
+    // within a few levels of alpha at its edge), the picture was large enough for Qt to fill
+    // and scale it on its worker threads, which the window's construction then waited for
+    // (25 ms on a loaded machine).
+    QImage dot(size, QImage::Format_RGBA8888);
+    dot.fill(Qt::transparent);
+    const double scale = size.width() / 150.0;
     {
-        QPainter painter(&large);
+        QPainter painter(&dot);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        painter.drawEllipse(QRect(45, 80, 60, 60));
+        painter.drawEllipse(QRectF(45 * scale, 80 * scale, 60 * scale, 60 * scale));
     }
-    return large.scaledToWidth(size.width(), Qt::SmoothTransformation);
+    return dot;
 }
 
 int editMode() {
