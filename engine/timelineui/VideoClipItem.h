@@ -14,9 +14,9 @@ protected:
 public:
     ~VideoClipItem() override;
 
-    //! Without a generator the item shows no thumbnails.
+    //! Without a generator the item shows no thumbnails. `timeRange` is the clip's trimmed range in
+    //! its track (the invalid range when none).
     static std::shared_ptr<VideoClipItem>
-    //! `timeRange` is the clip's trimmed range in its track (the invalid range when none).
     create(const opentimelineio::Clip*, const opentime::TimeRange& timeRange, double scale,
            const ItemOptions&, const DisplayOptions&, const std::shared_ptr<ItemData>&,
            const std::shared_ptr<ui::ThumbnailGenerator>&, const std::shared_ptr<system::Context>&,
