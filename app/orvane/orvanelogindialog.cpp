@@ -309,7 +309,8 @@ void OrvaneLoginDialog::validateApiKeyReply() {
         const QJsonArray rows = result.value("data").toArray();
         if (!rows.isEmpty() && rows.at(0).toObject().contains("id")) {
             const int purpose = validationPurpose;
-            QTimer::singleShot(50, QCoreApplication::instance(), [purpose] {
+            // Timed on the dialog: a reply that comes as its window goes validates nothing.
+            QTimer::singleShot(50, this, [purpose] {
                 MainWindow* window = getMainWindow();
                 if (!window) {
                     return;
@@ -329,7 +330,7 @@ void OrvaneLoginDialog::validateApiKeyReply() {
     const QJsonObject error = document.object();
     if (document.isObject() && error.contains("content") && error.contains("exception")) {
         const QString content = error.value("content").toString();
-        QTimer::singleShot(50, QCoreApplication::instance(), [content] {
+        QTimer::singleShot(50, this, [content] {
             box(TranslationStrings::GetErrorValidatingWithOrvane(),
                 TranslationStrings::GetErrorString() + content);
         });

@@ -12,6 +12,7 @@
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/orvane/orvane.h"
+#include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/orvane/orvanelogindialog.h"
 #include "app/orvane/orvanetask.h"
@@ -273,7 +274,11 @@ TEST_F(OrvaneSignIn, TheHandBackStoresTheProbedAddressAndAValidationCarriesTheAc
     EXPECT_FALSE(window->orvaneDialog->signInValidated);
     EXPECT_TRUE(OrvaneInstance()->userId.isEmpty());
     login->validateWithServer(5);
-    EXPECT_TRUE(waitFor([&] { return fake->requests("POST /api").size() == 2; }));
+    EXPECT_TRUE(waitFor([&] {
+        return window->orvaneDialog->signInValidated && window->orvaneBrowserDialog &&
+               window->orvaneBrowserDialog->isVisible();
+    })) << "validated again, and the browser the action opens is shown";
+    EXPECT_LE(2, fake->requests("POST /api").size());
 }
 
 TEST_F(OrvaneSignIn, ValidationRepliesThatRefuseShowTheErrorOrTheSignIn) {
