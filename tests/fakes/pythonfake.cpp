@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
 
@@ -54,14 +56,25 @@ std::vector<int> PythonFake::start(const QString& script, const QJsonObject& wor
     return ports;
 }
 
-void PythonFake::commandRecorded(const QString& line) {
-    const qsizetype before = entries("command").size();
-    process.write(line.toUtf8() + "\n");
-    process.waitForBytesWritten(1000);
-    waitUntil([&] { return entries("command").size() > before; }, 5000);
+bool sendCommand(QProcess& process, const QByteArray& line,
+                 const std::function<qsizetype()>& carriedOut) {
+    const qsizetype before = carriedOut();
+    process.write(line + "\n");
+    process.waitForBytesWritten(commandBoundMs);
+    if (waitUntil([&] { return carriedOut() > before; }, commandBoundMs)) {
+        return true;
+    }
+    ADD_FAILURE() << "the fake did not carry out \"" << line.toStdString() << "\" within "
+                  << commandBoundMs / 1000 << " s"
+                  << (QProcess::Running == process.state() ? "" : " (it is not running)");
+    return false;
 }
 
-QList<QJsonObject> PythonFake::entries(const QString& kind) const {
+bool PythonFake::commandRecorded(const QString& line) {
+    return sendCommand(process, line.toUtf8(), [this] { return entries("command").size(); });
+}
+
+QList<QJsonObject> transcriptEntries(const QString& transcript, const QString& kind) {
     QList<QJsonObject> found;
     QFile file(transcript);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -74,6 +87,10 @@ QList<QJsonObject> PythonFake::entries(const QString& kind) const {
         }
     }
     return found;
+}
+
+QList<QJsonObject> PythonFake::entries(const QString& kind) const {
+    return transcriptEntries(transcript, kind);
 }
 
 QList<QJsonObject> PythonFake::requests(const QString& start) const {

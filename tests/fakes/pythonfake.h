@@ -10,9 +10,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace mirelo::test {
+
+//! How long a fake is given to carry out one stdin command. A fake answers in milliseconds; on
+//! a machine busy with a build it may wait seconds for a processor or for its transcript's
+//! write, and a case that went on without the command would test the fake's old world.
+constexpr int commandBoundMs = 60000;
+
+//! Writes `line` and a newline to a fake's standard input and waits until `carriedOut` (the
+//! count of what the fake records for its commands) has grown: false, and a failure of the
+//! running test naming the command, when it did not within `commandBoundMs`.
+bool sendCommand(QProcess& process, const QByteArray& line,
+                 const std::function<qsizetype()>& carriedOut);
+
+//! The entries of a JSON-lines transcript whose "kind" is `kind` (empty: all), in order.
+QList<QJsonObject> transcriptEntries(const QString& transcript, const QString& kind);
 
 //! One of the strict Python fakes of tests/fakes in a process of its own: the world it serves
 //! (written as "world.json" into its folder), the ports it prints, its JSON-lines transcript.
@@ -34,8 +49,9 @@ public:
     std::vector<int> start(const QString& script, const QJsonObject& world,
                            const QStringList& arguments, const QList<QByteArray>& names);
 
-    //! One stdin command; waits (up to 5 s) until the transcript holds one more "command" entry.
-    void commandRecorded(const QString& line);
+    //! One stdin command; waits until the transcript holds one more "command" entry (see
+    //! `sendCommand`).
+    bool commandRecorded(const QString& line);
     //! The transcript's entries of a kind ("http", "command", ...; empty: all), in order.
     QList<QJsonObject> entries(const QString& kind) const;
     //! The "http" entries whose "METHOD PATH" starts with the text.

@@ -17,7 +17,7 @@ Commands on stdin, one a line, naming a participant by user id:
   close USER         closes that participant's socket
   send USER TEXT     sends the text to that participant as it is
 Every handshake (path, query, headers) and every frame in and out goes to the transcript as
-one JSON line.
+one JSON line, and each command, once carried out, as {"command": LINE, "member": FOUND}.
 """
 import argparse
 import asyncio
@@ -161,14 +161,14 @@ async def commands():
             return
         parts = line.rstrip("\n").split(" ", 2)
         member = find(parts[1]) if len(parts) > 1 else None
-        if not member:
-            continue
-        if parts[0] == "drop-echo":
+        if member and parts[0] == "drop-echo":
             member.drop_echo = True
-        elif parts[0] == "close":
+        elif member and parts[0] == "close":
             await member.socket.close()
-        elif parts[0] == "send" and len(parts) > 2:
+        elif member and parts[0] == "send" and len(parts) > 2:
             await send(member, parts[2])
+        # Carried out (or found no such member): the test that sent it goes on.
+        log({"command": line.rstrip("\n"), "member": member is not None})
 
 
 async def main():

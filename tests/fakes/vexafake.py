@@ -35,7 +35,8 @@ Commands on stdin, one a line:
   answer MODE          how creates and joins are answered from now on: "normal", "silent"
                        (never answered; the socket stays open) or "close CODE" (the socket is
                        closed with that close code, 1000 a clean close)
-Every handshake and every frame in and out goes to the transcript as one JSON line.
+Every handshake and every frame in and out goes to the transcript as one JSON line, and each
+command, once carried out, as {"command": LINE}.
 """
 import argparse
 import asyncio
@@ -361,6 +362,8 @@ async def commands():
             text = json.dumps(root, separators=(",", ":"))
             for session in list(sessions.values()):
                 await to_all(session, text)
+        # Carried out: the test that sent it goes on.
+        log({"command": line.rstrip("\n")})
 
 
 async def main():

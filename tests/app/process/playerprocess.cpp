@@ -4,6 +4,7 @@
 #include "tests/app/support/apptestsupport.h"
 #include "tests/app/support/xtestdrag.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/fakes/pythonfake.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -804,18 +805,7 @@ void LocalService::start(const QString& fake, const QJsonObject& world,
 }
 
 QList<QJsonObject> LocalService::entries() const {
-    QList<QJsonObject> out;
-    QFile file(transcript);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return out;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if ("http" == entry.value("kind").toString()) {
-            out << entry;
-        }
-    }
-    return out;
+    return mirelo::test::transcriptEntries(transcript, "http");
 }
 
 LocalTrackingService::LocalTrackingService(const QJsonObject& world) {
@@ -883,11 +873,6 @@ QStringList LocalAssetService::requests() const {
                                             : QString());
     }
     return out;
-}
-
-void LocalAssetService::command(const QString& line) {
-    process.write((line + "\n").toUtf8());
-    process.waitForBytesWritten(3000);
 }
 
 QString waitForAssetSignIn(PlayerProcess& player) {

@@ -192,8 +192,6 @@ struct LocalAssetService : LocalService {
                                const mirelo::test::TestCertificates* certificates = nullptr);
     //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
     QStringList requests() const;
-    //! One command on the service's standard input ("fault ...").
-    void command(const QString& line);
     QString address() const { return QString("%1://127.0.0.1:%2").arg(scheme).arg(port); }
 
     QString scheme = "http";

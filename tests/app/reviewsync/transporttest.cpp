@@ -2,6 +2,7 @@
 
 #include "app/core/startup.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/fakes/pythonfake.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -50,10 +51,10 @@ public:
         }
     }
 
-    //! One line of the server's stdin commands.
-    void command(const QByteArray& line) {
-        process.write(line + "\n");
-        process.waitForBytesWritten(1000);
+    //! One line of the server's stdin commands; waits until the server has carried it out.
+    bool command(const QByteArray& line) {
+        return mirelo::test::sendCommand(
+            process, line, [this] { return transcriptText().count("{\"command\": "); });
     }
 
     std::string address() const {

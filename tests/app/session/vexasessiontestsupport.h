@@ -12,6 +12,7 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 #include "tests/app/session/vexasentrecorder.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/fakes/pythonfake.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,6 +22,7 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,10 +59,14 @@ public:
     FakeVexaServer(const FakeVexaServer&) = delete;
     FakeVexaServer& operator=(const FakeVexaServer&) = delete;
 
-    //! One line of the server's stdin commands.
-    void command(const QByteArray& line) {
-        process.write(line + "\n");
-        process.waitForBytesWritten(1000);
+    //! One line of the server's stdin commands; waits until the server has carried it out.
+    bool command(const QByteArray& line) {
+        return mirelo::test::sendCommand(process, line, [this] {
+            const std::vector<QJsonObject> all = entries();
+            return static_cast<qsizetype>(
+                std::count_if(all.begin(), all.end(),
+                              [](const QJsonObject& entry) { return entry.contains("command"); }));
+        });
     }
 
     QString url() const { return QString("wss://vexa.localhost:%1").arg(port); }

@@ -79,12 +79,15 @@ public:
     QString siteUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(port); }
     QString apiUrl() const { return siteUrl() + "/api3/json"; }
 
-    //! One stdin command; waits for the fake's "OK".
-    void command(const QString& line) {
-        process.write(line.toUtf8() + "\n");
-        process.waitForBytesWritten(1000);
-        waitFor([&] { return process.canReadLine(); }, 5000);
-        process.readLine();
+    //! One stdin command; waits for the fake's "OK" (see `sendCommand`).
+    bool command(const QString& line) {
+        qsizetype answered = 0;
+        return mirelo::test::sendCommand(process, line.toUtf8(), [&] {
+            while (process.canReadLine()) {
+                answered += "OK" == process.readLine().trimmed() ? 1 : 0;
+            }
+            return answered;
+        });
     }
 
     //! The transcript's entries, in order.

@@ -3,6 +3,7 @@
 // sequence with its baked proxy; the items' rows pass from "Generating checksum" to "Upload
 // complete", the storage holds the movie the item's link now serves, the gateway the frames.
 #include "tests/app/support/peerprocess.h"
+#include "tests/fakes/pythonfake.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -111,8 +112,10 @@ TEST(PublishProcess, AMovieAndASequenceArePublishedFromTheRunningPlayer) {
     ASSERT_EQ("signed-in", player.command("signin http://127.0.0.1:" + QByteArray::number(port) +
                                           " ann@example.com pw"));
     // The storage holds both uploads back a while, so the rows are seen uploading.
-    service.write("fault PUT ^/storage/ 200 keep delay=4000 count=2\n");
-    service.waitForBytesWritten(3000);
+    ASSERT_TRUE(
+        mirelo::test::sendCommand(service, "fault PUT ^/storage/ 200 keep delay=4000 count=2", [&] {
+            return mirelo::test::transcriptEntries(transcript, "command").size();
+        }));
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     ASSERT_EQ("ok", player.command("localfiles"));
     ASSERT_EQ("ok", player.command("publish 1 CLOUD"));
