@@ -277,12 +277,13 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# vl_add_test(<name> LIBS ... [SOURCES ...] [PER_CASE])
+# vl_add_test(<name> LIBS ... [SOURCES ...] [GL])
 # One GoogleTest program per tested folder; every .cpp of the calling folder when no sources
-# are given. Each suite becomes one CTest test (mirelo_discover_suites); with PER_CASE, each
-# case its own (for cases that must each have a fresh process).
+# are given. Each suite becomes one CTest test (mirelo_discover_suites). GL marks a program
+# whose suites draw through OpenGL, some of them 5-20 s on two cores: in a run with no times of
+# an earlier one they start before the other suites, so none is left alone at the end.
 function(vl_add_test name)
-    cmake_parse_arguments(ARG "PER_CASE" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     endif()
@@ -292,13 +293,10 @@ function(vl_add_test name)
     # Tests never play sound: SDL's dummy driver gives them one silent output device.
     set(properties ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}"
         ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
-    if(ARG_PER_CASE)
-        # The OpenGL programs' cases, some of them 20 s on two cores: before the suites of a run
-        # with no times of an earlier one (their COST is their count of cases, at most 24 now).
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties} COST 30)
-    else()
-        mirelo_discover_suites(${name} PROPERTIES ${properties})
+    if(ARG_GL)
+        list(APPEND properties COST 30)
     endif()
+    mirelo_discover_suites(${name} PROPERTIES ${properties})
 endfunction()
 
 # vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...] [PCH <set>])
