@@ -199,6 +199,12 @@ void CurlDownload::run() {
         outputFile->close();
         closedCleanly = closedCleanly && outputFile->error() == QFile::NoError;
         outputFile.reset();
+        if (!closedCleanly) {
+            QFile::remove(fileName);
+        }
+    } else {
+        // Not the whole file: a try after the credentials writes one of its own.
+        discardUnfinishedDownload(outputFile.release());
     }
     const unsigned int id = movieId;
     if (closedCleanly) {

@@ -105,6 +105,13 @@ QFile* fileOf(QNetworkReply* reply) {
     return reply->property("fileHandle").value<QFile*>();
 }
 
+//! The reply's file, no longer the reply's.
+QFile* takeFileOf(QNetworkReply* reply) {
+    QFile* file = fileOf(reply);
+    reply->setProperty("fileHandle", QVariant::fromValue<QFile*>(nullptr));
+    return file;
+}
+
 } // namespace
 
 DownloadController::DownloadController(QObject* parent)
@@ -158,6 +165,11 @@ DownloadController::~DownloadController() {
         if (dynamic_cast<DownloadEngine*>(child)) {
             delete child;
         }
+    }
+    // Single requests still running end with the manager, their files unfinished.
+    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
+        reply->disconnect(this);
+        discardUnfinishedDownload(takeFileOf(reply));
     }
     delete networkManager;
 }
@@ -402,6 +414,7 @@ void DownloadController::downloadFinished() {
     const unsigned int movieId = reply->property("movieId").toUInt();
     const int manualAbort = reply->property("manualAbort").toInt();
     if (manualAbort == 3) {
+        discardUnfinishedDownload(takeFileOf(reply));
         return;
     }
     const bool resubmit = reply->property("resubmit").toInt() == 1;
@@ -423,11 +436,15 @@ void DownloadController::downloadFinished() {
             writeFailed = true;
         }
         fileName = file->fileName();
-        delete file;
-        reply->setProperty("fileHandle", QVariant::fromValue<QFile*>(nullptr));
+        delete takeFileOf(reply);
+    }
+    const bool networkOk = reply->error() == QNetworkReply::NoError;
+    if (!fileName.isEmpty() && (!networkOk || writeFailed)) {
+        // Not the whole file: a try after the credentials or a resubmit writes one of its own.
+        QFile::remove(fileName);
+        fileName.clear();
     }
     if (movieId != MovieIndex_Invalid) {
-        const bool networkOk = reply->error() == QNetworkReply::NoError;
         timingEnd(movieId, networkOk && !writeFailed);
         if (!networkOk && manualAbort == 1 && movie->fileTransferAccount) {
             _authenticationStep(movieId);
@@ -773,11 +790,8 @@ void DownloadController::mpRetrying(unsigned int movieId, int retry, int maxRetr
 void DownloadController::mpFailed(unsigned int movieId, QFile* file, int code, bool resubmit,
                                   const QString& message) {
     timingEnd(movieId, false);
-    QString fileName;
-    if (file) {
-        fileName = file->fileName();
-        delete file;
-    }
+    // A try after the credentials or a resubmit writes a file of its own.
+    discardUnfinishedDownload(file);
     if (auto found = activeEngines.find(movieId); found != activeEngines.end()) {
         found->second->asQObject()->deleteLater();
         activeEngines.erase(found);
@@ -789,9 +803,6 @@ void DownloadController::mpFailed(unsigned int movieId, QFile* file, int code, b
     if (resubmit) {
         addDownloadTask(movieId);
         return;
-    }
-    if (!fileName.isEmpty()) {
-        QFile::remove(fileName);
     }
     const QString text = code == 2 ? tr("Aborted") : tr("Download Error");
     endTransfer(movieId, text, true);

@@ -34,7 +34,8 @@ public:
 class MultipartDownloadDelegate {
 public:
     virtual ~MultipartDownloadDelegate() = default;
-    //! The open output file, or null when none can be made; it stays the delegate's.
+    //! The open output file, or null when none can be made. It comes back through `mpFinished`
+    //! or `mpFailed`; an engine stopped with code 3 or deleted before either discards it.
     virtual QFile* mpOpenOutputFile(unsigned int movieId, const QByteArray& contentDisposition) = 0;
     //! The file's next bytes, in order; negative on failure.
     virtual qint64 mpWriteOrdered(unsigned int movieId, QFile* file, const char* data,

@@ -1,6 +1,7 @@
 #include "app/transfer/ordereddownload.h"
 
 #include "app/transfer/multipartlog.h"
+#include "app/transfer/transferendings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 QString mpHumanBytes(qint64 bytes) {
     return QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MiB");
@@ -26,7 +28,9 @@ OrderedDownload::OrderedDownload(unsigned int movieId, const QUrl& url,
     _effectiveWindow = std::max(_effectiveWindow, parallel);
 }
 
-OrderedDownload::~OrderedDownload() = default;
+OrderedDownload::~OrderedDownload() {
+    discardUnfinishedDownload(std::exchange(_file, nullptr));
+}
 
 qint64 OrderedDownload::backoffMs(qint64 base, int n) {
     qint64 d = base << std::min(std::max(n - 1, 0), 16);
@@ -214,6 +218,7 @@ void OrderedDownload::abort(int code) {
     if (code == DownloadAbortShutdown) {
         _finished = true;
         abortReplies();
+        discardUnfinishedDownload(std::exchange(_file, nullptr));
     } else if (code == DownloadAbortUser) {
         fail(DownloadAbortUser, false, QStringLiteral("aborted"));
     } else {

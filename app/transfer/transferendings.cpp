@@ -8,12 +8,22 @@
 #include "app/playlist/playlistdialog.h"
 
 #include <QAuthenticator>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 
 #include <atomic>
+
+void discardUnfinishedDownload(QFile* file) {
+    if (!file) {
+        return;
+    }
+    const QString name = file->fileName();
+    delete file;
+    QFile::remove(name);
+}
 
 void endTransferOfItem(unsigned int movieId, const QString& status, bool error) {
     Movie* movie = GetPlaylistController()->GetMovie(movieId);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAuthenticator;
+class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -20,6 +21,9 @@ class PlaylistController;
 void endTransferOfItem(unsigned int movieId, const QString& status, bool error);
 //! An item's upload request finished: progress 100, no longer uploading.
 void uploadFinished(Movie& movie);
+//! A download that did not finish lets go of its output file (null for none): closed, deleted
+//! and removed from disk, so no part of a file is left to look like the whole.
+void discardUnfinishedDownload(QFile* file);
 
 //! The playlist lock for one scope (the lock is recursive). It keeps the controller it locked
 //! and unlocks that one: a transfer thread may hold it while the controller is replaced (tests

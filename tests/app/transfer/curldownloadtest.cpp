@@ -162,11 +162,12 @@ TEST_F(CurlDownloadTest, AnAbortShowsAborted) {
     Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
     const unsigned int id = movie->id;
     GetDownloadController()->addDownloadTask(id);
-    ASSERT_TRUE(waitFor([&] { return stateOf(id) == 3; }));
+    ASSERT_TRUE(waitFor([&] { return stateOf(id) == 3 && bytesOnDisk() > 0; }));
     movie->transferState = 5;
     ASSERT_TRUE(waitFor([&] { return movie->transferStatusIsError; }, 10000));
     EXPECT_EQ("Aborted", movie->transferStatusText);
     EXPECT_EQ(5, stateOf(id));
+    EXPECT_EQ(QStringList(), filesDownloaded()); // the part written is not left behind
 }
 
 TEST_F(CurlDownloadTest, AFifthDownloadWaitsForOneOfFour) {

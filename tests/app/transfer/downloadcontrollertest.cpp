@@ -143,6 +143,29 @@ TEST_F(DownloadControllerTest, FailuresAndAbortsShowTheirOutcome) {
         EXPECT_EQ(row.text, movie->transferStatusText);
         EXPECT_TRUE(movie->transferStatusIsError);
         EXPECT_TRUE(movie->filePath.empty());
+        // No part of the file (nor the server's error page) is left to look like the whole.
+        EXPECT_EQ(QStringList(), filesDownloaded());
+    }
+}
+
+TEST_F(DownloadControllerTest, ADownloadCutByTheProgramsEndLeavesNoPartOfItsFile) {
+    RangeFault slow;
+    slow.stallAfter = kMiB;
+    server.setPlan([&slow](const mirelo::test::HttpRequest&, int) { return slow; });
+    for (const bool singleGet : {false, true}) {
+        for (const bool shutdown : {true, false}) {
+            SCOPED_TRACE(std::string(singleGet ? "single GET, " : "ranges, ") +
+                         (shutdown ? "the shutdown's abort" : "the controller gone"));
+            GetApplicationState()->disableMultiPartDownloads = singleGet;
+            Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+            GetDownloadController()->addDownloadTask(movie->id);
+            ASSERT_TRUE(waitFor([this] { return !filesDownloaded().isEmpty(); }));
+            if (shutdown) {
+                GetDownloadController()->abortAllDownloadTasksForShutdown();
+            }
+            DownloadController::instance.reset();
+            EXPECT_EQ(QStringList(), filesDownloaded());
+        }
     }
 }
 

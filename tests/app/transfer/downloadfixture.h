@@ -102,6 +102,8 @@ protected:
     QString downloadFolder() const {
         return QString::fromStdString((folder / "downloads").string());
     }
+    //! The files the download folder holds.
+    QStringList filesDownloaded() const { return QDir(downloadFolder()).entryList(QDir::Files); }
 
     //! A file of `size` pseudo-random bytes in the case's folder.
     QString sourceFile(const QString& name, qint64 size) const {
