@@ -177,6 +177,7 @@ std::string getProtocolWhitelist(const std::string& fileName) {
 
 Input::Input(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
              const Options& options) {
+    limitAllocations();
     const bool decrypting = !options.encryptionCkey.empty() && !options.encryptionIvec.empty();
     if (!memory.empty() || decrypting) {
         if (memory.empty() && options.encryptionCkey.size() < decryptKeySize) {

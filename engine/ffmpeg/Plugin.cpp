@@ -11,7 +11,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
-#include <libavutil/mem.h>
 }
 
 #include <array>
@@ -40,10 +39,7 @@ void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
     setFallbackLogSystem(logSystem);
     av_log_set_level(AV_LOG_VERBOSE);
     av_log_set_callback(_logCallback);
-    // The largest block the libraries allocate at once (INT_MAX by default): a stream whose
-    // header claims a giant packet or side data fails to read instead. An uncompressed 8K
-    // frame of four 16-bit channels is 283 MB.
-    av_max_alloc(size_t(512) << 20);
+    limitAllocations();
 
     std::vector<std::string> names;
     void* opaque = nullptr;

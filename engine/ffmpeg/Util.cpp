@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavutil/mastering_display_metadata.h>
+#include <libavutil/mem.h>
 }
 
 #include <algorithm>
@@ -93,6 +94,15 @@ std::string getErrorLabel(int code) {
     std::array<char, 4096> buf = {};
     av_strerror(code, buf.data(), buf.size());
     return std::string(buf.data());
+}
+
+void limitAllocations() {
+    // An uncompressed 8K frame of four 16-bit channels is 283 MB.
+    static const bool limited = [] {
+        av_max_alloc(size_t(512) << 20);
+        return true;
+    }();
+    (void)limited;
 }
 
 namespace {

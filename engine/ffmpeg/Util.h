@@ -57,6 +57,11 @@ AVSampleFormat fromAudioType(audio::DataType);
 //! The text of an FFmpeg error code.
 std::string getErrorLabel(int);
 
+//! Bounds the largest block the FFmpeg libraries allocate at once (INT_MAX by their default),
+//! once for the process: a stream whose header claims a giant table, packet or side data fails
+//! to read instead. The plugin and every input set it, so no reader runs without it.
+void limitAllocations();
+
 //! The "timecode" entry of the movie's data stream (the default one first), or an empty text.
 std::string getTimecodeFromDataStream(AVFormatContext*);
 

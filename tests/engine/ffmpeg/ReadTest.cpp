@@ -10,6 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -786,6 +790,22 @@ TEST(FFmpegRead, ReadsFromMemory) {
 TEST(FFmpegRead, BadOptionValuesThrowFromCreate) {
     EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioBufferSize", "2"}}), vl::error::ParseError);
     EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioDataType", "12"}}), vl::error::ParseError);
+}
+
+TEST(FFmpegRead, ATableClaimingMillionsOfEntriesFailsWithinTheAllocationLimit) {
+    // A fuzzing find: a 1.7 KB MP4 whose chunk offset table claims 117 million entries, which
+    // the demuxer allocated at once (900 MB) before it found the file too short. A reader made
+    // without the plugin, as the fuzz target makes it, keeps the libraries to the limit too.
+    const auto bytes = readBytes(MIRELO_FUZZ_SEEDS_DIR "/ffmpeg/stco-claims-117m-chunks.mp4");
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<vl::file::MemoryRead> memory = {
+        vl::file::MemoryRead(bytes.data(), bytes.size())};
+    vl::ffmpeg::Options options;
+    options.threadCount = 1;
+    EXPECT_THROW(vl::ffmpeg::ReadVideo("stco.mp4", memory, options), std::runtime_error);
+    void* block = av_malloc(size_t(600) << 20);
+    EXPECT_EQ(nullptr, block);
+    av_free(block);
 }
 
 TEST(FFmpegRead, AFrameNoSeekReachesIsUnreadableAndTheReaderGoesOn) {
