@@ -4,6 +4,7 @@
 #include "mirelofakeservice.h"
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/core/applicationhooks.h"
 #include "app/core/servicehooks.h"
@@ -306,15 +307,31 @@ TEST_F(PreferencesWindow, TheMountPointWindowChangesOpensAndRestores) {
     EXPECT_EQ(QSize(537, 130), unknown.size());
 }
 
-TEST_F(PreferencesWindow, Screenshot) {
+// The preferences as a signed-in person opens them: every row's label beside its field, the
+// chosen download folder, the password as dots, and the buttons to act with.
+TEST_F(PreferencesWindow, SignedInTheWindowShowsEveryRowTheFolderAndThePasswordAsDots) {
     client->authToken = "TOKEN";
     client->appId = "APP";
     GetApplicationState()->mireloPreferredNSGForOrginalFiles = "S-NSG";
     GetApplicationState()->downloadFolder = "/media/downloads";
     client->SetLoginPassword("secret");
     open();
+    QCoreApplication::processEvents();
     const QImage shot = mirelotest::windowShot(dialog, "asset_service_preferences.png");
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(QSize(597, 520), dialog->size());
+    const QStringList texts = mirelo::apptest::visibleTexts(dialog);
+    for (const char* text :
+         {"Mirelo Preferences", "Username:", "Password:", "Base URL:", "FileType:",
+          "Preferred NSG for original files:", "Items Per Page:", "Search Scope:",
+          "Preferred File Uploader:", "Preferred Mirelo browser UI:", "Download Location:",
+          "/media/downloads", "Change", "Mount Point", "Enable Logging:",
+          "Auto Delete Downloaded Files:", "Show all file types:", "Save"}) {
+        EXPECT_TRUE(texts.contains(text)) << text << " in " << texts.join(" | ").toStdString();
+    }
+    EXPECT_FALSE(texts.contains("secret")) << "the password shows as dots";
+    EXPECT_FALSE(texts.contains("/somewhere")) << "the form's own placeholder folder is replaced";
+    EXPECT_EQ(QLineEdit::Password, field<QLineEdit>(dialog, "lineEdit_Password")->echoMode());
+    EXPECT_TRUE(field<QPushButton>(dialog, "pushButton")->isEnabled());
     dialog->close();
 }

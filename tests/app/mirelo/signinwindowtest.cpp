@@ -5,6 +5,7 @@
 #include "mirelofakeservice.h"
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/core/applicationhooks.h"
 #include "app/core/servicehooks.h"
@@ -627,20 +628,41 @@ TEST_F(SignInWindow, LeavingTheDomainChoiceBringsTheSignInBack) {
     window->closing = false;
 }
 
-TEST_F(SignInWindow, Screenshot) {
+// The password sign-in as a person meets it after a refused try: the address, the name and the
+// password rows (the password as dots), the way chosen, the buttons, and the reason in red.
+TEST_F(SignInWindow, ThePasswordSignInShowsItsRowsButtonsAndTheRefusalInRed) {
     ApplicationState* state = GetApplicationState();
     state->mireloLoginStyle = 1;
     state->mireloUsername = "ann@example.com";
     client->SetLoginPassword("secret");
     QImage shot;
+    QStringList texts;
+    QColor reasonColour;
+    bool passwordHidden = false;
     steps->when([&] { return login->isVisible(); },
                 [&] {
                     login->ShowStatusMessage("Invalid e-mail or password", Qt::red);
+                    QCoreApplication::processEvents();
                     shot = mirelotest::windowShot(login, "asset_service_sign_in.png");
+                    texts = mirelo::apptest::visibleTexts(login);
+                    const auto* reason = login->findChild<QLabel*>("label_Message");
+                    reasonColour = reason ? reason->palette().color(QPalette::WindowText)
+                                          : QColor();
+                    const auto* password = login->findChild<QLineEdit*>("lineEditPassword");
+                    passwordHidden = password && password->echoMode() == QLineEdit::Password;
                     login->done(0);
                 });
     login->showAndUpdate(false);
     untilClosed();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(QSize(515, 474), login->size());
+    for (const char* text : {"Base URL:", "Username:", "ann@example.com", "Password:",
+                             "Login Via:", "Username and Password", "Open Share", "Cancel",
+                             "Login", "Invalid e-mail or password"}) {
+        EXPECT_TRUE(texts.contains(text)) << text << " in " << texts.join(" | ").toStdString();
+    }
+    EXPECT_FALSE(texts.contains("secret")) << "the password shows as dots";
+    EXPECT_FALSE(texts.contains("Web Authentication")) << "the way not chosen is not shown";
+    EXPECT_TRUE(passwordHidden);
+    EXPECT_EQ(QColor(Qt::red), reasonColour);
 }

@@ -6,6 +6,7 @@
 #include "flowfakesite.h"
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -856,7 +858,10 @@ TEST_F(FlowPublishWindows, TheAttachmentDialogAddsTheServedFile) {
               boxes);
 }
 
-TEST_F(FlowPublishWindows, Screenshot) {
+// The publish window as a person checks it before publishing: a row per note with the item's
+// name and its version's status, the note's text, a picture for each frame with its number,
+// the buttons of each note and of the window, and an empty note said to be empty.
+TEST_F(FlowPublishWindows, EachRowShowsItsItemStatusNoteAndFramesBesideThePublishButtons) {
     std::vector<ShotgunPreviewNote> notes = {note(42, "-- Frame: 10 --\nThe sky is too dark"),
                                              note(43, "")};
     notes[0].attachments = {frame(framePaths[0], 9), frame(framePaths[1], 20)};
@@ -868,8 +873,57 @@ TEST_F(FlowPublishWindows, Screenshot) {
     versionRead(43, "ip");
     publish->updateUI();
     ASSERT_TRUE(waitFor([&] { return !publish->refreshPending; }, 5000));
+    // The frames' pictures come from the thumbnail cache's threads.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QApplication::processEvents();
+            int pictures = 0;
+            for (QLabel* label : noteCell(0)->findChildren<QLabel*>()) {
+                pictures += label->pixmap().isNull() || label->toolTip().isEmpty() ? 0 : 1;
+            }
+            return 2 == pictures;
+        },
+        10000));
     publish->grab().toImage().save(shot("flow-publish-dialog.png"));
-    EXPECT_EQ(2, publish->tableWidgetNotes->rowCount());
+    ASSERT_EQ(2, publish->tableWidgetNotes->rowCount());
+    EXPECT_EQ("Publish to Flow", publish->windowTitle());
+    const QStringList window = mirelo::apptest::visibleTexts(publish);
+    for (const char* text : {"Link Users To All Notes", "Publish"}) {
+        EXPECT_TRUE(window.contains(text)) << text;
+    }
+    EXPECT_TRUE(publish->pushButtonPublish->isEnabled());
+
+    const struct {
+        int row;
+        const char* name;
+        const char* status;
+        const char* note;
+        QStringList frames;
+    } rows[] = {
+        {0, "shot_42", "Revision", "-- Frame: 10 --\nThe sky is too dark", {"Frame 10", "Frame 21"}},
+        {1, "shot_43", "In Progress", "No Notes", {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QStringList version = mirelo::apptest::visibleTexts(versionCell(r.row));
+        for (const char* text : {r.name, "This note will:", "Publish new note"}) {
+            EXPECT_TRUE(version.contains(text)) << text << " in " << version.join(" | ").toStdString();
+        }
+        EXPECT_EQ(r.status, versionCell(r.row)->pushButton_status->text());
+        const QStringList texts = mirelo::apptest::visibleTexts(noteCell(r.row));
+        EXPECT_TRUE(texts.contains(r.note)) << texts.join(" | ").toStdString();
+        for (const char* button : {"Link Users To This Note", "Revert", "Edit"}) {
+            EXPECT_TRUE(texts.contains(button)) << button;
+        }
+        QStringList frames;
+        for (QLabel* label : noteCell(r.row)->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->pixmap().isNull() && !label->toolTip().isEmpty()) {
+                frames << label->toolTip();
+            }
+        }
+        frames.sort();
+        EXPECT_EQ(r.frames, frames);
+    }
 }
 
 TEST_F(FlowPublishWindows, AtTheSiteTheRowWaitsForItsVersionThenOffersItsNotes) {

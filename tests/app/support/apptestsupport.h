@@ -5,6 +5,9 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 namespace mirelo::apptest {
 
@@ -19,6 +22,11 @@ QProcessEnvironment ownHomeEnvironment(const QString& root);
 
 //! Reads a whole text file (empty when it cannot be read).
 QString readTextFile(const QString& path);
+
+//! The texts a person sees in `root` and its shown children: labels, buttons and check boxes,
+//! group box titles, tab names, what line edits display (dots for a password) and combo boxes
+//! show, text edits' plain text and the window title; each once, in the order found.
+QStringList visibleTexts(const QWidget* root);
 
 //! Records that the cases of this test suite load the web module (`MIRELO_SUITE_LOADS_WEB`).
 bool markSuiteLoadingWebModule(const char* suite);

@@ -1,5 +1,5 @@
 // The three account editor panels: the unsaved test, Save, the kind switch, the read-only
-// state, the automatic slot connections, and how the panels look.
+// state, the automatic slot connections, and what each panel shows.
 
 #include "app/transfer/alicloudfiletransferaccount.h"
 #include "app/transfer/alicloudtransferaccountwidget.h"
@@ -11,10 +11,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -195,7 +200,10 @@ TEST_F(EditorTest, ReadOnlyAccountLocksThePanel) {
     EXPECT_FALSE(panel.HaveUnsavedSettings());
 }
 
-TEST_F(EditorTest, PanelScreenshots) {
+// What a person sees in each panel once it holds a stored account: the rows of its kind, each
+// label beside its field and showing, the account's values in the fields, the secret as dots;
+// in the FTP panel the SSL row enabled only for FTPS. A picture of each is kept.
+TEST_F(EditorTest, EachPanelShowsTheFieldsOfItsKindWithTheAccountsValues) {
     FTPTransferAccountWidget ftpPanel;
     S3TransferAccountWidget s3Panel;
     AliCloudTransferAccountWidget ossPanel;
@@ -211,13 +219,120 @@ TEST_F(EditorTest, PanelScreenshots) {
     s3->bucket = "dailies";
     s3->region = "us-east-2";
     s3->keyId = "AKIAEXAMPLE";
+    s3->secretKey = "s3-secret";
     auto oss = stored<AliCloudFileTransferAccount>("Mirror");
     oss->host = "oss-cn-hangzhou.aliyuncs.com";
     oss->bucket = "mirror";
     ftpPanel.setNewFileTransferAccount(ftp);
     s3Panel.setNewFileTransferAccount(s3);
     ossPanel.setNewFileTransferAccount(oss);
-    screenshot(ftpPanel, "ftpaccountpanel.png");
-    screenshot(s3Panel, "s3accountpanel.png");
-    screenshot(ossPanel, "osssaccountpanel.png");
+
+    // The label of each row with the field beside it, for the rows on screen.
+    const auto rows = [](QWidget& panel) {
+        std::map<QString, QWidget*> found;
+        for (QLabel* label : panel.findChildren<QLabel*>()) {
+            QWidget* buddy = nullptr;
+            for (QFormLayout* form : panel.findChildren<QFormLayout*>()) {
+                int row = -1;
+                QFormLayout::ItemRole role;
+                form->getWidgetPosition(label, &row, &role);
+                if (row >= 0 && role == QFormLayout::LabelRole) {
+                    QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+                    buddy = field ? field->widget() : nullptr;
+                    if (field && !buddy && field->layout() && field->layout()->count() > 0) {
+                        buddy = field->layout()->itemAt(0)->widget();
+                    }
+                }
+            }
+            if (buddy && label->isVisible() && buddy->isVisible()) {
+                found[label->text()] = buddy;
+            }
+        }
+        return found;
+    };
+    const auto text = [](QWidget* field) {
+        if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+            return edit->displayText();
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(field)) {
+            return combo->currentText();
+        }
+        if (auto* spin = qobject_cast<QSpinBox*>(field)) {
+            return spin->text();
+        }
+        return QString();
+    };
+    const struct {
+        QWidget* panel;
+        const char* picture;
+        std::vector<std::pair<QString, QString>> shown; // label, what its field shows
+        std::vector<QString> absent;
+    } panels[] = {
+        {&ftpPanel,
+         "ftpaccountpanel.png",
+         {{"Account Type:", "FTP"},
+          {"Account Name:", "Vendor FTP"},
+          {"Mode:", "FTPS"},
+          {"Host:", "ftp.vendor.example"},
+          {"Username:", "editor"},
+          {"Port:", "21"},
+          {"SSL Connection:", "Explicit"}},
+         {"Bucket:", "Region:", "Key ID:", "Secret Access Key:"}},
+        {&s3Panel,
+         "s3accountpanel.png",
+         {{"Account Type:", "S3"},
+          {"Account Name:", "Dailies"},
+          {"Bucket:", "dailies"},
+          {"Region:", "us-east-2"},
+          {"Key ID:", "AKIAEXAMPLE"}},
+         {"Host:", "Mode:", "Username:", "Port:", "SSL Connection:"}},
+        {&ossPanel,
+         "osssaccountpanel.png",
+         {{"Account Type:", "AliCloud"},
+          {"Account Name:", "Mirror"},
+          {"Host:", "oss-cn-hangzhou.aliyuncs.com"},
+          {"Bucket:", "mirror"},
+          {"Key ID:", ""}},
+         {"Mode:", "Username:", "Port:", "SSL Connection:", "Region:"}},
+    };
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.picture);
+        screenshot(*p.panel, p.picture);
+        const auto seen = rows(*p.panel);
+        for (const auto& [label, value] : p.shown) {
+            const auto i = seen.find(label);
+            ASSERT_NE(seen.end(), i) << label.toStdString() << " is not on screen";
+            EXPECT_EQ(value, text(i->second)) << label.toStdString();
+        }
+        for (const QString& label : p.absent) {
+            EXPECT_EQ(seen.end(), seen.find(label)) << label.toStdString() << " belongs to another kind";
+        }
+    }
+    // Secrets show as dots, never as their text.
+    EXPECT_EQ(QLineEdit::Password, ftpPanel.lineEditPassword->echoMode());
+    EXPECT_FALSE(ftpPanel.lineEditPassword->displayText().contains("secret"));
+    EXPECT_EQ(QLineEdit::Password, s3Panel.lineEditSecretAccessKey->echoMode());
+    EXPECT_FALSE(s3Panel.lineEditSecretAccessKey->displayText().contains("s3-secret"));
+    EXPECT_EQ(QLineEdit::Password, ossPanel.lineEditSecretAccessKey->echoMode());
+
+    // The watermark row of an encrypting account, with its message.
+    EXPECT_TRUE(ftpPanel.watermarkBox->isVisible());
+    EXPECT_TRUE(ftpPanel.watermarkBox->isChecked());
+    EXPECT_EQ("CONFIDENTIAL", ftpPanel.watermarkMessage->text());
+
+    // The SSL row follows the mode: enabled for FTPS only, and the host certificate's check for
+    // both encrypted modes.
+    const struct {
+        int mode;
+        bool ssl;
+        bool verify;
+    } modes[] = {{1, true, true}, {0, false, false}, {2, false, true}, {1, true, true}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        ftpPanel.comboBox_FTPType->setCurrentIndex(m.mode);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m.ssl, ftpPanel.comboBox_sslConnectionType->isEnabled());
+        EXPECT_EQ(m.ssl, ftpPanel.label_SSLConnection->isEnabled());
+        EXPECT_EQ(m.verify, ftpPanel.checkBox_verifyHostCert->isEnabled());
+    }
 }

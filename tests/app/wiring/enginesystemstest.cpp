@@ -14,6 +14,8 @@
 #include <engine/ui/MessageDialogSystem.h>
 #include <engine/ui/RecentFilesModel.h>
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -48,7 +50,7 @@ std::map<std::string, int> startEngine() {
 
 TEST(EngineSystems, TheFileBrowserAndMessageDialogSystemsAreRegisteredOnceAndNeverTicked) {
     if (QGuiApplication::platformName() == "offscreen") {
-        GTEST_SKIP() << "No display for the engine's OpenGL set-up";
+        MIRELO_SKIP_MISSING() << "No display for the engine's OpenGL set-up";
     }
     const auto created = startEngine();
     auto context = GetVlrController()->GetContext();
