@@ -277,20 +277,26 @@ TEST_F(OrvaneAdd, ANewSessionAndThePlaylistsRefreshAskTheClientAndTheKeyStaysOut
         ids.removeDuplicates();
         return ids;
     };
-    // A link's resolutions, not the pictures the version views ask of the same path (they carry
-    // a size), less the downloads they led to.
+    // A link's resolutions: the plain requests of the link, not the pictures the version views
+    // ask of the same path (they carry a size) nor the downloads it leads to (they ask for a
+    // range). A download is not counted by subtraction: on a loaded machine Qt's HTTP layer
+    // now and then sends a download's request a second time on its kept-alive connection,
+    // and the file is still fetched once.
     const auto resolutions = [&] {
         qsizetype links = 0;
         for (const QJsonObject& entry : fake->requests("GET /component/get")) {
-            links += entry.value("queryValues").toObject().contains("size") ? 0 : 1;
+            const bool picture = entry.value("queryValues").toObject().contains("size");
+            const bool download = entry.value("headers").toObject().contains("Range");
+            links += picture || download ? 0 : 1;
         }
-        return links - fake->requests("GET /files/").size();
+        return links;
     };
     const auto linkRequests = [&] {
         QStringList lines;
         for (const QJsonObject& entry : fake->requests("GET /component/get")) {
-            lines << QJsonDocument(entry.value("queryValues").toObject())
-                         .toJson(QJsonDocument::Compact);
+            QJsonObject line = entry.value("queryValues").toObject();
+            line.insert("Range", entry.value("headers").toObject().value("Range"));
+            lines << QJsonDocument(line).toJson(QJsonDocument::Compact);
         }
         return lines.join("\n").toStdString();
     };
