@@ -331,11 +331,12 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     EXPECT_GT(changedShare(firstFrame, proxyShown, timeDisplay), 0.04) << "no step was taken";
     // The menu is a small pop-up over the window: the whole display is pictured. Its first
     // entry is the original on the gateway, played from the mount point in the test's home.
-    ASSERT_FALSE(clickForPopup(player, main, QPoint(1118, 275)).isEmpty()) << "no storage menu";
+    const QString storageMenu = clickForPopup(player, main, QPoint(1118, 275));
+    ASSERT_FALSE(storageMenu.isEmpty()) << "no storage menu";
     PlayerProcess::waitForStill(PlayerProcess::rootWindowId(), 20000,
                                 outputPath("asset_browser_storage_menu.png"));
     const int shownByProxy = firstFramesShown();
-    ASSERT_TRUE(typeKeys(main, "\v\n"));
+    ASSERT_TRUE(typeKeys(storageMenu, "\v\n"));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > shownByProxy; }, 60000))
         << readEngineLog().toStdString();
     const QImage originalShown =
@@ -423,7 +424,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     PlayerProcess::waitForStill(preferences, 20000, outputPath("asset_browser_preferences.png"));
     const QString choices = clickForPopup(player, preferences, QPoint(388, 318));
     ASSERT_FALSE(choices.isEmpty()) << "no list";
-    ASSERT_TRUE(typeKeys(preferences, "\v\n"));
+    ASSERT_TRUE(typeKeys(choices, "\v\n"));
     ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(choices); }, 10000));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
     ASSERT_TRUE(

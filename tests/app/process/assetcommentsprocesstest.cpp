@@ -250,9 +250,10 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
 
     // "Set Approval" → "Approve": the approval is set, then read again.
     const int before = static_cast<int>(service.requests().size());
-    ASSERT_FALSE(clickForPopup(player, window, at(359, 869)).isEmpty()) << "no approval menu";
+    const QString approvals = clickForPopup(player, window, at(359, 869));
+    ASSERT_FALSE(approvals.isEmpty()) << "no approval menu";
     PlayerProcess::screenshot(window, outputPath("asset_approval_menu.png"));
-    ASSERT_TRUE(typeKeys(window, "\v\n"));
+    ASSERT_TRUE(typeKeys(approvals, "\v\n"));
     ASSERT_TRUE(waitFor(
         [&] {
             return service.requests().mid(before).contains(
@@ -306,12 +307,15 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     PlayerProcess::waitForStill(window, 20000, outputPath("asset_comment_written.png"));
 
     // "Integrations" → "Mirelo" → "Export": the publish window lists the item's notes.
-    ASSERT_FALSE(clickForPopup(player, window, at(461, 10)).isEmpty()) << "no menu";
-    ASSERT_TRUE(typeKeys(window, "\v\v\v"));
+    const QString integrations = clickForPopup(player, window, at(461, 10));
+    ASSERT_FALSE(integrations.isEmpty()) << "no menu";
+    ASSERT_TRUE(typeKeys(integrations, "\v\v\v"));
     const QStringList menus = popupIds(player);
-    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Right"}));
-    ASSERT_FALSE(waitForPopup(player, menus, 10000).isEmpty()) << "no submenu";
-    ASSERT_TRUE(typeKeys(window, "\v\n"));
+    ASSERT_TRUE(PlayerProcess::pressKeys(integrations, {"Right"}));
+    const QString submenu = waitForPopup(player, menus, 10000);
+    ASSERT_FALSE(submenu.isEmpty()) << "no submenu";
+    ASSERT_FALSE(PlayerProcess::waitForStill(submenu, 10000).isNull());
+    ASSERT_TRUE(typeKeys(submenu, "\v\n"));
     const QString publish = player.waitForWindow("Publish", 20000);
     ASSERT_FALSE(publish.isEmpty());
     const QImage review =

@@ -294,29 +294,38 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     const QStringList beforeTyping = popupIds(player);
     ASSERT_TRUE(typeKeys(chooser, "^a" + folder));
     PlayerProcess::waitForStill(chooser, 20000, outputPath("asset_service_mount_point_folder.png"));
-    QStringList completion = popupIds(player);
-    for (const QString& id : beforeTyping) {
-        completion.removeAll(id);
-    }
     const QStringList beforeBox = player.windowIds();
-    // The first click closes the completion list the typing opened; the second chooses.
+    // "Choose" until the chooser closes. A click while the completion list the typing opened is
+    // up only closes the list; the list's folder contents are read on a thread of the dialog's
+    // own, so on a loaded machine it can open after the typing looked settled, even after the
+    // first click. Each click is followed until it has done one of the two.
     const auto chooserGone = [&] { return player.windowWithTitle("Select Mount Point").isEmpty(); };
-    ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
-    ASSERT_TRUE(waitFor(
-        [&] {
-            if (chooserGone()) {
-                return true;
-            }
-            const QStringList shown = popupIds(player);
-            return !completion.isEmpty() &&
-                   std::none_of(completion.begin(), completion.end(),
-                                [&](const QString& id) { return shown.contains(id); });
-        },
-        20000))
-        << "the first click was not taken";
-    if (!chooserGone()) {
+    const auto openLists = [&] {
+        QStringList lists = popupIds(player);
+        for (const QString& id : beforeTyping) {
+            lists.removeAll(id);
+        }
+        return lists;
+    };
+    for (int click = 0; click < 3 && !chooserGone(); ++click) {
+        QStringList lists = openLists();
         ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
+        waitFor(
+            [&] {
+                if (chooserGone()) {
+                    return true;
+                }
+                const QStringList shown = openLists();
+                for (const QString& id : shown) {
+                    if (!lists.contains(id)) {
+                        lists << id;
+                    }
+                }
+                return !lists.isEmpty() && shown.isEmpty();
+            },
+            20000);
     }
+    ASSERT_TRUE(chooserGone()) << "the folder was not chosen";
     // The box has no title of its own on the display: the new window.
     QString changed;
     waitFor(

@@ -128,8 +128,9 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
 
     // The queue menu's "Export queued uploads to manifest file", the path typed.
     const QString manifest = media.filePath("queue");
-    ASSERT_FALSE(clickForPopup(player, uploader, QPoint(20, 736)).isEmpty()) << "no queue menu";
-    ASSERT_TRUE(typeKeys(uploader, "\v\v\v\v\n"));
+    const QString queueMenu = clickForPopup(player, uploader, QPoint(20, 736));
+    ASSERT_FALSE(queueMenu.isEmpty()) << "no queue menu";
+    ASSERT_TRUE(typeKeys(queueMenu, "\v\v\v\v\n"));
     const QString save = player.waitForWindow("Export mirelo manifest", 20000);
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
     // Laid out and its folder read before the keys.

@@ -190,9 +190,10 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     ASSERT_FALSE(table.isNull());
 
     // The note's edit button, "Edit note", the text replaced, "Save".
-    ASSERT_FALSE(clickForPopup(player, publish, QPoint(table.width() - 34, 26)).isEmpty());
+    const QString editMenu = clickForPopup(player, publish, QPoint(table.width() - 34, 26));
+    ASSERT_FALSE(editMenu.isEmpty());
     PlayerProcess::screenshot("root", outputPath("orvane_publish_edit_menu.png"));
-    ASSERT_TRUE(typeKeys(publish, "\v\n"));
+    ASSERT_TRUE(typeKeys(editMenu, "\v\n"));
     QString editor;
     ASSERT_TRUE(waitFor(
         [&] {

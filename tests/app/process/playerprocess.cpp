@@ -1015,7 +1015,9 @@ QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoi
         return {};
     }
     const QString popup = waitForPopup(player, before, 10000);
-    if (!popup.isEmpty() && !pngPath.isEmpty()) {
+    // Listed is not yet drawn: keys typed before the pop-up has settled can reach the window
+    // under it on a loaded machine.
+    if (!popup.isEmpty()) {
         PlayerProcess::waitForStill(popup, 10000, pngPath);
     }
     return popup;
