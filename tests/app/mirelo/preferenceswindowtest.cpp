@@ -325,8 +325,8 @@ TEST_F(PreferencesWindow, SignedInTheWindowShowsEveryRowTheFolderAndThePasswordA
          {"Mirelo Preferences", "Username:", "Password:", "Base URL:", "FileType:",
           "Preferred NSG for original files:", "Items Per Page:", "Search Scope:",
           "Preferred File Uploader:", "Preferred Mirelo browser UI:", "Download Location:",
-          "/media/downloads", "Change", "Mount Point", "Enable Logging:",
-          "Auto Delete Downloaded Files:", "Show all file types:", "Save"}) {
+          "/media/downloads", "Change", "Mount Point",
+          "Enable Logging:", "Auto Delete Downloaded Files:", "Show all file types:", "Save"}) {
         EXPECT_TRUE(texts.contains(text)) << text << " in " << texts.join(" | ").toStdString();
     }
     EXPECT_FALSE(texts.contains("secret")) << "the password shows as dots";

@@ -646,8 +646,8 @@ TEST_F(SignInWindow, ThePasswordSignInShowsItsRowsButtonsAndTheRefusalInRed) {
                     shot = mirelotest::windowShot(login, "asset_service_sign_in.png");
                     texts = mirelo::apptest::visibleTexts(login);
                     const auto* reason = login->findChild<QLabel*>("label_Message");
-                    reasonColour = reason ? reason->palette().color(QPalette::WindowText)
-                                          : QColor();
+                    reasonColour =
+                        reason ? reason->palette().color(QPalette::WindowText) : QColor();
                     const auto* password = login->findChild<QLineEdit*>("lineEditPassword");
                     passwordHidden = password && password->echoMode() == QLineEdit::Password;
                     login->done(0);
@@ -656,9 +656,9 @@ TEST_F(SignInWindow, ThePasswordSignInShowsItsRowsButtonsAndTheRefusalInRed) {
     untilClosed();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(QSize(515, 474), login->size());
-    for (const char* text : {"Base URL:", "Username:", "ann@example.com", "Password:",
-                             "Login Via:", "Username and Password", "Open Share", "Cancel",
-                             "Login", "Invalid e-mail or password"}) {
+    for (const char* text : {"Base URL:", "Username:", "ann@example.com",
+                             "Password:", "Login Via:", "Username and Password", "Open Share",
+                             "Cancel", "Login", "Invalid e-mail or password"}) {
         EXPECT_TRUE(texts.contains(text)) << text << " in " << texts.join(" | ").toStdString();
     }
     EXPECT_FALSE(texts.contains("secret")) << "the password shows as dots";

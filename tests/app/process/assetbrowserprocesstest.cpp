@@ -339,8 +339,16 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(typeKeys(storageMenu, "\v\n"));
     ASSERT_TRUE(waitFor([&] { return firstFramesShown() > shownByProxy; }, 60000))
         << readEngineLog().toStdString();
-    const QImage originalShown =
-        PlayerProcess::waitForStill(main, 60000, outputPath("asset_browser_storage_chosen.png"));
+    QImage originalShown = PlayerProcess::waitForStill(main, 60000);
+    // The time display is written after the first frame is drawn; on a loaded machine the
+    // picture can rest a while with the display still empty ("--:--:--:--").
+    waitFor(
+        [&] {
+            originalShown = settled(main);
+            return changedShare(proxyShown, originalShown, timeDisplay) < 0.02;
+        },
+        30000);
+    originalShown.save(outputPath("asset_browser_storage_chosen.png"));
     EXPECT_TRUE(service.requests().filter("/files/O-N2/").isEmpty())
         << "a gateway original is never signed";
     EXPECT_GT(changedShare(proxyShown, originalShown, QRect(20, 120, 540, 600)), 0.05)

@@ -900,14 +900,19 @@ TEST_F(FlowPublishWindows, EachRowShowsItsItemStatusNoteAndFramesBesideThePublis
         const char* note;
         QStringList frames;
     } rows[] = {
-        {0, "shot_42", "Revision", "-- Frame: 10 --\nThe sky is too dark", {"Frame 10", "Frame 21"}},
+        {0,
+         "shot_42",
+         "Revision",
+         "-- Frame: 10 --\nThe sky is too dark",
+         {"Frame 10", "Frame 21"}},
         {1, "shot_43", "In Progress", "No Notes", {}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         const QStringList version = mirelo::apptest::visibleTexts(versionCell(r.row));
         for (const char* text : {r.name, "This note will:", "Publish new note"}) {
-            EXPECT_TRUE(version.contains(text)) << text << " in " << version.join(" | ").toStdString();
+            EXPECT_TRUE(version.contains(text))
+                << text << " in " << version.join(" | ").toStdString();
         }
         EXPECT_EQ(r.status, versionCell(r.row)->pushButton_status->text());
         const QStringList texts = mirelo::apptest::visibleTexts(noteCell(r.row));

@@ -305,7 +305,8 @@ TEST_F(EditorTest, EachPanelShowsTheFieldsOfItsKindWithTheAccountsValues) {
             EXPECT_EQ(value, text(i->second)) << label.toStdString();
         }
         for (const QString& label : p.absent) {
-            EXPECT_EQ(seen.end(), seen.find(label)) << label.toStdString() << " belongs to another kind";
+            EXPECT_EQ(seen.end(), seen.find(label))
+                << label.toStdString() << " belongs to another kind";
         }
     }
     // Secrets show as dots, never as their text.
