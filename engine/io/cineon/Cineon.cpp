@@ -294,23 +294,7 @@ void finishWrite(const std::shared_ptr<file::FileIO>& io) {
     io::film::writeFileSize(io, 20);
 }
 
-Plugin::Plugin() {}
-
-Plugin::~Plugin() {}
-
-void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
-                   const std::weak_ptr<log::System>& logSystem) {
-    IPlugin::_init("Cineon", {{".cin", io::FileType::Sequence}}, cache, logSystem);
-}
-
-std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
-                                       const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Plugin>(new Plugin);
-    out->_init(cache, logSystem);
-    return out;
-}
-
-image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) const {
+image::Info Format::writeInfo(const image::Info& info, const io::Options&) {
     return io::film::getWriteInfo(info, memory::Endian::MSB);
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Enum.h"
 #include "engine/io/FilmHeader.h"
-#include "engine/io/SequenceIO.h"
+#include "engine/io/SequenceFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -145,64 +145,24 @@ void finishWrite(const std::shared_ptr<file::FileIO>&);
 //! the image with the header tags.
 std::shared_ptr<image::Image> readImage(const std::string& fileName, const file::MemoryRead*);
 
+//! Cineon's own part of its reader, writer and plugin.
+struct Format {
+    static constexpr const char* name = "Cineon";
+    static std::map<std::string, io::FileType> extensions() {
+        return io::sequenceExtensions({".cin"});
+    }
+    static io::FormatInfo<Format> info;
+    static io::FormatReadVideo<Format> readVideo;
+    static io::FormatWriteVideo<Format> writeVideo;
+    static io::FormatWriteInfo writeInfo;
+};
+
 //! The reader.
-class Read : public io::ISequenceRead {
-protected:
-    void _init(const file::Path&, const std::vector<file::MemoryRead>&, const io::Options&,
-               const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Read();
-
-public:
-    ~Read() override;
-
-    static std::shared_ptr<Read> create(const file::Path&, const io::Options&,
-                                        const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-    static std::shared_ptr<Read> create(const file::Path&, const std::vector<file::MemoryRead>&,
-                                        const io::Options&, const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-
-protected:
-    io::Info _getInfo(const std::string& fileName, const file::MemoryRead*) override;
-    io::VideoData _readVideo(const std::string& fileName, const file::MemoryRead*,
-                             const opentime::RationalTime&, const io::Options&) override;
-};
-
+using Read = io::FormatRead<Format>;
 //! The writer.
-class Write : public io::ISequenceWrite {
-protected:
-    void _init(const file::Path&, const io::Info&, const io::Options&,
-               const std::weak_ptr<log::System>&);
-
-    Write();
-
-public:
-    ~Write() override;
-
-    static std::shared_ptr<Write> create(const file::Path&, const io::Info&, const io::Options&,
-                                         const std::weak_ptr<log::System>&);
-
-protected:
-    void _writeVideo(const std::string& fileName, const opentime::RationalTime&,
-                     const std::shared_ptr<image::Image>&, const io::Options&) override;
-};
-
+using Write = io::FormatWrite<Format>;
 //! The plugin, "Cineon", for ".cin".
-class Plugin : public io::SequencePlugin<Read, Write> {
-protected:
-    void _init(const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Plugin();
-
-public:
-    ~Plugin() override;
-
-    static std::shared_ptr<Plugin> create(const std::shared_ptr<io::Cache>&,
-                                          const std::weak_ptr<log::System>&);
-
-    image::Info getWriteInfo(const image::Info&, const io::Options& = io::Options()) const override;
-};
+using Plugin = io::FormatPlugin<Format>;
 
 } // namespace cineon
 } // namespace vl

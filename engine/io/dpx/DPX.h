@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Enum.h"
-#include "engine/io/SequenceIO.h"
+#include "engine/io/SequenceFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -188,65 +188,25 @@ void finishWrite(const std::shared_ptr<file::FileIO>&);
 //! the image with the header tags.
 std::shared_ptr<image::Image> readImage(const std::string& fileName, const file::MemoryRead*);
 
-//! The reader.
-class Read : public io::ISequenceRead {
-protected:
-    void _init(const file::Path&, const std::vector<file::MemoryRead>&, const io::Options&,
-               const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Read();
-
-public:
-    ~Read() override;
-
-    static std::shared_ptr<Read> create(const file::Path&, const io::Options&,
-                                        const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-    static std::shared_ptr<Read> create(const file::Path&, const std::vector<file::MemoryRead>&,
-                                        const io::Options&, const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-
-protected:
-    io::Info _getInfo(const std::string& fileName, const file::MemoryRead*) override;
-    io::VideoData _readVideo(const std::string& fileName, const file::MemoryRead*,
-                             const opentime::RationalTime&, const io::Options&) override;
+//! DPX's own part of its reader, writer and plugin.
+struct Format {
+    static constexpr const char* name = "DPX";
+    static std::map<std::string, io::FileType> extensions() {
+        return io::sequenceExtensions({".dpx"});
+    }
+    static io::FormatInfo<Format> info;
+    static io::FormatReadVideo<Format> readVideo;
+    static io::FormatWriteVideo<Format> writeVideo;
+    static io::FormatWriteInfo writeInfo;
 };
 
+//! The reader.
+using Read = io::FormatRead<Format>;
 //! The writer; "DPX/Version" ("1.0" or "2.0", default "2.0") and "DPX/Endian" ("Auto",
 //! "MSB" or "LSB", default "Auto") of the writer's options choose the header.
-class Write : public io::ISequenceWrite {
-protected:
-    void _init(const file::Path&, const io::Info&, const io::Options&,
-               const std::weak_ptr<log::System>&);
-
-    Write();
-
-public:
-    ~Write() override;
-
-    static std::shared_ptr<Write> create(const file::Path&, const io::Info&, const io::Options&,
-                                         const std::weak_ptr<log::System>&);
-
-protected:
-    void _writeVideo(const std::string& fileName, const opentime::RationalTime&,
-                     const std::shared_ptr<image::Image>&, const io::Options&) override;
-};
-
+using Write = io::FormatWrite<Format>;
 //! The plugin, "DPX", for ".dpx".
-class Plugin : public io::SequencePlugin<Read, Write> {
-protected:
-    void _init(const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Plugin();
-
-public:
-    ~Plugin() override;
-
-    static std::shared_ptr<Plugin> create(const std::shared_ptr<io::Cache>&,
-                                          const std::weak_ptr<log::System>&);
-
-    image::Info getWriteInfo(const image::Info&, const io::Options& = io::Options()) const override;
-};
+using Plugin = io::FormatPlugin<Format>;
 
 } // namespace dpx
 } // namespace vl

@@ -7,30 +7,13 @@
 namespace vl {
 namespace dpx {
 
-Write::Write() {}
-
-Write::~Write() {}
-
-void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
-                  const std::weak_ptr<log::System>& logSystem) {
-    ISequenceWrite::_init(path, info, options, logSystem);
-}
-
-std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,
-                                     const io::Options& options,
-                                     const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Write>(new Write);
-    out->_init(path, info, options, logSystem);
-    return out;
-}
-
-void Write::_writeVideo(const std::string& fileName, const opentime::RationalTime&,
+void Format::writeVideo(Write& writer, const std::string& fileName, const opentime::RationalTime&,
                         const std::shared_ptr<image::Image>& image, const io::Options&) {
     // The options are parsed before the file is created, so a bad value leaves no file.
     Version version = Version::_2_0;
-    io::readOption(_options, "DPX/Version", version);
+    io::readOption(writer._options, "DPX/Version", version);
     Endian endian = Endian::Auto;
-    io::readOption(_options, "DPX/Endian", endian);
+    io::readOption(writer._options, "DPX/Endian", endian);
 
     auto io = file::FileIO::create(fileName, file::Mode::Write, file::ReadType::MemoryMapped);
     const auto& imageInfo = image->getInfo();

@@ -153,34 +153,8 @@ void cmykToRGB(const uint8_t* in, uint8_t* out, size_t width, bool inverted) {
     }
 }
 
-Plugin::Plugin() {}
-
-void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
-                   const std::weak_ptr<log::System>& logSystem) {
-    IPlugin::_init("JPEG", {{".jpeg", io::FileType::Sequence}, {".jpg", io::FileType::Sequence}},
-                   cache, logSystem);
-}
-
-std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
-                                       const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Plugin>(new Plugin);
-    out->_init(cache, logSystem);
-    return out;
-}
-
-image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) const {
-    image::Info out;
-    out.size = info.size;
-    switch (info.pixelType) {
-        case image::PixelType::L_U8:
-        case image::PixelType::RGB_U8:
-            out.pixelType = info.pixelType;
-            break;
-        default:
-            break;
-    }
-    out.layout.mirror.y = true;
-    return out;
+image::Info Format::writeInfo(const image::Info& info, const io::Options&) {
+    return io::topDownWriteInfo(info, {image::PixelType::L_U8, image::PixelType::RGB_U8});
 }
 
 } // namespace jpeg

@@ -111,47 +111,20 @@ struct File {
 
 } // namespace
 
-Read::Read() {}
-
-Read::~Read() {
-    _finish();
-}
-
-void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
-                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
-                 const std::weak_ptr<log::System>& logSystem) {
-    ISequenceRead::_init(path, memory, options, cache, logSystem);
-}
-
-std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
-                                   const std::shared_ptr<io::Cache>& cache,
-                                   const std::weak_ptr<log::System>& logSystem) {
-    return create(path, {}, options, cache, logSystem);
-}
-
-std::shared_ptr<Read> Read::create(const file::Path& path,
-                                   const std::vector<file::MemoryRead>& memory,
-                                   const io::Options& options,
-                                   const std::shared_ptr<io::Cache>& cache,
-                                   const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Read>(new Read);
-    out->_init(path, memory, options, cache, logSystem);
-    return out;
-}
-
-io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
+io::Info Format::info(Read& reader, const std::string& fileName, const file::MemoryRead* memory) {
     File file;
     file.open(fileName, memory);
     io::Info out = file.info;
-    out.videoTime = _getVideoTime(_defaultSpeed);
+    out.videoTime = reader._getVideoTime(reader._defaultSpeed);
     return out;
 }
 
-io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRead* memory,
-                               const opentime::RationalTime& time, const io::Options&) {
+io::VideoData Format::readVideo(Read& reader, const std::string& fileName,
+                                const file::MemoryRead* memory, const opentime::RationalTime& time,
+                                const io::Options&) {
     File file;
     file.open(fileName, memory);
-    io::VideoData out = _createVideoData(time, file.info);
+    io::VideoData out = reader._createVideoData(time, file.info);
 
     const auto& info = out.image->getInfo();
     const size_t width = static_cast<size_t>(info.size.w);
@@ -172,7 +145,7 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
 
     // The frame keeps what was decoded; one warning tells that it is incomplete or damaged.
     if (failedRow >= 0 || file.error.warningCount > 0) {
-        if (auto logSystem = _logSystem.lock()) {
+        if (auto logSystem = reader._logSystem.lock()) {
             const auto& messages = file.error.messages;
             const std::string reason = messages.empty() ? std::string("Cannot read")
                                        : failedRow >= 0 ? messages.back()

@@ -39,26 +39,10 @@ struct WriteFile {
 
 } // namespace
 
-Write::Write() {}
-
-Write::~Write() {}
-
-void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
-                  const std::weak_ptr<log::System>& logSystem) {
-    ISequenceWrite::_init(path, info, options, logSystem);
-    io::readOption(options, "JPEG/Quality", _quality);
-}
-
-std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,
-                                     const io::Options& options,
-                                     const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Write>(new Write);
-    out->_init(path, info, options, logSystem);
-    return out;
-}
-
-void Write::_writeVideo(const std::string& fileName, const opentime::RationalTime&,
+void Format::writeVideo(Write& writer, const std::string& fileName, const opentime::RationalTime&,
                         const std::shared_ptr<image::Image>& image, const io::Options&) {
+    int quality = 90;
+    io::readOption(writer._options, "JPEG/Quality", quality);
     const auto& info = image->getInfo();
     size_t channelCount = 0;
     switch (info.pixelType) {
@@ -83,7 +67,7 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     }
     const auto& tags = image->getTags();
     const auto description = tags.find("Description");
-    if (!jpegOpen(&file.compress, file.f, info, _quality,
+    if (!jpegOpen(&file.compress, file.f, info, quality,
                   description != tags.end() ? &description->second : nullptr, &file.error)) {
         throw io::fileError(fileName, "Cannot open");
     }

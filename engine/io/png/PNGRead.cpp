@@ -123,45 +123,18 @@ struct File {
 
 } // namespace
 
-Read::Read() {}
-
-Read::~Read() {
-    _finish();
-}
-
-void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
-                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
-                 const std::weak_ptr<log::System>& logSystem) {
-    ISequenceRead::_init(path, memory, options, cache, logSystem);
-}
-
-std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
-                                   const std::shared_ptr<io::Cache>& cache,
-                                   const std::weak_ptr<log::System>& logSystem) {
-    return create(path, {}, options, cache, logSystem);
-}
-
-std::shared_ptr<Read> Read::create(const file::Path& path,
-                                   const std::vector<file::MemoryRead>& memory,
-                                   const io::Options& options,
-                                   const std::shared_ptr<io::Cache>& cache,
-                                   const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Read>(new Read);
-    out->_init(path, memory, options, cache, logSystem);
-    return out;
-}
-
-io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
+io::Info Format::info(Read& reader, const std::string& fileName, const file::MemoryRead* memory) {
     File file;
     file.open(fileName, memory);
     io::Info out;
     out.video.push_back(file.imageInfo);
-    out.videoTime = _getVideoTime(_defaultSpeed);
+    out.videoTime = reader._getVideoTime(reader._defaultSpeed);
     return out;
 }
 
-io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRead* memory,
-                               const opentime::RationalTime& time, const io::Options&) {
+io::VideoData Format::readVideo(Read& reader, const std::string& fileName,
+                                const file::MemoryRead* memory, const opentime::RationalTime& time,
+                                const io::Options&) {
     io::VideoData out;
     out.time = time;
     File file;
@@ -180,7 +153,7 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
         if (!pngEnd(file.png, file.endInfo)) {
             file.throwOverLimit(fileName);
         }
-    } else if (auto logSystem = _logSystem.lock()) {
+    } else if (auto logSystem = reader._logSystem.lock()) {
         // The frame keeps the rows read; one warning tells that it is incomplete.
         logSystem->print("vl::png::Read",
                          string::KeyFormat("{0}: Cannot read scanline {1}: {2}")

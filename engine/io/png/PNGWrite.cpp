@@ -31,24 +31,7 @@ struct WriteFile {
 
 } // namespace
 
-Write::Write() {}
-
-Write::~Write() {}
-
-void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
-                  const std::weak_ptr<log::System>& logSystem) {
-    ISequenceWrite::_init(path, info, options, logSystem);
-}
-
-std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,
-                                     const io::Options& options,
-                                     const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Write>(new Write);
-    out->_init(path, info, options, logSystem);
-    return out;
-}
-
-void Write::_writeVideo(const std::string& fileName, const opentime::RationalTime&,
+void Format::writeVideo(Write& writer, const std::string& fileName, const opentime::RationalTime&,
                         const std::shared_ptr<image::Image>& image, const io::Options&) {
     const auto& info = image->getInfo();
     int colorType = 0;

@@ -88,21 +88,7 @@ bool isWritable(image::PixelType value) {
     return false;
 }
 
-Plugin::Plugin() {}
-
-void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
-                   const std::weak_ptr<log::System>& logSystem) {
-    IPlugin::_init("PPM", {{".ppm", io::FileType::Sequence}}, cache, logSystem);
-}
-
-std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
-                                       const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Plugin>(new Plugin);
-    out->_init(cache, logSystem);
-    return out;
-}
-
-image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options& options) const {
+image::Info Format::writeInfo(const image::Info& info, const io::Options& options) {
     image::Info out;
     out.size = info.size;
     if (isWritable(info.pixelType)) {

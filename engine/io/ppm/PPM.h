@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Enum.h"
-#include "engine/io/SequenceIO.h"
+#include "engine/io/SequenceFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,65 +24,24 @@ void readASCII(const std::shared_ptr<file::FileIO>&, uint8_t* out, size_t count,
 //! Writes "count" samples of 8 or 16 bits as one text line; returns the characters written.
 size_t writeASCII(const uint8_t* in, char* out, size_t count, size_t bitDepth);
 
+//! PPM's own part of its reader, writer and plugin.
+struct Format {
+    static constexpr const char* name = "PPM";
+    static std::map<std::string, io::FileType> extensions() {
+        return io::sequenceExtensions({".ppm"});
+    }
+    static io::FormatInfo<Format> info;
+    static io::FormatReadVideo<Format> readVideo;
+    static io::FormatWriteVideo<Format> writeVideo;
+    static io::FormatWriteInfo writeInfo;
+};
+
 //! The reader.
-class Read : public io::ISequenceRead {
-protected:
-    void _init(const file::Path&, const std::vector<file::MemoryRead>&, const io::Options&,
-               const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Read();
-
-public:
-    ~Read() override;
-
-    static std::shared_ptr<Read> create(const file::Path&, const io::Options&,
-                                        const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-    static std::shared_ptr<Read> create(const file::Path&, const std::vector<file::MemoryRead>&,
-                                        const io::Options&, const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-
-protected:
-    io::Info _getInfo(const std::string& fileName, const file::MemoryRead*) override;
-    io::VideoData _readVideo(const std::string& fileName, const file::MemoryRead*,
-                             const opentime::RationalTime&, const io::Options&) override;
-};
-
+using Read = io::FormatRead<Format>;
 //! The writer; "PPM/Data" chooses the sample storage (default Binary).
-class Write : public io::ISequenceWrite {
-protected:
-    void _init(const file::Path&, const io::Info&, const io::Options&,
-               const std::weak_ptr<log::System>&);
-
-    Write();
-
-public:
-    ~Write() override;
-
-    static std::shared_ptr<Write> create(const file::Path&, const io::Info&, const io::Options&,
-                                         const std::weak_ptr<log::System>&);
-
-protected:
-    void _writeVideo(const std::string& fileName, const opentime::RationalTime&,
-                     const std::shared_ptr<image::Image>&, const io::Options&) override;
-
-private:
-    Data _data = Data::Binary;
-};
-
+using Write = io::FormatWrite<Format>;
 //! The plugin, "PPM", for ".ppm".
-class Plugin : public io::SequencePlugin<Read, Write> {
-protected:
-    void _init(const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Plugin();
-
-public:
-    static std::shared_ptr<Plugin> create(const std::shared_ptr<io::Cache>&,
-                                          const std::weak_ptr<log::System>&);
-
-    image::Info getWriteInfo(const image::Info&, const io::Options& = io::Options()) const override;
-};
+using Plugin = io::FormatPlugin<Format>;
 
 } // namespace ppm
 } // namespace vl

@@ -10,26 +10,10 @@
 namespace vl {
 namespace ppm {
 
-Write::Write() {}
-
-Write::~Write() {}
-
-void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
-                  const std::weak_ptr<log::System>& logSystem) {
-    ISequenceWrite::_init(path, info, options, logSystem);
-    io::readOption(options, "PPM/Data", _data);
-}
-
-std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,
-                                     const io::Options& options,
-                                     const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Write>(new Write);
-    out->_init(path, info, options, logSystem);
-    return out;
-}
-
-void Write::_writeVideo(const std::string& fileName, const opentime::RationalTime&,
+void Format::writeVideo(Write& writer, const std::string& fileName, const opentime::RationalTime&,
                         const std::shared_ptr<image::Image>& image, const io::Options&) {
+    Data data = Data::Binary;
+    io::readOption(writer._options, "PPM/Data", data);
     const auto& info = image->getInfo();
     // The rows are walked from the pixel type, so only the types of the format are taken.
     if (!isWritable(info.pixelType) || info.layout.alignment > 1) {
@@ -42,9 +26,9 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     auto io = file::FileIO::create(fileName, file::Mode::Write, file::ReadType::MemoryMapped);
     char magic[] = {'P', '5', '\n'};
     if (3 == channelCount) {
-        magic[1] = Data::ASCII == _data ? '3' : '6';
+        magic[1] = Data::ASCII == data ? '3' : '6';
     } else {
-        magic[1] = Data::ASCII == _data ? '2' : '5';
+        magic[1] = Data::ASCII == data ? '2' : '5';
     }
     io->write(magic, 3);
     io->write(std::to_string(info.size.w) + " " + std::to_string(info.size.h) + "\n");
@@ -54,7 +38,7 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     const int w = info.size.w;
     const size_t sampleCount = static_cast<size_t>(w > 0 ? w : 0) * channelCount;
     const size_t rowByteCount = sampleCount * (bitDepth / 8);
-    switch (_data) {
+    switch (data) {
         case Data::ASCII: {
             std::vector<char> row(getFileScanlineByteCount(w > 0 ? w : 0, channelCount, bitDepth),
                                   0);

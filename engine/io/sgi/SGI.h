@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/io/SequenceIO.h"
+#include "engine/io/SequenceFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,62 +16,24 @@ namespace sgi {
 size_t decodeRLE(const uint8_t* in, const uint8_t* end, uint8_t* out, size_t width,
                  size_t bytesPerSample);
 
+//! SGI's own part of its reader, writer and plugin.
+struct Format {
+    static constexpr const char* name = "SGI";
+    static std::map<std::string, io::FileType> extensions() {
+        return io::sequenceExtensions({".sgi", ".rgba", ".rgb", ".bw"});
+    }
+    static io::FormatInfo<Format> info;
+    static io::FormatReadVideo<Format> readVideo;
+    static io::FormatWriteVideo<Format> writeVideo;
+    static io::FormatWriteInfo writeInfo;
+};
+
 //! The reader.
-class Read : public io::ISequenceRead {
-protected:
-    void _init(const file::Path&, const std::vector<file::MemoryRead>&, const io::Options&,
-               const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Read();
-
-public:
-    ~Read() override;
-
-    static std::shared_ptr<Read> create(const file::Path&, const io::Options&,
-                                        const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-    static std::shared_ptr<Read> create(const file::Path&, const std::vector<file::MemoryRead>&,
-                                        const io::Options&, const std::shared_ptr<io::Cache>&,
-                                        const std::weak_ptr<log::System>&);
-
-protected:
-    io::Info _getInfo(const std::string& fileName, const file::MemoryRead*) override;
-    io::VideoData _readVideo(const std::string& fileName, const file::MemoryRead*,
-                             const opentime::RationalTime&, const io::Options&) override;
-};
-
+using Read = io::FormatRead<Format>;
 //! The writer; files are always written verbatim.
-class Write : public io::ISequenceWrite {
-protected:
-    void _init(const file::Path&, const io::Info&, const io::Options&,
-               const std::weak_ptr<log::System>&);
-
-    Write();
-
-public:
-    ~Write() override;
-
-    static std::shared_ptr<Write> create(const file::Path&, const io::Info&, const io::Options&,
-                                         const std::weak_ptr<log::System>&);
-
-protected:
-    void _writeVideo(const std::string& fileName, const opentime::RationalTime&,
-                     const std::shared_ptr<image::Image>&, const io::Options&) override;
-};
-
+using Write = io::FormatWrite<Format>;
 //! The plugin, "SGI", for ".sgi", ".rgba", ".rgb" and ".bw".
-class Plugin : public io::SequencePlugin<Read, Write> {
-protected:
-    void _init(const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
-
-    Plugin();
-
-public:
-    static std::shared_ptr<Plugin> create(const std::shared_ptr<io::Cache>&,
-                                          const std::weak_ptr<log::System>&);
-
-    image::Info getWriteInfo(const image::Info&, const io::Options& = io::Options()) const override;
-};
+using Plugin = io::FormatPlugin<Format>;
 
 } // namespace sgi
 } // namespace vl

@@ -140,46 +140,17 @@ uint64_t getMaxByteCount(TIFF* tiff, uint64_t fileSize) {
     return saturatingMul(saturatingMul(referred, getMaxExpansion(compression)), 2);
 }
 
-Plugin::Plugin() {}
-
-void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
-                   const std::weak_ptr<log::System>& logSystem) {
-    IPlugin::_init("TIFF", {{".tiff", io::FileType::Sequence}, {".tif", io::FileType::Sequence}},
-                   cache, logSystem);
+void Format::created() {
     TIFFSetErrorHandler(nullptr);
     TIFFSetWarningHandler(nullptr);
 }
 
-std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
-                                       const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Plugin>(new Plugin);
-    out->_init(cache, logSystem);
-    return out;
-}
-
-image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) const {
-    image::Info out;
-    out.size = info.size;
-    switch (info.pixelType) {
-        case image::PixelType::L_U8:
-        case image::PixelType::L_U16:
-        case image::PixelType::L_F32:
-        case image::PixelType::LA_U8:
-        case image::PixelType::LA_U16:
-        case image::PixelType::LA_F32:
-        case image::PixelType::RGB_U8:
-        case image::PixelType::RGB_U16:
-        case image::PixelType::RGB_F32:
-        case image::PixelType::RGBA_U8:
-        case image::PixelType::RGBA_U16:
-        case image::PixelType::RGBA_F32:
-            out.pixelType = info.pixelType;
-            break;
-        default:
-            break;
-    }
-    out.layout.mirror.y = true;
-    return out;
+image::Info Format::writeInfo(const image::Info& info, const io::Options&) {
+    return io::topDownWriteInfo(
+        info, {image::PixelType::L_U8, image::PixelType::L_U16, image::PixelType::L_F32,
+               image::PixelType::LA_U8, image::PixelType::LA_U16, image::PixelType::LA_F32,
+               image::PixelType::RGB_U8, image::PixelType::RGB_U16, image::PixelType::RGB_F32,
+               image::PixelType::RGBA_U8, image::PixelType::RGBA_U16, image::PixelType::RGBA_F32});
 }
 
 } // namespace tiff

@@ -263,47 +263,20 @@ void invertRow(uint8_t* p, size_t width, size_t channelCount, size_t bits) {
 
 } // namespace
 
-Read::Read() {}
-
-Read::~Read() {
-    _finish();
-}
-
-void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
-                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
-                 const std::weak_ptr<log::System>& logSystem) {
-    ISequenceRead::_init(path, memory, options, cache, logSystem);
-}
-
-std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
-                                   const std::shared_ptr<io::Cache>& cache,
-                                   const std::weak_ptr<log::System>& logSystem) {
-    return create(path, {}, options, cache, logSystem);
-}
-
-std::shared_ptr<Read> Read::create(const file::Path& path,
-                                   const std::vector<file::MemoryRead>& memory,
-                                   const io::Options& options,
-                                   const std::shared_ptr<io::Cache>& cache,
-                                   const std::weak_ptr<log::System>& logSystem) {
-    auto out = std::shared_ptr<Read>(new Read);
-    out->_init(path, memory, options, cache, logSystem);
-    return out;
-}
-
-io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
+io::Info Format::info(Read& reader, const std::string& fileName, const file::MemoryRead* memory) {
     File file;
     file.open(fileName, memory);
     io::Info out = file.info;
-    out.videoTime = _getVideoTime(_defaultSpeed);
+    out.videoTime = reader._getVideoTime(reader._defaultSpeed);
     return out;
 }
 
-io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRead* memory,
-                               const opentime::RationalTime& time, const io::Options&) {
+io::VideoData Format::readVideo(Read& reader, const std::string& fileName,
+                                const file::MemoryRead* memory, const opentime::RationalTime& time,
+                                const io::Options&) {
     File file;
     file.open(fileName, memory);
-    io::VideoData out = _createVideoData(time, file.info);
+    io::VideoData out = reader._createVideoData(time, file.info);
 
     const auto& info = out.image->getInfo();
     const size_t width = static_cast<size_t>(info.size.w);
@@ -378,7 +351,7 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
     // The frame keeps what was read; one warning tells that it is incomplete.
     if (failedRow >= 0) {
         file.throwOverLimit(fileName);
-        if (auto logSystem = _logSystem.lock()) {
+        if (auto logSystem = reader._logSystem.lock()) {
             logSystem->print(
                 "vl::tiff::Read",
                 string::KeyFormat("{0}: Cannot read scanline {1}").arg(fileName).arg(failedRow),
