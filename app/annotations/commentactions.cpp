@@ -36,10 +36,6 @@ namespace {
 
 const QString TempCommentPrefix = "MIRELO_NOTE_TEMP_ID_";
 
-QString translated(const char* text) {
-    return QCoreApplication::translate("CommentActions", text);
-}
-
 QString colourStripStyle(const QString& colour) {
     return "background-color:" + (colour.isEmpty() ? QString("#00000000") : colour);
 }
@@ -282,7 +278,7 @@ QActionGroup* CommentActions::rebuildVersionsMenu() {
         }
     }
     playlist->UnLock();
-    group->addAction(translated("All"));
+    group->addAction(QCoreApplication::translate("CommentActions", "All"));
     auto* menu = new QMenu(form().view);
     menu->addActions(group->actions());
     menu->setStyleSheet("QMenu::item {     padding:9px 20px 9px 18px; } QMenu::icon {     "
@@ -299,7 +295,8 @@ QActionGroup* CommentActions::rebuildVersionsMenu() {
 
 void CommentActions::showChosenVersion(QAction* action) {
     const QString version = action->data().toString();
-    form().versions->setText(version.isEmpty() ? translated("ALL") : version);
+    form().versions->setText(
+        version.isEmpty() ? QCoreApplication::translate("CommentActions", "ALL") : version);
 }
 
 // Cells and highlights
@@ -448,7 +445,9 @@ bool CommentActions::hasChanges(DisplayStoreEntryNote* note) {
 void CommentActions::offerToSave(const QString& question) {
     DisplayStoreEntryNote* active = GetActiveNote();
     if (active && hasChanges(active) &&
-        commentowners::AskYesNo(translated("A frame note is currently being edited."), question)) {
+        commentowners::AskYesNo(QCoreApplication::translate(
+                                    "CommentActions", "A frame note is currently being edited."),
+                                question)) {
         submitActiveNote();
     }
 }
@@ -471,7 +470,8 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
         if (active->id == id) {
             return;
         }
-        offerToSave(translated("Do you want to save this note before editing the new note?"));
+        offerToSave(QCoreApplication::translate(
+            "CommentActions", "Do you want to save this note before editing the new note?"));
         ResetFrameNoteUI();
     } else if (form().fullResetWhenActiveGone && !activeNoteId.isEmpty()) {
         ResetFrameNoteUI();
@@ -532,7 +532,8 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
 }
 
 void CommentActions::SetupFrameNoteReply(QString& parentId) {
-    offerToSave(translated("Do you want to save this note before creating a new reply?"));
+    offerToSave(QCoreApplication::translate(
+        "CommentActions", "Do you want to save this note before creating a new reply?"));
     ResetFrameNoteUI();
     DisplayStore* store = GetDisplayStore();
     DisplayStoreEntryNote* parent = store->GetNote(parentId);
@@ -661,9 +662,10 @@ void CommentActions::cancelWithQuestion() {
     if (DisplayStoreEntryNote* active = GetActiveNote()) {
         if (hasChanges(active) &&
             !commentowners::AskYesNo(
-                translated("Cancelling Note Edit"),
-                translated("Are you sure you want to cancel this note edit? Any "
-                           "changes that have been made to the note will be lost."))) {
+                QCoreApplication::translate("CommentActions", "Cancelling Note Edit"),
+                QCoreApplication::translate(
+                    "CommentActions", "Are you sure you want to cancel this note edit? Any "
+                                      "changes that have been made to the note will be lost."))) {
             return;
         }
     }

@@ -48,10 +48,6 @@ namespace {
 
 constexpr unsigned int NoItem = 4294967295U;
 
-QString text(const char* source) {
-    return QCoreApplication::translate("MainWindow", source);
-}
-
 //! A role of the asset service's signed-in user (upload, versions).
 bool assetServiceUserHasRole(const char* role) {
     return MireloInstance()->hasUserRole(role);
@@ -67,13 +63,15 @@ StartPanelTexts startPanelTexts(const StartPanelState& state) {
     }
     if (!state.itemsExist) {
         if (state.inSession) {
-            out.background =
-                text("Your session key is ") + QString::fromStdString(state.sessionKey).toUpper();
-            out.instruction =
-                text("Give this key to whomever you would like to join this sync session.\nIf "
-                     "you require this key later, it is available at the bottom of this window.");
+            out.background = QCoreApplication::translate("MainWindow", "Your session key is ") +
+                             QString::fromStdString(state.sessionKey).toUpper();
+            out.instruction = QCoreApplication::translate(
+                "MainWindow",
+                "Give this key to whomever you would like to join this sync session.\nIf "
+                "you require this key later, it is available at the bottom of this window.");
         } else {
-            out.background = text("Open a saved session or add media to start playing");
+            out.background = QCoreApplication::translate(
+                "MainWindow", "Open a saved session or add media to start playing");
         }
         return out;
     }
@@ -81,21 +79,25 @@ StartPanelTexts startPanelTexts(const StartPanelState& state) {
     const bool known = !state.downloading && state.shortHash;
     const bool invalidFile = known && state.loadFailed;
     if (state.downloading) {
-        out.background = text("\nDownloading: %1%").arg(state.transferPercentage);
+        out.background = QCoreApplication::translate("MainWindow", "\nDownloading: %1%")
+                             .arg(state.transferPercentage);
     } else if (invalidFile && state.encrypted) {
-        out.background = text("Encrypted File");
+        out.background = QCoreApplication::translate("MainWindow", "Encrypted File");
     } else if (state.sequenceDownloading) {
-        out.background = text("Downloading files for this sequence.");
+        out.background =
+            QCoreApplication::translate("MainWindow", "Downloading files for this sequence.");
     } else if (invalidFile && state.sequenceItem && !state.allSequenceMembers) {
-        out.background = text("Invalid sequence file, missing sequence member.");
+        out.background = QCoreApplication::translate(
+            "MainWindow", "Invalid sequence file, missing sequence member.");
     } else if (invalidFile) {
-        out.background = text("Invalid File");
+        out.background = QCoreApplication::translate("MainWindow", "Invalid File");
     } else if (known && state.currentItem) {
-        out.background = text("This movie is unlocated, click here to locate");
+        out.background = QCoreApplication::translate(
+            "MainWindow", "This movie is unlocated, click here to locate");
     } else if (!state.currentItem) {
-        out.background = text("Add media to start playing");
+        out.background = QCoreApplication::translate("MainWindow", "Add media to start playing");
     } else {
-        out.background = text("Media could not be loaded");
+        out.background = QCoreApplication::translate("MainWindow", "Media could not be loaded");
     }
     return out;
 }

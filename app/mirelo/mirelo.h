@@ -897,8 +897,5 @@ bool mireloCollectionSorter(const MireloCollection& a, const MireloCollection& b
 //! The asset-service client, created on first use.
 Mirelo* MireloInstance();
 
-//! One of the asset service's texts in the interface language (the "Mirelo" context).
-QString mireloTr(const char* text);
-
 //! Test only: drops the instance.
 void ResetMireloForTests();

@@ -25,10 +25,6 @@ namespace {
 
 constexpr const char* kTempAssetPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
 
-QString agentTr(const char* text) {
-    return QCoreApplication::translate("Mirelo", text);
-}
-
 bool mainWindowClosing() {
     MainWindow* window = getMainWindow();
     return window && window->closing;
@@ -197,7 +193,7 @@ bool MireloAgentUploader::DidRequestError(void* context, int status) {
         return false;
     }
     const int movie = movieOf(context);
-    UploadFileError(agentTr("Error, code ") + QString::number(status),
+    UploadFileError(QCoreApplication::translate("Mirelo", "Error, code ") + QString::number(status),
                     static_cast<unsigned int>(movie));
     return true;
 }
@@ -269,7 +265,7 @@ void MireloAgentUploader::SetStateRequestTaskResponse(QString& replyText, void* 
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     if (Movie* item = playlist->GetMoviePtr(id)) {
-        item->transferStatusText = agentTr("Starting Upload");
+        item->transferStatusText = QCoreApplication::translate("Mirelo", "Starting Upload");
         item->transferProgress = 0;
         item->transferState = 2;
         item->mireloAgentUploadId = requestId.toStdString();
@@ -294,7 +290,8 @@ void MireloAgentUploader::agentUnreachable() {
     if (sinceAgentAnswered.elapsed() < agentGoneAfterMs) {
         return; // an agent that comes back in time goes on with its uploads
     }
-    const QString text = agentTr("Upload Error: the Mirelo Agent has not answered for %1 s")
+    const QString text = QCoreApplication::translate(
+                             "Mirelo", "Upload Error: the Mirelo Agent has not answered for %1 s")
                              .arg(agentGoneAfterMs / 1000);
     std::vector<unsigned int> ended;
     PlaylistController* playlist = GetPlaylistController();
@@ -364,11 +361,12 @@ void MireloAgentUploader::GetStatusUpdateTaskResponse(QString& replyText, void*,
                     size > 0.0 ? static_cast<int>(uploaded / size * 100.0) : 0;
                 movie->transferStatusText.clear();
             } else if ("PAUSED" == uploadStatus) {
-                movie->transferStatusText = agentTr("Upload Paused");
+                movie->transferStatusText = QCoreApplication::translate("Mirelo", "Upload Paused");
             } else if ("COMPLETED" == uploadStatus && 6 != movie->transferState) {
                 movie->transferState = 6;
                 movie->transferProgress = 100;
-                movie->transferStatusText = agentTr("Upload Complete");
+                movie->transferStatusText =
+                    QCoreApplication::translate("Mirelo", "Upload Complete");
                 movie->transferStatusIsError = true;
                 completedNow = true;
             } else {

@@ -228,8 +228,9 @@ MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
     setAcceptDrops(true);
 
     manifestMenu = new QMenu;
-    const char* texts[] = {"Add files to upload queue", "Remove files from upload queue",
-                           "Load manifest file", "Export queued uploads to manifest file"};
+    const char* texts[] = {
+        QT_TR_NOOP("Add files to upload queue"), QT_TR_NOOP("Remove files from upload queue"),
+        QT_TR_NOOP("Load manifest file"), QT_TR_NOOP("Export queued uploads to manifest file")};
     for (int i = 0; i < 4; ++i) {
         QAction* action = manifestMenu->addAction(tr(texts[i]));
         action->setData(i);

@@ -26,10 +26,6 @@
 
 namespace {
 
-QString seqTr(const char* text) {
-    return QCoreApplication::translate("Mirelo", text);
-}
-
 QString seqIndented(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
@@ -168,7 +164,8 @@ void Mirelo::createFormatResponse(QString& replyText, void* blindData, int statu
     const QJsonObject reply = QJsonDocument::fromJson(replyText.toUtf8()).object();
     if (!seqStatusOk(status) || reply.value("id").toString().isEmpty()) {
         endSequenceStage(context);
-        publishError(seqTr("Error creating format"), task.get(), movieId);
+        publishError(QCoreApplication::translate("Mirelo", "Error creating format"), task.get(),
+                     movieId);
         return;
     }
     task->formatId = reply.value("id").toString();
@@ -198,14 +195,14 @@ void Mirelo::createFileSetResponse(QString& replyText, void* blindData, int stat
         publishError(text, task.get(), movieId);
     };
     if (!seqStatusOk(status) || fileSetId.isEmpty()) {
-        fail(seqTr("Error creating file set"));
+        fail(QCoreApplication::translate("Mirelo", "Error creating file set"));
         return;
     }
     task->fileSetId = fileSetId;
     const MireloStorage* storage = getStorage(task->storageId);
     if (!storage || "FILE" != storage->method || getLocalMountPoint(storage).isEmpty() ||
         !QFileInfo(getLocalMountPoint(storage)).isDir()) {
-        fail(seqTr("Error creating file set"));
+        fail(QCoreApplication::translate("Mirelo", "Error creating file set"));
         return;
     }
     std::string localPath;
@@ -214,7 +211,8 @@ void Mirelo::createFileSetResponse(QString& replyText, void* blindData, int stat
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         localPath = playlist->GetMovie(movieId)->filePath;
     }
-    const QString notValid = seqTr("Local filepath not valid for asset ") + task->title;
+    const QString notValid =
+        QCoreApplication::translate("Mirelo", "Local filepath not valid for asset ") + task->title;
     if (localPath.empty()) {
         fail(notValid);
         return;
@@ -254,7 +252,8 @@ void Mirelo::registerPublishedFile(const QString& path, const QString& checksum,
     }
     if (checksum.isEmpty()) {
         endSequenceStage(context);
-        publishError(seqTr("Error generating md5"), task.get(), movieId);
+        publishError(QCoreApplication::translate("Mirelo", "Error generating md5"), task.get(),
+                     movieId);
         return;
     }
     const QFileInfo info(path);
@@ -288,7 +287,9 @@ void Mirelo::registerPublishedFileResponse(QString&, void* blindData, int status
                     [&](const PublishFrameItem& item) { return item.path == framePath; });
     if (!seqStatusOk(status) || !known) {
         endSequenceStage(context);
-        publishError(seqTr("Error registering published proxy file"), task.get(), movieId);
+        publishError(
+            QCoreApplication::translate("Mirelo", "Error registering published proxy file"),
+            task.get(), movieId);
         return;
     }
     if (task->framesAlreadyOnStorage) {
@@ -310,7 +311,8 @@ void Mirelo::finaliseFileCopy(const QString& path, quint64 context, bool copied)
     }
     if (!copied) {
         endSequenceStage(context);
-        publishError(seqTr("Error copying frame to NSG"), task.get(), movieId);
+        publishError(QCoreApplication::translate("Mirelo", "Error copying frame to NSG"),
+                     task.get(), movieId);
         return;
     }
     for (PublishFrameItem& frame : task->frames) {
@@ -339,7 +341,8 @@ void Mirelo::getDownloadUrlResponse(QString& replyText, void* blindData, int sta
     const QJsonDocument reply = QJsonDocument::fromJson(replyText.toUtf8());
     const QString url = reply.object().value("url").toString();
     if (!seqStatusOk(status) || !reply.isObject() || !IsPublishUploadUrl(url)) {
-        publishError(seqTr("Error getting proxy file download URL"), task.get(), movieId);
+        publishError(QCoreApplication::translate("Mirelo", "Error getting proxy file download URL"),
+                     task.get(), movieId);
         return;
     }
     // The item names the frames' file set, while its link and account are the proxy file's.

@@ -40,7 +40,7 @@ void Mirelo::exportNotesToMirelo(std::vector<MireloPreviewNote> notes) {
     const bool waiting = frames && !InShareSession() ? publishNotesAndFrames() : publishNotes();
     if (waiting) {
         if (MainWindow* window = getMainWindow()) {
-            QString text = mireloTr("Exporting Notes to Mirelo");
+            QString text = QCoreApplication::translate("Mirelo", "Exporting Notes to Mirelo");
             window->showBusyDialog(text, true);
         }
     }
@@ -279,24 +279,29 @@ void Mirelo::finishExport() {
             const Movie* movie =
                 playlist->GetMovie(static_cast<unsigned int>(previewNotes[i].movieId));
             withoutPoster << QStringLiteral("%1, %2 %3")
-                                 .arg(QString::fromStdString(movie->name), mireloTr("frame"))
+                                 .arg(QString::fromStdString(movie->name),
+                                      QCoreApplication::translate("Mirelo", "frame"))
                                  .arg(previewNotes[i].frame);
         }
     }
     if (MireloPublishNotesDialog* dialog = MireloPublishNotesDialog::current()) {
         dialog->publishRunEnded(accepted);
     }
-    QString title = mireloTr("Mirelo Notes");
+    QString title = QCoreApplication::translate("Mirelo", "Mirelo Notes");
     QString text =
         0 == failed
-            ? mireloTr("The selected notes have been successfully published to Mirelo.")
-            : mireloTr("%1 of the %2 selected notes could not be published to Mirelo; they stay in "
-                       "the list.")
+            ? QCoreApplication::translate(
+                  "Mirelo", "The selected notes have been successfully published to Mirelo.")
+            : QCoreApplication::translate(
+                  "Mirelo",
+                  "%1 of the %2 selected notes could not be published to Mirelo; they stay in "
+                  "the list.")
                   .arg(failed)
                   .arg(previewNotes.size());
     if (!withoutPoster.isEmpty()) {
-        text += "\n\n" + mireloTr("No poster frame could be stored for:") + "\n" +
-                withoutPoster.join("\n");
+        text += "\n\n" +
+                QCoreApplication::translate("Mirelo", "No poster frame could be stored for:") +
+                "\n" + withoutPoster.join("\n");
     }
     MessageBoxes::SingleButtonMessageBox(title, text, false);
 }

@@ -66,10 +66,6 @@ QString secureRandomString() {
 
 } // namespace
 
-QString mireloTr(const char* text) {
-    return QCoreApplication::translate("Mirelo", text);
-}
-
 void Mirelo::prepareSignIn() {
     GetPlaylistController()->RemoveAllMireloMovies();
     syncAllowed = true;
@@ -132,12 +128,15 @@ void Mirelo::LoginResponse(QString& replyText, void* blindData, int status, Mire
     }
     QJsonObject reply;
     const bool parsed = parseObject(replyText, reply);
-    QString message = mireloTr("Error logging into Mirelo. Code ") + QString::number(status);
+    QString message = QCoreApplication::translate("Mirelo", "Error logging into Mirelo. Code ") +
+                      QString::number(status);
     const bool success = status >= 200 && status <= 399;
     // The code alone says little (0 for a refused certificate or a silent service): the reason
     // follows it.
     const QString failure = MireloTaskController::Get()->replyError;
-    message += ": " + (success || failure.isEmpty() ? mireloTr("unexpected reply") : failure);
+    message += ": " + (success || failure.isEmpty()
+                           ? QCoreApplication::translate("Mirelo", "unexpected reply")
+                           : failure);
     if (!success) {
         const QJsonArray errors = reply.value("errors").toArray();
         if (parsed && !errors.isEmpty()) {
@@ -225,7 +224,8 @@ void Mirelo::checkLoginViaBrowser(int attempt) {
         browserLoginId.clear();
         MireloLogingDialog* dialog = loginDialog();
         if (dialog && dialog->isVisible()) {
-            dialog->ShowStatusMessage(mireloTr("Mirelo login timed out"), QColor(Qt::red));
+            dialog->ShowStatusMessage(
+                QCoreApplication::translate("Mirelo", "Mirelo login timed out"), QColor(Qt::red));
         }
         return;
     }

@@ -110,12 +110,13 @@ void errorBox(const char* title, const QString& text) {
 void reportInvalidShare() {
     // The opening ends here: a share row's opening too.
     MireloInstance()->shareOpenStarted = false;
-    errorBox("Error logging into Mirelo", shareTr("Invalid share URL"));
+    errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error logging into Mirelo"),
+             QCoreApplication::translate("Mirelo", "Invalid share URL"));
     openBrowserLater();
 }
 
 QString codeText(int status) {
-    return shareTr("Code ") + QString::number(status);
+    return QCoreApplication::translate("Mirelo", "Code ") + QString::number(status);
 }
 
 //! Portfolios are web pages: only web addresses go to the desktop's browser; false for others.
@@ -130,10 +131,11 @@ bool openInWebBrowser(const QUrl& url) {
 
 //! Asks "Link timed out"; true for "Reset link".
 bool askToResetLink() {
-    QString title = shareTr("Link timed out");
-    QString text = shareTr("Your confirmation link appears to have timed out.");
-    QString reset = shareTr("Reset link");
-    QString cancel = shareTr("Cancel");
+    QString title = QCoreApplication::translate("Mirelo", "Link timed out");
+    QString text =
+        QCoreApplication::translate("Mirelo", "Your confirmation link appears to have timed out.");
+    QString reset = QCoreApplication::translate("Mirelo", "Reset link");
+    QString cancel = QCoreApplication::translate("Mirelo", "Cancel");
     return 0x4000 == MessageBoxes::DoubleButtonMessageBox(title, text, reset, cancel, false);
 }
 
@@ -383,7 +385,7 @@ void Mirelo::ValidateMagicLinkResponse(QString& replyText, void* blindData, int 
         }
         return;
     }
-    errorBox("Error logging into Mirelo", codeText(status));
+    errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error logging into Mirelo"), codeText(status));
     openBrowserLater();
 }
 
@@ -409,7 +411,7 @@ void Mirelo::ValidateTokenForMagicLinkShareResponse(QString& replyText, void* bl
         }
         return;
     }
-    errorBox("Error logging into Mirelo", codeText(status));
+    errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error logging into Mirelo"), codeText(status));
     LogOut();
     openBrowserLater();
 }
@@ -421,7 +423,8 @@ void Mirelo::CheckForMagicLinksResponse(QString&, void* blindData, int status,
     shareOpenStarted = false;
     MainWindow* window = getMainWindow();
     if (200 != status) {
-        errorBox("Error opening share", shareTr("Magic links are currently not supported."));
+        errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error opening share"),
+                 QCoreApplication::translate("Mirelo", "Magic links are currently not supported."));
         if (window) {
             window->OpenMireloBrowser();
         }
@@ -429,8 +432,9 @@ void Mirelo::CheckForMagicLinksResponse(QString&, void* blindData, int status,
     }
     TextEntryDialog dialog(window);
     dialog.setWindowTitle(QString());
-    dialog.setHeading(shareTr("Open Mirelo Share URL"));
-    dialog.setLabel(shareTr("Please confirm your email address to receive a new magic link."));
+    dialog.setHeading(QCoreApplication::translate("Mirelo", "Open Mirelo Share URL"));
+    dialog.setLabel(QCoreApplication::translate(
+        "Mirelo", "Please confirm your email address to receive a new magic link."));
     dialog.setText(QString::fromStdString(GetApplicationState()->mireloShareURLUser));
     if (QDialog::Accepted != dialog.exec() || dialog.wasCancelled()) {
         if (window) {
@@ -460,14 +464,14 @@ void Mirelo::RestMagicLinkResponse(QString& replyText, void* blindData, int stat
     if (replyOk(status)) {
         const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
         if (!document.isNull()) {
-            QString title = shareTr("Resetting Magic Link");
+            QString title = QCoreApplication::translate("Mirelo", "Resetting Magic Link");
             QString text = document.object().value("message").toString();
             MessageBoxes::SingleButtonMessageBox(title, text, false);
         }
         openBrowserLater();
         return;
     }
-    errorBox("Error Resetting Magic Link", codeText(status));
+    errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error Resetting Magic Link"), codeText(status));
     LogOut();
     openBrowserLater();
 }
@@ -551,7 +555,7 @@ void Mirelo::ShareLoginResponse(QString& replyText, void* blindData, int status,
         return;
     }
     shareOpenStarted = false;
-    errorBox("Error logging into Mirelo", codeText(status));
+    errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error logging into Mirelo"), codeText(status));
     openBrowserLater();
 }
 

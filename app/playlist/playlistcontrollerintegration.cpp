@@ -317,10 +317,13 @@ void PlaylistController::CheckPlaylistForDeletedOrvaneItems(
         return;
     }
     DeleteMoviesForIntegrationsUpdate(gone);
-    showRemovedMessage(!reviewId.empty() ? "Media has been removed from this session because it "
-                                           "was removed from its original orvane review"
-                                         : "Media has been removed from this session because it "
-                                           "was removed from its original orvane list");
+    showRemovedMessage(!reviewId.empty()
+                           ? QT_TRANSLATE_NOOP("PlaylistController",
+                                               "Media has been removed from this session because "
+                                               "it was removed from its original orvane review")
+                           : QT_TRANSLATE_NOOP("PlaylistController",
+                                               "Media has been removed from this session because "
+                                               "it was removed from its original orvane list"));
 }
 
 void PlaylistController::CheckPlaylistForDeletedShotgunItems(std::vector<int>& versionIds,
@@ -362,8 +365,9 @@ void PlaylistController::CheckPlaylistForDeletedShotgunItems(std::vector<int>& v
         return;
     }
     DeleteMoviesForIntegrationsUpdate(gone);
-    showRemovedMessage("Media has been removed from this session because it was removed from its "
-                       "original Flow playlist");
+    showRemovedMessage(QT_TRANSLATE_NOOP("PlaylistController",
+                                         "Media has been removed from this session because it "
+                                         "was removed from its original Flow playlist"));
 }
 
 void PlaylistController::CheckPlaylistForDeletedMireloItems(std::vector<std::string>& assetIds,
@@ -388,6 +392,7 @@ void PlaylistController::CheckPlaylistForDeletedMireloItems(std::vector<std::str
         return;
     }
     DeleteMoviesForIntegrationsUpdate(gone);
-    showRemovedMessage("Media has been removed from this session because it was removed from its "
-                       "original Mirelo collection");
+    showRemovedMessage(QT_TRANSLATE_NOOP("PlaylistController",
+                                         "Media has been removed from this session because it "
+                                         "was removed from its original Mirelo collection"));
 }

@@ -22,10 +22,6 @@
 
 namespace {
 
-QString translated(const char* text) {
-    return QCoreApplication::translate("Reviziz", text);
-}
-
 std::string queryValue(const QString& value) {
     return QUrl::toPercentEncoding(value).toStdString();
 }
@@ -158,9 +154,10 @@ void Reviziz::Tick() {
     if (MainWindow* window = getMainWindow()) {
         window->UpdateShareButton();
     }
-    QString title = translated("Connection Dropped");
-    QString text = translated("The connection between you and the server has droppped.");
-    QString button = translated("Reconnect");
+    QString title = QCoreApplication::translate("Reviziz", "Connection Dropped");
+    QString text = QCoreApplication::translate(
+        "Reviziz", "The connection between you and the server has droppped.");
+    QString button = QCoreApplication::translate("Reviziz", "Reconnect");
     MessageBoxes::SingleButtonMessageBox(title, text, button, false);
     VexaConnectSession session = connectSession;
     ConnectToServer(session, false);
@@ -257,7 +254,7 @@ void Reviziz::onSetMode(const QJsonObject& message) {
             } else if (mirelo->knownUsers.count(userId)) {
                 user.name = mirelo->knownUsers[userId];
             } else {
-                user.name = translated("Unknown");
+                user.name = QCoreApplication::translate("Reviziz", "Unknown");
             }
             users[clientId] = user;
         }
@@ -280,9 +277,10 @@ void Reviziz::onSetMode(const QJsonObject& message) {
         if (!code.isEmpty() && !text.isEmpty()) {
             QString title = "Connection Error";
             if ("sync_limit_exceeded" == code) {
-                title = translated("This review session is full");
-                text = translated("This sync session has reached the maximum number of "
-                                  "participants. You'll be able to join once there's space.");
+                title = QCoreApplication::translate("Reviziz", "This review session is full");
+                text = QCoreApplication::translate(
+                    "Reviziz", "This sync session has reached the maximum number of "
+                               "participants. You'll be able to join once there's space.");
             }
             MessageBoxes::SingleButtonMessageBox(title, text, false);
             inSync = false;

@@ -26,7 +26,7 @@ ScriptDialog::ScriptDialog(QWidget* parent)
     : QDialog(parent)
     , applicationFolder(QCoreApplication::applicationDirPath()) {
     setObjectName("ScriptDialog");
-    setWindowTitle("Scripting");
+    setWindowTitle(tr("Scripting"));
     pool.setMaxThreadCount(1);
     clock.now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     clock.sleep = [](int milliseconds) { QThread::msleep(milliseconds); };
@@ -101,16 +101,17 @@ void ScriptDialog::resetPython() {
     runAction->setEnabled(failure.isEmpty());
     if (!failure.isEmpty()) {
         FileLog::Get()->LogToFile("Python did not start: " + failure);
-        debugWindow->append("The Python interpreter could not be started (" + failure +
-                            "). Scripts cannot run; \"Reset Python\" tries again.\n");
+        debugWindow->append(tr("The Python interpreter could not be started (%1). Scripts "
+                               "cannot run; \"Reset Python\" tries again.\n")
+                                .arg(failure));
     }
 }
 
 void ScriptDialog::onResetPython(bool) {
-    QString title("Reset Python");
-    QString text("Are you sure you want to reset the python interpreter?");
-    QString yes("Yes");
-    QString no("No");
+    QString title(tr("Reset Python"));
+    QString text(tr("Are you sure you want to reset the python interpreter?"));
+    QString yes(tr("Yes"));
+    QString no(tr("No"));
     if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true) == QMessageBox::Yes) {
         resetPython();
     }

@@ -31,11 +31,11 @@ namespace {
 
 const char* const menuSeparatorStyle = "QMenu::separator {background-color: #2f353b;}.";
 
-QPushButton* toolButton(QWidget* parent, const char* name, const char* icon, const char* tip) {
+QPushButton* toolButton(QWidget* parent, const char* name, const char* icon, const QString& tip) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFlat(true);
-    button->setToolTip(QObject::tr(tip));
+    button->setToolTip(tip);
     button->setIcon(QIcon(icon));
     return button;
 }
@@ -50,13 +50,13 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& dir
                                         MainWindow::GetFileDialogOptions());
 }
 
-void message(const char* title, const QString& text) {
+void message(const QString& title, const QString& text) {
     QString heading(title);
     QString body(text);
     MessageBoxes::SingleButtonMessageBox(heading, body, false);
 }
 
-bool askTwo(const char* title, const char* text, const char* accept, const char* reject,
+bool askTwo(const QString& title, const QString& text, const QString& accept, const QString& reject,
             bool focusReject) {
     QString heading(title);
     QString body(text);
@@ -67,12 +67,12 @@ bool askTwo(const char* title, const char* text, const char* accept, const char*
 }
 
 //! A name from the text-entry dialog; false when cancelled.
-bool askName(QWidget* parent, const char* heading, const char* label, const QString& start,
+bool askName(QWidget* parent, const QString& heading, const QString& label, const QString& start,
              QString* name) {
     TextEntryDialog dialog(parent);
     dialog.setWindowTitle(QString());
-    dialog.setHeading(QObject::tr(heading));
-    dialog.setLabel(QObject::tr(label));
+    dialog.setHeading(heading);
+    dialog.setLabel(label);
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         edit->setText(start);
     }
@@ -97,7 +97,7 @@ void ScriptDialog::buildWindow() {
 
     debugWindow = new CodeOutput(splitter);
     debugWindow->setMinimumHeight(100);
-    debugWindow->setPlaceholderText("Output ...");
+    debugWindow->setPlaceholderText(tr("Output ..."));
     splitter->addWidget(debugWindow);
 
     auto* lower = new QWidget(splitter);
@@ -110,14 +110,15 @@ void ScriptDialog::buildWindow() {
     auto* row = new QHBoxLayout(group);
     row->setObjectName("horizontalLayout_3");
     pushButton_File =
-        toolButton(group, "pushButton_File", ":/Resources/editsave.svg", "File options");
+        toolButton(group, "pushButton_File", ":/Resources/editsave.svg", tr("File options"));
     pushButton_Edit =
-        toolButton(group, "pushButton_Edit", ":/Resources/editoptions.svg", "Edit options");
+        toolButton(group, "pushButton_Edit", ":/Resources/editoptions.svg", tr("Edit options"));
     pushButton_indent =
-        toolButton(group, "pushButton_indent", ":/Resources/editindent.svg", "Change indent");
+        toolButton(group, "pushButton_indent", ":/Resources/editindent.svg", tr("Change indent"));
     pushButton_font =
-        toolButton(group, "pushButton_font", ":/Resources/editfont.svg", "Change font");
-    pushButton_Run = toolButton(group, "pushButton_Run", ":/Resources/editrun.svg", "Run script");
+        toolButton(group, "pushButton_font", ":/Resources/editfont.svg", tr("Change font"));
+    pushButton_Run =
+        toolButton(group, "pushButton_Run", ":/Resources/editrun.svg", tr("Run script"));
     for (QPushButton* button :
          {pushButton_File, pushButton_Edit, pushButton_indent, pushButton_font, pushButton_Run}) {
         row->addWidget(button);
@@ -142,7 +143,7 @@ void ScriptDialog::buildWindow() {
     scriptWindow->setObjectName("scriptWindow");
     scriptWindow->setMinimumHeight(100);
     pageLayout->addWidget(scriptWindow);
-    tabWidget_scripts->addTab(page, "New Tab");
+    tabWidget_scripts->addTab(page, tr("New Tab"));
     lowerLayout->addWidget(tabWidget_scripts);
     splitter->addWidget(lower);
 
@@ -248,13 +249,14 @@ void ScriptDialog::addTab() {
     auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(new CodeEditor(page));
-    tabWidget_scripts->setCurrentIndex(tabWidget_scripts->addTab(page, "New Tab"));
+    tabWidget_scripts->setCurrentIndex(tabWidget_scripts->addTab(page, tr("New Tab")));
     updateUI();
 }
 
 void ScriptDialog::addTabWithName(bool) {
     QString name;
-    if (!askName(this, "New Script Tab", "Enter aname for new script tab", "New Tab", &name)) {
+    if (!askName(this, tr("New Script Tab"), tr("Enter aname for new script tab"), tr("New Tab"),
+                 &name)) {
         return;
     }
     addTab();
@@ -264,7 +266,7 @@ void ScriptDialog::addTabWithName(bool) {
 void ScriptDialog::renameCurrentTab(bool) {
     const int index = tabWidget_scripts->currentIndex();
     QString name;
-    if (askName(this, "Rename Script Tab", "Enter a new name for the current script tab",
+    if (askName(this, tr("Rename Script Tab"), tr("Enter a new name for the current script tab"),
                 tabWidget_scripts->tabText(index), &name)) {
         tabWidget_scripts->setTabText(index, name);
     }
@@ -289,12 +291,12 @@ void ScriptDialog::closeScriptTab(int index) {
         return;
     }
     if (editor->lastSaveHashModified()) {
-        QString title("Save Changes");
-        QString text =
-            "Do you want to save the changes made to \"" + tabWidget_scripts->tabText(index) + "\"";
-        QString save("Save");
-        QString dontSave("Don't Save");
-        QString cancel("Cancel");
+        QString title(tr("Save Changes"));
+        QString text = tr("Do you want to save the changes made to \"%1\"")
+                           .arg(tabWidget_scripts->tabText(index));
+        QString save(tr("Save"));
+        QString dontSave(tr("Don't Save"));
+        QString cancel(tr("Cancel"));
         const int answer =
             MessageBoxes::TripleButtonMessageBox(title, text, save, dontSave, cancel, save, 0);
         if (answer == QMessageBox::Retry) {
@@ -347,23 +349,22 @@ void ScriptDialog::prepareEditorForLoad(const QString& title) {
     if (GetActiveCodeEditor()->toPlainText().isEmpty()) {
         return;
     }
-    const QByteArray heading = title.toUtf8();
-    if (!askTwo(heading.constData(),
-                "Do you want to overwrite the contents of the current script window, or create "
-                "a new script window?",
-                "Overwrite", "Create new", true)) {
+    if (!askTwo(title,
+                tr("Do you want to overwrite the contents of the current script window, or create "
+                   "a new script window?"),
+                tr("Overwrite"), tr("Create new"), true)) {
         addTab();
     }
 }
 
 void ScriptDialog::onLoadScriptAction(bool) {
     QString path =
-        KVFileDialog::getOpenFileName(this, "Load Script", GetActiveCodeEditor()->filePath, "*.py",
-                                      nullptr, MainWindow::GetFileDialogOptions());
+        KVFileDialog::getOpenFileName(this, tr("Load Script"), GetActiveCodeEditor()->filePath,
+                                      "*.py", nullptr, MainWindow::GetFileDialogOptions());
     if (path.isEmpty()) {
         return;
     }
-    prepareEditorForLoad("Load Script");
+    prepareEditorForLoad(tr("Load Script"));
     if (LoadScript(path)) {
         RebuildRecenScriptMenu();
     }
@@ -377,10 +378,10 @@ void ScriptDialog::loadRecentFile(bool) {
         return;
     }
     QString path = recent[index];
-    prepareEditorForLoad("Load Recent Script");
+    prepareEditorForLoad(tr("Load Recent Script"));
     if (!LoadScript(path)) {
-        message("Error Loading Script",
-                "The following script could not be loaded:\n" + QFileInfo(path).fileName());
+        message(tr("Error Loading Script"),
+                tr("The following script could not be loaded:\n") + QFileInfo(path).fileName());
         return;
     }
     RebuildRecenScriptMenu();
@@ -448,7 +449,7 @@ bool ScriptDialog::SaveCodeEditor(int index) {
     if (!editor || editor->toPlainText().isEmpty()) {
         return false;
     }
-    QString path = saveFileName(this, "Save Script", editor->filePath);
+    QString path = saveFileName(this, tr("Save Script"), editor->filePath);
     if (path.isEmpty()) {
         return false;
     }
@@ -462,14 +463,14 @@ bool ScriptDialog::SaveCodeToFile(QString& path, CodeEditor* editor) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
         file.write(editor->toPlainText().toUtf8()) < 0 || !file.flush()) {
-        message("Saving Script", "Error saving script to\n" + path);
+        message(tr("Saving Script"), tr("Error saving script to\n") + path);
         return false;
     }
     file.close();
     editor->filePath = QFileInfo(path).absoluteFilePath();
     editor->calculateLastSaveHash();
     GetApplicationState()->AddRecentScriptFile(editor->filePath);
-    message("Saving Script", "Your script has been saved to\n" + path);
+    message(tr("Saving Script"), tr("Your script has been saved to\n") + path);
     for (int i = 0; i < tabWidget_scripts->count(); ++i) {
         if (FindCodeEditor(i) == editor) {
             tabWidget_scripts->setTabText(i, QFileInfo(path).fileName());
@@ -503,8 +504,9 @@ void ScriptDialog::on_pushButton_Run_clicked() {
 }
 
 void ScriptDialog::onClearScriptAction(bool) {
-    if (!askTwo("Clear Script Window", "Are you sure you want to clear the current script window?",
-                "Yes", "No", true)) {
+    if (!askTwo(tr("Clear Script Window"),
+                tr("Are you sure you want to clear the current script window?"), tr("Yes"),
+                tr("No"), true)) {
         return;
     }
     CodeEditor* editor = GetActiveCodeEditor();

@@ -158,13 +158,13 @@ void ShotgunPreferencesDialog::applyLoginStyleTexts(int style) {
     if (1 == style) {
         lineEdit_UserOrScriptName->setPlaceholderText(tr("Script User"));
         lineEdit_PasswordOrApiKey->setPlaceholderText(tr("API Key"));
-        label_UserOrScriptName->setText("Script User");
-        label_PasswordOrApiKey->setText("API Key");
+        label_UserOrScriptName->setText(tr("Script User"));
+        label_PasswordOrApiKey->setText(tr("API Key"));
     } else if (2 == style) {
         lineEdit_UserOrScriptName->setPlaceholderText(tr("Username"));
         lineEdit_PasswordOrApiKey->setPlaceholderText(tr("Password"));
-        label_UserOrScriptName->setText("Username");
-        label_PasswordOrApiKey->setText("Password");
+        label_UserOrScriptName->setText(tr("Username"));
+        label_PasswordOrApiKey->setText(tr("Password"));
     }
     const bool typed = 1 == style || 2 == style;
     lineEdit_UserOrScriptName->setEnabled(typed);

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,10 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("ColourGlueDialog", text);
-}
 
 template <typename T>
 T* made(QWidget* parent, const char* name) {
@@ -248,82 +245,112 @@ void Ui_ColourGlueDialog::setupUi(QDialog* dialog) {
 }
 
 void Ui_ColourGlueDialog::retranslateUi(QDialog* dialog) {
-    dialog->setWindowTitle(tr("OCIO"));
-    groupBox_ColourSettings->setTitle(tr("Colour Settings"));
-    label_13->setText(tr("Output"));
-    checkBoxOuputGreyScale->setToolTip(tr("Convert colours to greyscale"));
-    labelOutputGreyScale->setToolTip(tr("Convert colours to greyscale"));
-    checkBoxOutputRed->setToolTip(tr("Show the red channel"));
-    labelOutputRed->setToolTip(tr("Show the red channel"));
-    checkBoxOutputGreen->setToolTip(tr("Show the green channel"));
-    labelOutputGreen->setToolTip(tr("Show the green channel"));
-    checkBoxOutputBlue->setToolTip(tr("Show the blue channel"));
-    labelOutputBlue->setToolTip(tr("Show the blue channel"));
-    checkBoxOutputAlpha->setToolTip(tr("Show the alpha channel"));
-    labelOutputAlpha->setToolTip(tr("Show the alpha channel"));
-    checkBoxOutputInvert->setToolTip(tr("Invert the colours"));
-    labelOutputInvert->setToolTip(tr("Invert the colours"));
-    label_miscTitle->setText(tr("+/-"));
+    dialog->setWindowTitle(QCoreApplication::translate("ColourGlueDialog", "OCIO"));
+    groupBox_ColourSettings->setTitle(
+        QCoreApplication::translate("ColourGlueDialog", "Colour Settings"));
+    label_13->setText(QCoreApplication::translate("ColourGlueDialog", "Output"));
+    checkBoxOuputGreyScale->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Convert colours to greyscale"));
+    labelOutputGreyScale->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Convert colours to greyscale"));
+    checkBoxOutputRed->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the red channel"));
+    labelOutputRed->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the red channel"));
+    checkBoxOutputGreen->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the green channel"));
+    labelOutputGreen->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the green channel"));
+    checkBoxOutputBlue->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the blue channel"));
+    labelOutputBlue->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the blue channel"));
+    checkBoxOutputAlpha->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the alpha channel"));
+    labelOutputAlpha->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Show the alpha channel"));
+    checkBoxOutputInvert->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Invert the colours"));
+    labelOutputInvert->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Invert the colours"));
+    label_miscTitle->setText(QCoreApplication::translate("ColourGlueDialog", "+/-"));
     const struct {
         QWidget* slider;
         QLabel* value;
         const char* tip;
         const char* text;
     } sliders[] = {
-        {horizontalSlider_allAdd, label_allAdd, "Add to the image channels", "200.0%"},
-        {horizontalSlider_redAdd, label_redAdd, "Add to the red channel", "200.0%"},
-        {horizontalSlider_greenAdd, label_greenAdd, "Add to the green channel", "200.0%"},
-        {horizontalSlider_blueAdd, label_blueAdd, "Add to the blue channel", "200.0%"},
-        {horizontalSlider_allMult, label_allMult, "Adjust the brightness", "200.0%"},
-        {horizontalSlider_redMult, label_redBright, "Adjust the red channel brightness", "200.0%"},
-        {horizontalSlider_greenMult, label_greenBright, "Adjust the green channel brightness",
-         "200.0%"},
-        {horizontalSlider_blueMult, label_blueBright, "Adjust the blue channel brightness",
-         "200.0%"},
-        {horizontalSlider_saturation, label_saturation, "Adjust the saturation", "200.0%"},
-        {horizontalSlider_contrast, label_contrast, "Adjust the contrast", "200.0%"},
-        {horizontalSlider_tint, label_tint, "Adjust the color tint", "200.0%"},
-        {horizontalSlider_gamma, label_gamma, "Adjust the gamma", "1.0"},
+        {horizontalSlider_allAdd, label_allAdd,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Add to the image channels"), "200.0%"},
+        {horizontalSlider_redAdd, label_redAdd,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Add to the red channel"), "200.0%"},
+        {horizontalSlider_greenAdd, label_greenAdd,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Add to the green channel"), "200.0%"},
+        {horizontalSlider_blueAdd, label_blueAdd,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Add to the blue channel"), "200.0%"},
+        {horizontalSlider_allMult, label_allMult,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the brightness"), "200.0%"},
+        {horizontalSlider_redMult, label_redBright,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the red channel brightness"), "200.0%"},
+        {horizontalSlider_greenMult, label_greenBright,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the green channel brightness"), "200.0%"},
+        {horizontalSlider_blueMult, label_blueBright,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the blue channel brightness"), "200.0%"},
+        {horizontalSlider_saturation, label_saturation,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the saturation"), "200.0%"},
+        {horizontalSlider_contrast, label_contrast,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the contrast"), "200.0%"},
+        {horizontalSlider_tint, label_tint,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the color tint"), "200.0%"},
+        {horizontalSlider_gamma, label_gamma,
+         QT_TRANSLATE_NOOP("ColourGlueDialog", "Adjust the gamma"), "1.0"},
     };
     for (const auto& s : sliders) {
-        s.slider->setToolTip(tr(s.tip));
-        s.value->setText(tr(s.text));
+        s.slider->setToolTip(QCoreApplication::translate("ColourGlueDialog", s.tip));
+        s.value->setText(QString::fromLatin1(s.text));
     }
-    pushButtonResetAdd->setText(tr("Reset"));
-    label_brightTitle->setText(tr("Brightness"));
-    pushButtonResetBright->setText(tr("Reset"));
-    label_addTitle->setText(tr("Misc"));
-    pushButtonResetMisc->setText(tr("Reset"));
+    pushButtonResetAdd->setText(QCoreApplication::translate("ColourGlueDialog", "Reset"));
+    label_brightTitle->setText(QCoreApplication::translate("ColourGlueDialog", "Brightness"));
+    pushButtonResetBright->setText(QCoreApplication::translate("ColourGlueDialog", "Reset"));
+    label_addTitle->setText(QCoreApplication::translate("ColourGlueDialog", "Misc"));
+    pushButtonResetMisc->setText(QCoreApplication::translate("ColourGlueDialog", "Reset"));
 
-    groupBox_5->setTitle(tr("LUT's"));
-    label->setText(tr("Active Preset"));
-    label_7->setText(tr("OCIO Profile"));
-    const QString profileTip =
-        tr("An OCIO profile can be specified to load when the media\nchanges.  This file path "
-           "can be either an absolute file path, or a \nfile path relative to the media being "
-           "viewed.\neg:\n/home/user/desktop/ocioconfig.json\n../../ocioconfig.json\n"
-           "ocioconfig.json");
+    groupBox_5->setTitle(QCoreApplication::translate("ColourGlueDialog", "LUT's"));
+    label->setText(QCoreApplication::translate("ColourGlueDialog", "Active Preset"));
+    label_7->setText(QCoreApplication::translate("ColourGlueDialog", "OCIO Profile"));
+    const QString profileTip = QCoreApplication::translate(
+        "ColourGlueDialog",
+        "An OCIO profile can be specified to load when the media\nchanges.  This file path "
+        "can be either an absolute file path, or a \nfile path relative to the media being "
+        "viewed.\neg:\n/home/user/desktop/ocioconfig.json\n../../ocioconfig.json\n"
+        "ocioconfig.json");
     label_7->setToolTip(profileTip);
     lineEdit_profilePath->setToolTip(profileTip);
-    groupBox->setTitle(tr("OCIO"));
-    ocioConfigPath->setText(tr("Config Path"));
-    pushButton_selctOcioConfig->setText(tr("Select"));
-    pushButton_selctOcioConfig->setToolTip(tr("Select the OCIO config file to be used"));
-    pushButton_clearOcioConfig->setText(tr("Clear"));
-    pushButton_clearOcioConfig->setToolTip(tr("Clear the OCIO config"));
-    pushButton_ResetToEnv->setText(tr("  Reset to Env  "));
-    pushButton_ResetToEnv->setToolTip(tr("Revert the OCIO config file to the one specified by "
-                                         "the OCIO environment variable"));
-    label_2->setText(tr("Input Colour Space"));
-    label_3->setText(tr("Look"));
-    label_4->setText(tr("Output Colour Space"));
-    label_5->setText(tr("Display"));
-    groupBox_3->setTitle(tr("Secondary LUT"));
-    lutPath->setText(tr("Path"));
-    pushButton_selectLUT->setText(tr("Select"));
-    pushButton_clearLUT->setText(tr("Clear"));
-    label_6->setText(tr("Order"));
-    groupBox_ColourRange->setTitle(tr("Colour Range"));
-    checkBox_ApplyColourSettings->setText(tr("Apply Colour Settings"));
-    checkBox_ApplyColourSettingsToAllMedia->setText(tr("Apply Colour Settings To All Media"));
+    groupBox->setTitle(QCoreApplication::translate("ColourGlueDialog", "OCIO"));
+    ocioConfigPath->setText(QCoreApplication::translate("ColourGlueDialog", "Config Path"));
+    pushButton_selctOcioConfig->setText(QCoreApplication::translate("ColourGlueDialog", "Select"));
+    pushButton_selctOcioConfig->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Select the OCIO config file to be used"));
+    pushButton_clearOcioConfig->setText(QCoreApplication::translate("ColourGlueDialog", "Clear"));
+    pushButton_clearOcioConfig->setToolTip(
+        QCoreApplication::translate("ColourGlueDialog", "Clear the OCIO config"));
+    pushButton_ResetToEnv->setText(
+        QCoreApplication::translate("ColourGlueDialog", "  Reset to Env  "));
+    pushButton_ResetToEnv->setToolTip(QCoreApplication::translate(
+        "ColourGlueDialog", "Revert the OCIO config file to the one specified by "
+                            "the OCIO environment variable"));
+    label_2->setText(QCoreApplication::translate("ColourGlueDialog", "Input Colour Space"));
+    label_3->setText(QCoreApplication::translate("ColourGlueDialog", "Look"));
+    label_4->setText(QCoreApplication::translate("ColourGlueDialog", "Output Colour Space"));
+    label_5->setText(QCoreApplication::translate("ColourGlueDialog", "Display"));
+    groupBox_3->setTitle(QCoreApplication::translate("ColourGlueDialog", "Secondary LUT"));
+    lutPath->setText(QCoreApplication::translate("ColourGlueDialog", "Path"));
+    pushButton_selectLUT->setText(QCoreApplication::translate("ColourGlueDialog", "Select"));
+    pushButton_clearLUT->setText(QCoreApplication::translate("ColourGlueDialog", "Clear"));
+    label_6->setText(QCoreApplication::translate("ColourGlueDialog", "Order"));
+    groupBox_ColourRange->setTitle(QCoreApplication::translate("ColourGlueDialog", "Colour Range"));
+    checkBox_ApplyColourSettings->setText(
+        QCoreApplication::translate("ColourGlueDialog", "Apply Colour Settings"));
+    checkBox_ApplyColourSettingsToAllMedia->setText(
+        QCoreApplication::translate("ColourGlueDialog", "Apply Colour Settings To All Media"));
 }

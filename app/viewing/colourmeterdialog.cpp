@@ -103,21 +103,22 @@ public:
     }
 
     void retranslateUi(QDialog* dialog) {
-        const auto tr = [](const char* text) {
-            return QCoreApplication::translate("ColourMeterDialog", text);
-        };
-        dialog->setWindowTitle(tr("Colour Meter"));
-        checkBox_AlwaysOnTop->setText(tr("Always on top"));
-        comboBox_displayType->setItemText(0, tr("Display Values as Decimal"));
-        comboBox_displayType->setItemText(1, tr("Display Values as Hex"));
-        comboBox_displayType->setItemText(2, tr("Display Values as Percentage"));
-        label_3->setText(tr("R:"));
-        label_4->setText(tr("G:"));
-        label_5->setText(tr("B:"));
-        label_R->setText(tr("255"));
-        label_G->setText(tr("255"));
-        label_B->setText(tr("255"));
-        label->setText(tr("Viewport Size"));
+        dialog->setWindowTitle(QCoreApplication::translate("ColourMeterDialog", "Colour Meter"));
+        checkBox_AlwaysOnTop->setText(
+            QCoreApplication::translate("ColourMeterDialog", "Always on top"));
+        comboBox_displayType->setItemText(
+            0, QCoreApplication::translate("ColourMeterDialog", "Display Values as Decimal"));
+        comboBox_displayType->setItemText(
+            1, QCoreApplication::translate("ColourMeterDialog", "Display Values as Hex"));
+        comboBox_displayType->setItemText(
+            2, QCoreApplication::translate("ColourMeterDialog", "Display Values as Percentage"));
+        label_3->setText(QCoreApplication::translate("ColourMeterDialog", "R:"));
+        label_4->setText(QCoreApplication::translate("ColourMeterDialog", "G:"));
+        label_5->setText(QCoreApplication::translate("ColourMeterDialog", "B:"));
+        label_R->setText(QCoreApplication::translate("ColourMeterDialog", "255"));
+        label_G->setText(QCoreApplication::translate("ColourMeterDialog", "255"));
+        label_B->setText(QCoreApplication::translate("ColourMeterDialog", "255"));
+        label->setText(QCoreApplication::translate("ColourMeterDialog", "Viewport Size"));
     }
 };
 
