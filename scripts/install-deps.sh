@@ -21,8 +21,9 @@ PACKAGES=(
   fonts-noto-core fonts-noto-mono fonts-roboto-unhinted libsdl2-dev libglfw3-dev libcurl4-openssl-dev
   nlohmann-json3-dev rapidjson-dev pybind11-dev python3-dev libpython3.11-dev libyaml-dev python3-glad
   libpoppler-qt6-dev
-  # Qt's own translations of its standard texts (buttons, dialogs) for the interface languages
-  qt6-translations-l10n
+  # Qt's own translations of its standard texts (buttons, dialogs) for the interface languages,
+  # and the letters of the Chinese and Japanese interface
+  qt6-translations-l10n fonts-noto-cjk
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri libxcb1-dev
   python3-botocore python3-websockets nodejs
