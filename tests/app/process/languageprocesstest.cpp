@@ -216,13 +216,11 @@ struct Language {
     const char* file;
 };
 
-class Languages : public ::testing::TestWithParam<Language> {
+class Languages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        emptyHome();
-        texts = translations(QString(MIRELO_TRANSLATIONS_DIR) + "/" + GetParam().file + ".ts");
-        ASSERT_GT(texts.size(), 1000) << "no translation file";
-    }
+    //! Starts the program in the language, given a file that does not exist, and checks what
+    //! it shows.
+    void meetTheProgramIn(const Language& language);
 
     //! A text a person reads in the chosen language: one with letters of its script, or one
     //! that the translation keeps as it is (a product, format or key name).
@@ -248,13 +246,13 @@ protected:
     QMap<QString, QString> texts;
 };
 
-// The language is chosen as the preferences window stores it: the "language" key of group
-// "Main" of the user's settings (1 Chinese, 2 Japanese), read at the next start. Given a file
-// that does not exist, the program says so in a box.
-TEST_P(Languages, MenusWindowsAndAFailuresBoxAreInTheChosenLanguage) {
+void Languages::meetTheProgramIn(const Language& language) {
+    emptyHome();
+    texts = translations(QString(MIRELO_TRANSLATIONS_DIR) + "/" + language.file + ".ts");
+    ASSERT_GT(texts.size(), 1000) << "no translation file";
     {
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-        settings.setValue("Main/language", GetParam().setting);
+        settings.setValue("Main/language", language.setting);
     }
     AccessibilityBus bus;
     ASSERT_FALSE(bus.sessionAddress().isEmpty()) << "dbus-daemon did not start";
@@ -287,7 +285,7 @@ TEST_P(Languages, MenusWindowsAndAFailuresBoxAreInTheChosenLanguage) {
                    find(app, [](const Node& n) { return n.role == "menu bar"; });
         },
         60000);
-    const QString name = GetParam().file;
+    const QString name = language.file;
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath(name + "_start.png"));
     ASSERT_TRUE(boxUp()) << "no box about the missing file in the language:\n"
                          << dump(app).toStdString();
@@ -367,8 +365,15 @@ TEST_P(Languages, MenusWindowsAndAFailuresBoxAreInTheChosenLanguage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Process, Languages,
-                         ::testing::Values(Language{1, "chinese"}, Language{2, "japanese"}),
-                         [](const auto& info) { return std::string(info.param.file); });
+// The language is chosen as the preferences window stores it: the "language" key of group
+// "Main" of the user's settings (1 Chinese, 2 Japanese), read at the next start. Given a file
+// that does not exist, the program says so in a box.
+TEST_F(Languages, MenusWindowsAndAFailuresBoxAreInChinese) {
+    meetTheProgramIn({1, "chinese"});
+}
+
+TEST_F(Languages, MenusWindowsAndAFailuresBoxAreInJapanese) {
+    meetTheProgramIn({2, "japanese"});
+}
 
 } // namespace
