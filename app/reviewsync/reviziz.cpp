@@ -275,7 +275,7 @@ void Reviziz::onSetMode(const QJsonObject& message) {
         const QString code = error.value("code").toString();
         QString text = error.value("message").toString();
         if (!code.isEmpty() && !text.isEmpty()) {
-            QString title = "Connection Error";
+            QString title = QCoreApplication::translate("Reviziz", "Connection Error");
             if ("sync_limit_exceeded" == code) {
                 title = QCoreApplication::translate("Reviziz", "This review session is full");
                 text = QCoreApplication::translate(

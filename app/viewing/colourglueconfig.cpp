@@ -307,7 +307,7 @@ void ColourGlueDialog::on_pushButton_selectLUT_clicked() {
     for (const std::string& extension : vl::timeline::getLUTFormatExtensions()) {
         patterns << "*" + QString::fromStdString(extension);
     }
-    const QString filter = "Files (" + patterns.join(' ') + ");;*.*";
+    const QString filter = tr("Files") + " (" + patterns.join(' ') + ");;*.*";
     const QString path = KVFileDialog::getOpenFileName(this, tr("Open"), QString(), filter, nullptr,
                                                        MainWindow::GetFileDialogOptions());
     if (!path.isEmpty()) {

@@ -656,6 +656,10 @@ ocioconfig.json</translation>
         <source>Adjust the gamma</source>
         <translation>调整伽马</translation>
     </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
 </context>
 <context>
     <name>ColourMeterDialog</name>
@@ -7253,6 +7257,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>This sync session has reached the maximum number of participants. You&apos;ll be able to join once there&apos;s space.</source>
         <translation>此同步会话的参与者已达上限。有空位时您即可加入。</translation>
+    </message>
+    <message>
+        <source>Connection Error</source>
+        <translation>连接错误</translation>
     </message>
 </context>
 <context>

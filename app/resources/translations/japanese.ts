@@ -656,6 +656,10 @@ ocioconfig.json</translation>
         <source>Adjust the gamma</source>
         <translation>ガンマを調整</translation>
     </message>
+    <message>
+        <source>Files</source>
+        <translation>ファイル</translation>
+    </message>
 </context>
 <context>
     <name>ColourMeterDialog</name>
@@ -7253,6 +7257,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>This sync session has reached the maximum number of participants. You&apos;ll be able to join once there&apos;s space.</source>
         <translation>この同期セッションは参加者数の上限に達しています。空きができると参加できます。</translation>
+    </message>
+    <message>
+        <source>Connection Error</source>
+        <translation>接続エラー</translation>
     </message>
 </context>
 <context>
