@@ -7575,11 +7575,11 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>In Handle</source>
-        <translation>イン側ハンドル</translation>
+        <translation>前ハンドル</translation>
     </message>
     <message>
         <source>Out Handle</source>
-        <translation>アウト側ハンドル</translation>
+        <translation>後ハンドル</translation>
     </message>
     <message>
         <source>Length</source>
