@@ -12,6 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
 void Movie::SetHash(const std::string& value) {
     if (value == hash) {
         return;
@@ -59,6 +65,83 @@ void decryptHeader(unsigned char* header, const std::string& path) {
     std::copy(plain, plain + headerSize, header);
 }
 
+//! The hashes of the files a search looked at, each kept while the file's size and time stay
+//! the same, and the files of the folders searched, kept while the folder's time stays: a
+//! session of many missing items searches the same folders for each of them.
+class SearchCache {
+public:
+    std::string shortHash(const std::string& path) { return known(path, false).shortHash; }
+    std::string longHash(const std::string& path) { return known(path, true).longHash; }
+
+    //! The files of a folder, with their suffixes in lower case.
+    std::vector<std::pair<std::string, QString>> files(const std::string& folder) {
+        const QString name = QString::fromStdString(folder);
+        const std::int64_t modified = modifiedOf(folder);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            const auto found = _folders.find(folder);
+            if (found != _folders.end() && found->second.modified == modified) {
+                return found->second.files;
+            }
+        }
+        Folder listed;
+        listed.modified = modified;
+        for (const QFileInfo& entry :
+             QDir(name).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+            listed.files.emplace_back(entry.absoluteFilePath().toStdString(),
+                                      entry.suffix().toLower());
+        }
+        std::lock_guard<std::mutex> lock(_mutex);
+        _folders[folder] = listed;
+        return listed.files;
+    }
+
+private:
+    //! The time a file or folder last changed, to the nanosecond (0 when it cannot be read).
+    static std::int64_t modifiedOf(const std::string& path) {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(path, error);
+        return error ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
+    }
+
+    struct Hashes {
+        std::int64_t size = -1;
+        std::int64_t modified = 0;
+        std::string shortHash;
+        std::string longHash;
+        bool haveLong = false;
+    };
+    struct Folder {
+        std::int64_t modified = 0;
+        std::vector<std::pair<std::string, QString>> files;
+    };
+
+    Hashes known(const std::string& path, bool wantLong) {
+        std::error_code error;
+        const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, error));
+        const std::int64_t modified = modifiedOf(path);
+        std::lock_guard<std::mutex> lock(_mutex);
+        Hashes& entry = _hashes[path];
+        if (entry.size != size || entry.modified != modified) {
+            entry = Hashes{size, modified, shortHashOf(path), {}, false};
+        }
+        if (wantLong && !entry.haveLong) {
+            entry.longHash = longHashOf(path);
+            entry.haveLong = true;
+        }
+        return entry;
+    }
+
+    std::mutex _mutex;
+    std::unordered_map<std::string, Hashes> _hashes;
+    std::unordered_map<std::string, Folder> _folders;
+};
+
+SearchCache& searchCache() {
+    static SearchCache cache;
+    return cache;
+}
+
 bool exists(const std::string& path) {
     return !path.empty() && QFileInfo::exists(QString::fromStdString(path));
 }
@@ -66,14 +149,14 @@ bool exists(const std::string& path) {
 } // namespace
 
 std::string Movie::getLocalFileForTestFilePath(std::string& path) {
-    const std::string fileHash = shortHashOf(path);
+    const std::string fileHash = searchCache().shortHash(path);
     if (fileHash.empty() || fileHash != hash || HashPreviouslyLocated(fileHash)) {
         return std::string();
     }
     if (GetLongHash().empty()) {
         return path;
     }
-    const std::string fileLongHash = longHashOf(path);
+    const std::string fileLongHash = searchCache().longHash(path);
     if (fileLongHash != longHash || HashPreviouslyLocated(fileLongHash)) {
         return std::string();
     }
@@ -81,15 +164,11 @@ std::string Movie::getLocalFileForTestFilePath(std::string& path) {
 }
 
 std::string Movie::LocateMovieInDirectory(std::string& folder) {
-    const QFileInfoList entries = QDir(QString::fromStdString(folder))
-                                      .entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort);
     ApplicationState* state = GetApplicationState();
-    for (const QFileInfo& entry : entries) {
-        QString suffix = entry.suffix().toLower();
+    for (auto [candidate, suffix] : searchCache().files(folder)) {
         if (!state->FileExtensionValidForFileSuffix(suffix)) {
             continue;
         }
-        std::string candidate = entry.absoluteFilePath().toStdString();
         const std::string found = getLocalFileForTestFilePath(candidate);
         if (!found.empty()) {
             return found;

@@ -96,6 +96,39 @@ TEST_F(MovieLocate, MovedFileIsFoundByItsHashInALocationFolder) {
     EXPECT_TRUE(movie->filePath.empty());
 }
 
+// Many missing items search the same folders, which are read and hashed once for all of them;
+// what changes between two searches is still seen: a file put in a folder searched before, and
+// a file whose bytes changed since it was hashed.
+TEST_F(MovieLocate, ASearchAgainSeesWhatChangedInTheFoldersSearchedBefore) {
+    const std::string original = (dir / "shot.mov").string();
+    writeBytes(original, randomBytes(5000, 7));
+    Movie* first = GetPlaylistController()->NewMovie(original);
+    first->SetHash(shortHash(original));
+    first->longHash = longHash(original);
+    Movie* second = GetPlaylistController()->NewMovie(original);
+    second->SetHash(first->hash);
+    second->longHash = first->longHash;
+    const std::string place = folder("place");
+    const std::string stale = place + "/other.mov";
+    writeBytes(stale, randomBytes(5000, 8));
+    GetApplicationState()->locateDirectories = {place};
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(original)));
+    first->LocateMovie();
+    EXPECT_TRUE(first->filePath.empty());
+
+    // The file arrives in the folder already listed.
+    const std::string arrived = place + "/arrived.mov";
+    writeBytes(arrived, randomBytes(5000, 7));
+    first->LocateMovie();
+    EXPECT_EQ(arrived, first->filePath);
+
+    // The file already hashed now holds the item's bytes.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(arrived)));
+    writeBytes(stale, randomBytes(5000, 7));
+    second->LocateMovie();
+    EXPECT_EQ(stale, second->filePath);
+}
+
 TEST_F(MovieLocate, LongHashesDecideUnlessSwitchedOff) {
     const std::string file = (dir / "a.mov").string();
     std::vector<char> bytes = randomBytes(6000, 5);
