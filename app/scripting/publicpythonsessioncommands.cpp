@@ -11,6 +11,8 @@
 #include "app/session/vexacontroller.h"
 #include "app/session/vexahelper.h"
 
+#include <QCoreApplication>
+
 namespace py = pybind11;
 
 namespace {
@@ -48,9 +50,11 @@ void PublicPythonSessionCommands::CreateSyncSession(std::string userName, std::s
     target.userName = userName;
     target.password = password;
     ApplicationState* state = GetApplicationState();
-    const QString text = state->useAltSyncServer
-                             ? "Connecting to " + QString::fromStdString(state->altSyncServer)
-                             : QString("Connecting to server...");
+    const QString text =
+        state->useAltSyncServer
+            ? QCoreApplication::translate("LoginDialog", "Connecting to ") +
+                  QString::fromStdString(state->altSyncServer)
+            : QCoreApplication::translate("LoginDialog", "Connecting to server...");
     connectAndWait(target, text);
 }
 
@@ -60,7 +64,8 @@ void PublicPythonSessionCommands::JoinSyncSession(std::string sessionKey) {
     }
     VexaConnectSession target;
     target.sessionKey = sessionKey;
-    connectAndWait(target, "Joining session " + QString::fromStdString(sessionKey));
+    connectAndWait(target, QCoreApplication::translate("LoginDialog", "Joining session ") +
+                               QString::fromStdString(sessionKey));
 }
 
 void PublicPythonSessionCommands::CloseSyncSession() {

@@ -1795,6 +1795,10 @@ Do you want to continue?</source>
         <source>Joining Session </source>
         <translation>正在加入会话 </translation>
     </message>
+    <message>
+        <source>Joining session </source>
+        <translation>正在加入会话 </translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -2412,7 +2416,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Flip</source>
-        <translation>水平翻转</translation>
+        <translation>垂直翻转</translation>
     </message>
     <message>
         <source>X</source>
@@ -2420,7 +2424,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Flop</source>
-        <translation>垂直翻转</translation>
+        <translation>水平翻转</translation>
     </message>
     <message>
         <source>Y</source>

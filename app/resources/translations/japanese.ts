@@ -1795,6 +1795,10 @@ Do you want to continue?</source>
         <source>Joining Session </source>
         <translation>セッションに参加しています </translation>
     </message>
+    <message>
+        <source>Joining session </source>
+        <translation>セッションに参加しています </translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -2412,7 +2416,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Flip</source>
-        <translation>左右反転</translation>
+        <translation>上下反転</translation>
     </message>
     <message>
         <source>X</source>
@@ -2420,7 +2424,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Flop</source>
-        <translation>上下反転</translation>
+        <translation>左右反転</translation>
     </message>
     <message>
         <source>Y</source>
