@@ -28,7 +28,8 @@ const double goalMiB = 400.0 * 1000.0 * 1000.0 / 1048576.0;
 bool pressSpace() {
     static const char* script = R"(
 import ctypes, re, subprocess, sys
-out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+# The whole tree: under a window manager the program's windows are children of its frames.
+out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
 best, window = 0, None
 for line in out.splitlines():
     m = re.match(r'\s*(0x[0-9a-f]+) "[^"]*": \("[^"]*" "Mirelo Player"\)\s+(\d+)x(\d+)', line)
@@ -98,8 +99,12 @@ Figures measure(const std::string& program, const std::string& movie, uint64_t c
     } else {
         std::this_thread::sleep_for(std::chrono::seconds(5));
         out.paused = mostOver(pid, 7.0);
-        if (!movie.empty() && pressSpace()) {
-            out.playing = mostOver(pid, 10.0);
+        if (!movie.empty()) {
+            if (pressSpace()) {
+                out.playing = mostOver(pid, 10.0);
+            } else {
+                std::fprintf(stderr, "The space key could not be sent to the program's window\n");
+            }
         }
     }
     stop(pid);
@@ -154,27 +159,39 @@ int main(int argc, char** argv) {
                 "playback cache\n",
                 goalMiB);
     const std::vector<std::string> programs = programsFrom(argc, argv, 3, MIRELO_PLAYER_PATH);
+    bool failed = false;
     for (int run = 0; run < runs; ++run) {
         for (const std::string& program : programs) {
             const std::string name = programs.size() > 1 ? program + ": " : std::string();
             const Figures empty = measure(program, std::string(), 0);
             std::printf("%sno movie %7.1f MiB\n", name.c_str(), empty.paused);
+            failed = failed || empty.paused < 0.0;
             for (const uint64_t cacheMiB : cacheSizes) {
                 const double cache =
                     static_cast<double>(cacheMiB > 0 ? cacheMiB : defaultCacheMiB());
                 const Figures figures = measure(program, movie, cacheMiB);
-                std::printf(
-                    "%scache %5.0f MiB (%s) | paused %7.1f MiB: beyond the cache %+7.1f "
-                    "(%s), cache and no movie %+7.1f | playing %7.1f MiB: beyond the "
-                    "cache %+7.1f (%s), cache and no movie %+7.1f\n",
-                    name.c_str(), cache, cacheMiB > 0 ? "set" : "default", figures.paused,
-                    figures.paused - cache, figures.paused - cache <= goalMiB ? "met" : "not met",
-                    figures.paused - cache - empty.paused, figures.playing, figures.playing - cache,
-                    figures.playing - cache <= goalMiB ? "met" : "not met",
-                    figures.playing - cache - empty.paused);
+                // A figure that could not be read (no frame, the key not sent) is said so and
+                // fails the run; it is never compared with the goal.
+                const auto verdict = [&](double figure) {
+                    return figure < 0.0                ? "not measured"
+                           : figure - cache <= goalMiB ? "met"
+                                                       : "not met";
+                };
+                failed = failed || figures.paused < 0.0 || figures.playing < 0.0;
+                std::printf("%scache %5.0f MiB (%s) | paused %7.1f MiB: beyond the cache %+7.1f "
+                            "(%s), cache and no movie %+7.1f | playing %7.1f MiB: beyond the "
+                            "cache %+7.1f (%s), cache and no movie %+7.1f\n",
+                            name.c_str(), cache, cacheMiB > 0 ? "set" : "default", figures.paused,
+                            figures.paused - cache, verdict(figures.paused),
+                            figures.paused - cache - empty.paused, figures.playing,
+                            figures.playing - cache, verdict(figures.playing),
+                            figures.playing - cache - empty.paused);
                 std::fflush(stdout);
             }
         }
     }
-    return 0;
+    if (failed) {
+        std::fprintf(stderr, "A measurement failed: its figures are not measured\n");
+    }
+    return failed ? 1 : 0;
 }

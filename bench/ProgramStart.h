@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +177,9 @@ inline pid_t start(const std::string& program, const std::vector<std::string>& a
                    const std::string& home, int out = -1) {
     const pid_t pid = ::fork();
     if (0 == pid) {
+        // A benchmark run as a background job of a script inherits SIGINT ignored; the program
+        // it starts takes SIGINT as a person's Ctrl+C, which `stop` sends.
+        ::signal(SIGINT, SIG_DFL);
         enterFreshHome(home);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(out >= 0 ? out : null, 1);
@@ -244,9 +248,19 @@ inline double waitForOutput(int fd, const std::string& marker,
 
 //! Ends a started program with SIGINT, as a user's Ctrl+C would, and waits for it.
 inline void stop(pid_t pid) {
-    ::kill(pid, SIGINT);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    // SIGINT first, as Ctrl+C; a program that does not end on it within ten seconds gets
+    // SIGTERM, then SIGKILL, so every benchmark ends on its own.
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        ::kill(pid, signal);
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+            if (ended == pid || (ended < 0 && ECHILD == errno)) {
+                return;
+            }
+            ::usleep(10000);
+        }
+    }
 }
 
 //! Whether a display is there for the program to start on; says so on standard error if not.
