@@ -4664,6 +4664,10 @@ Choose Overwrite instead if you want to replace it.</source>
         <source>Export queued uploads to manifest file</source>
         <translation>将排队的上传导出到清单文件</translation>
     </message>
+    <message>
+        <source>Drop  local files here</source>
+        <translation>将本地文件拖放到此处</translation>
+    </message>
 </context>
 <context>
     <name>MireloCollectionBrowser</name>

@@ -4664,6 +4664,10 @@ Choose Overwrite instead if you want to replace it.</source>
         <source>Export queued uploads to manifest file</source>
         <translation>キュー内のアップロードをマニフェストファイルに書き出し</translation>
     </message>
+    <message>
+        <source>Drop  local files here</source>
+        <translation>ローカルファイルをここにドロップ</translation>
+    </message>
 </context>
 <context>
     <name>MireloCollectionBrowser</name>

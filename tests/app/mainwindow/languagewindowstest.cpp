@@ -1,5 +1,5 @@
-// The windows of the program in Chinese and in Japanese: at their default size each shows its
-// texts whole, however much longer or shorter they are than the English ones.
+// The windows of the program in Chinese and in Japanese: each shows its texts in the language,
+// and at their default size whole, however much longer or shorter they are than the English ones.
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
@@ -18,6 +18,20 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QXmlStreamReader>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -97,19 +111,121 @@ QStringList clippedTexts(QWidget* window) {
     return out;
 }
 
+//! The translations of the file that are in Latin letters: the texts it keeps as they are
+//! (product, format and key names) and the few whose translation is such a name.
+QSet<QString> keptAsTheyAre(const QString& language) {
+    QSet<QString> out;
+    QFile file(QString(MIRELO_TRANSLATIONS_DIR) + "/" + language + ".ts");
+    if (!file.open(QIODevice::ReadOnly)) {
+        return out;
+    }
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("translation")) {
+            out.insert(xml.readElementText(QXmlStreamReader::IncludeChildElements));
+        }
+    }
+    return out;
+}
+
+//! The texts of the window a person reads that are in English: its title, and of its shown
+//! controls the tool tips, texts, group and tab titles, list entries, placeholders and column
+//! titles. Data stays as it is: file names and addresses, texts the translation keeps, and the
+//! built-in names of a colour preset ("Default"), of no colour space ("None") and of no mask.
+QStringList englishTexts(QWidget* window, const QSet<QString>& kept) {
+    static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-"
+                                           "\\x{ffef}]");
+    static const QRegularExpression word("[A-Za-z]{2,}");
+    static const QRegularExpression data("^(https?://|/)|\\.[a-z]{2,4}$");
+    static const QSet<QString> names = {"Default", "None", "No Mask"};
+    QStringList out;
+    const auto check = [&](QWidget* widget, const QString& text) {
+        if (!text.contains(word) || text.contains(script) || text.contains(data) ||
+            kept.contains(text) || names.contains(text)) {
+            return;
+        }
+        out << QString("%1 %2: \"%3\"")
+                   .arg(widget->metaObject()->className(), widget->objectName(), text);
+    };
+    check(window, window->windowTitle());
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window)) {
+            continue;
+        }
+        check(widget, widget->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            check(widget, label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            check(widget, button->text());
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            check(widget, group->title());
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                check(widget, tabs->tabText(i));
+            }
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int i = 0; i < combo->count(); ++i) {
+                check(widget, combo->itemText(i));
+            }
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            check(widget, edit->placeholderText());
+        } else if (auto* header = qobject_cast<QHeaderView*>(widget); header && header->model()) {
+            for (int i = 0; i < header->count(); ++i) {
+                check(widget, header->model()->headerData(i, header->orientation()).toString());
+            }
+        }
+    }
+    return out;
+}
+
 struct Shown {
     const char* name;
     std::function<QWidget*(MainWindow&)> window;
 };
 
-//! The program's translation and Qt's own, as start-up installs them for the language.
-void lookAtEveryWindowIn(const QString& language, const QString& qtTranslation) {
+//! The program's translation and Qt's own, installed as start-up installs them, before the
+//! program's single instances are made (some windows are made with them).
+class LanguageWindows : public WindowTest {
+protected:
+    LanguageWindows(const char* language, const char* qtTranslation)
+        : language(language)
+        , qtTranslation(qtTranslation) {}
+    void SetUp() override {
+        ASSERT_TRUE(translator.load(":/translations/" + language + ".qm"))
+            << language.toStdString();
+        ASSERT_TRUE(qt.load(qtTranslation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::installTranslator(&qt);
+        WindowTest::SetUp();
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        QCoreApplication::removeTranslator(&qt);
+        QCoreApplication::removeTranslator(&translator);
+    }
+    //! Looks at the windows of the table, then at every window the main window makes.
+    void lookAtTheWindows();
+
+    const QString language;
+    const QString qtTranslation;
     QTranslator translator;
-    ASSERT_TRUE(translator.load(":/translations/" + language + ".qm")) << language.toStdString();
-    QCoreApplication::installTranslator(&translator);
     QTranslator qt;
-    ASSERT_TRUE(qt.load(qtTranslation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-    QCoreApplication::installTranslator(&qt);
+};
+
+class ChineseWindows : public LanguageWindows {
+protected:
+    ChineseWindows()
+        : LanguageWindows("chinese", "qt_zh_CN.qm") {}
+};
+
+class JapaneseWindows : public LanguageWindows {
+protected:
+    JapaneseWindows()
+        : LanguageWindows("japanese", "qt_ja.qm") {}
+};
+
+void LanguageWindows::lookAtTheWindows() {
     {
         MainWindow window;
         window.show();
@@ -149,17 +265,33 @@ void lookAtEveryWindowIn(const QString& language, const QString& qtTranslation) 
                                            << " window: " << clipped.join("; ").toStdString();
             dialog->hide();
         }
+        // Every window the main window makes, and the main window itself, in the language.
+        const QSet<QString> kept = keptAsTheyAre(language);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            // Qt's own colour dialog has Qt's own translation.
+            if ((top != &window && !qobject_cast<QDialog*>(top)) ||
+                qobject_cast<QColorDialog*>(top)) {
+                continue;
+            }
+            top->show();
+            QApplication::processEvents();
+            const QStringList english = englishTexts(top, kept);
+            EXPECT_TRUE(english.isEmpty())
+                << language.toStdString() << ": " << top->metaObject()->className() << " shows "
+                << english.join("; ").toStdString();
+            if (top != &window) {
+                top->hide();
+            }
+        }
     }
-    QCoreApplication::removeTranslator(&qt);
-    QCoreApplication::removeTranslator(&translator);
 }
 
-TEST_F(WindowTest, TheWindowsHoldTheirTextsInChinese) {
-    lookAtEveryWindowIn("chinese", "qt_zh_CN.qm");
+TEST_F(ChineseWindows, ShowAndHoldTheirTexts) {
+    lookAtTheWindows();
 }
 
-TEST_F(WindowTest, TheWindowsHoldTheirTextsInJapanese) {
-    lookAtEveryWindowIn("japanese", "qt_ja.qm");
+TEST_F(JapaneseWindows, ShowAndHoldTheirTexts) {
+    lookAtTheWindows();
 }
 
 } // namespace
