@@ -328,6 +328,10 @@ std::optional<opentime::RationalTime> getDuration(const otio::Timeline* timeline
     return out;
 }
 
+opentime::RationalTime toWholeFrames(const opentime::RationalTime& duration) {
+    return opentime::RationalTime(std::ceil(duration.value() - 1e-6), duration.rate());
+}
+
 opentime::TimeRange getTimeRange(const otio::Timeline* timeline) {
     auto duration = getDuration(timeline, otio::Track::Kind::video);
     if (!duration) {
@@ -339,7 +343,7 @@ opentime::TimeRange getTimeRange(const otio::Timeline* timeline) {
     const auto globalStart = timeline->global_start_time();
     const opentime::RationalTime start = globalStart ? globalStart->rescaled_to(duration->rate())
                                                      : opentime::RationalTime(0, duration->rate());
-    return opentime::TimeRange(start, *duration);
+    return opentime::TimeRange(start, toWholeFrames(*duration));
 }
 
 } // namespace timeline

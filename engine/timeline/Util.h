@@ -81,8 +81,14 @@ std::vector<std::string> getExtensions(int types, const std::shared_ptr<system::
 std::optional<opentime::RationalTime> getDuration(const opentimelineio::Timeline*,
                                                   const std::string& kind);
 
+//! A duration in whole frames of its rate: a last part of a frame counts as a frame, since
+//! that frame starts inside the duration (clips of different rates laid end to end end
+//! between two frames of the larger rate). Within a millionth of a frame of a whole number
+//! the duration is that number.
+opentime::RationalTime toWholeFrames(const opentime::RationalTime&);
+
 //! The time range of a timeline: its global start and the video duration (else the audio
-//! duration); the invalid range without either.
+//! duration), in whole frames (`toWholeFrames`); the invalid range without either.
 opentime::TimeRange getTimeRange(const opentimelineio::Timeline*);
 
 } // namespace timeline

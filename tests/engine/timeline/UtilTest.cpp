@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -256,6 +257,22 @@ TEST(TimelineUtil, TimeRangeOfTimelines) {
         << text({getTimeRange(video)});
     const otio::Composable* gap = track->children()[0];
     EXPECT_EQ(video->tracks(), getRoot(gap));
+
+    // Clips of two rates end between two frames of the larger: the frame that starts inside
+    // is the timeline's last (155 frames at 24 and 1.33 at 25 make 162.79, shown as 163).
+    Retainer mixed(new otio::Timeline());
+    mixed->set_tracks(new otio::Stack());
+    auto cut = new otio::Track();
+    cut->append_child(new otio::Gap(TimeRange(0, 155, 24)));
+    cut->append_child(new otio::Gap(TimeRange(0, 4.0 / 3.0, 25)));
+    mixed->tracks()->append_child(cut);
+    EXPECT_TRUE(same(TimeRange(0, 163, 25), getTimeRange(mixed))) << text({getTimeRange(mixed)});
+    // Whole durations stay as they are, also off by a rounding error.
+    for (const double value : {0.0, 96.0, 96.0000001, 95.9999999}) {
+        EXPECT_EQ(RationalTime(std::round(value), 25), toWholeFrames(RationalTime(value, 25)))
+            << value;
+    }
+    EXPECT_EQ(RationalTime(97, 25), toWholeFrames(RationalTime(96.01, 25)));
 }
 
 TEST(TimelineUtil, CacheDirectionReadsLabelsIgnoringCase) {
