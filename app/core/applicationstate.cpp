@@ -247,6 +247,22 @@ std::vector<std::string> ApplicationState::GetAllSupportedExt() const {
     return out;
 }
 
+std::vector<std::string> ApplicationState::GetSupportedTimelineExt() const {
+    return {"otio"};
+}
+
+bool ApplicationState::IsExtForPlaylistItem(const std::string& suffix) const {
+    const QString lower = QString::fromStdString(suffix).toLower();
+    for (const auto& list : {GetAllSupportedExt(), GetSupportedTimelineExt()}) {
+        for (const std::string& ext : list) {
+            if (lower == QString::fromStdString(ext)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool ApplicationState::IsExtForVideo(std::string& extension) const {
     if (extension.empty()) {
         return false;

@@ -121,6 +121,11 @@ public:
     std::vector<std::string> GetSupportedImageExt() const;
     std::vector<std::string> GetSupportedAudioExt() const;
     std::vector<std::string> GetAllSupportedExt() const;
+    //! Editorial timelines the player opens as one item ("otio"), beside the media above.
+    std::vector<std::string> GetSupportedTimelineExt() const;
+    //! Whether a file of this suffix (any case, without the dot) is added as an item: media
+    //! of `GetAllSupportedExt` or a timeline of `GetSupportedTimelineExt`.
+    bool IsExtForPlaylistItem(const std::string& suffix) const;
     bool IsExtForVideo(std::string& extension) const;
     bool FileExtensionValidForFileSuffix(QString& suffix) const;
 

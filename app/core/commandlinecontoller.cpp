@@ -113,10 +113,9 @@ std::string bareFileName(const std::string& arg, std::string& why) {
     if ("mvs" == suffix) {
         return "o";
     }
-    for (const auto& ext : GetApplicationState()->GetAllSupportedExt()) {
-        if (ext == suffix) {
-            return "a";
-        }
+    // What Files > Add Media adds: media and timelines.
+    if (GetApplicationState()->IsExtForPlaylistItem(suffix)) {
+        return "a";
     }
     why = "not a media or session file";
     return {};

@@ -450,6 +450,14 @@ TEST_F(ApplicationStateTest, SupportedExtensions) {
     QString dotted = ".pdf";
     EXPECT_FALSE(state->FileExtensionValidForFileSuffix(dotted));
     EXPECT_EQ(dotted, ".pdf");
+
+    // Playlist items: the media above and timelines; nothing else.
+    for (const char* suffix : {"mov", "PDF", "otio", "OTIO", "exr"}) {
+        EXPECT_TRUE(state->IsExtForPlaylistItem(suffix)) << suffix;
+    }
+    for (const char* suffix : {"", "mvs", "txt", ".otio"}) {
+        EXPECT_FALSE(state->IsExtForPlaylistItem(suffix)) << suffix;
+    }
 }
 
 TEST_F(ApplicationStateTest, FolderAndNameHelpers) {

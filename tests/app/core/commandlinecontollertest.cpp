@@ -21,6 +21,7 @@ protected:
         std::ofstream(dir / "b.mov") << "x";
         std::ofstream(dir / "S.MVS") << "{}";
         std::ofstream(dir / "notes.txt") << "x";
+        std::ofstream(dir / "cut.OTIO") << "{}";
         std::filesystem::create_directories(dir / "folder");
     }
     void TearDown() override {
@@ -68,6 +69,8 @@ TEST_F(CommandLine, ParsesTheOptionTable) {
         {{"prog", p("missing.mov"), mov}, true, {"a=" + mov}},
         {{"prog", "-missing.mov", mov}, false, {}},
         {{"prog", p("S.MVS")}, true, {"o=" + p("S.MVS")}},
+        // A timeline is added as Files > Add Media adds it.
+        {{"prog", p("cut.OTIO"), mov}, true, {"a=" + p("cut.OTIO"), "a=" + mov}},
         {{"prog", "-a", mov, "duruvadezira://mirelo/addasset?asset_ids=1", "--nosuch"}, true, {}},
         {{"prog", "-s", "--logpython"}, true, {"s=", "logpython="}},
         {{"prog", "--debugwebengine", "-a", mov}, true, {"a=" + mov}},
