@@ -363,22 +363,28 @@ std::vector<ShotgunPreviewNote> MainWindow::GatherShotgunNotes(bool& hostError) 
         const bool sequence = movie->shotgunSequence.id != -1;
         ShotgunPreviewNote note;
         for (Movie* source : shotgunNoteSources(*playlist, *movie)) {
-            // A sequence's notes are numbered along the sequence.
+            // A sequence's notes are numbered along the sequence; a frame of a member's handles
+            // is not in it (-1) and stays on the member's own note.
             auto frameOf = [&](int frame) {
                 return sequence ? media->SourceMovieAndFrameToSeqeunceFrame(id, source->id, frame)
                                 : frame;
             };
             for (DisplayStoreEntryNote* frameNote : store->GetNotes(source->id)) {
-                if (!frameNote->text.isEmpty()) {
-                    note.content += frameSection(frameOf(frameNote->frameNumber), frameNote->text);
+                const int frame = frameOf(frameNote->frameNumber);
+                if (!frameNote->text.isEmpty() && frame >= 0) {
+                    note.content += frameSection(frame, frameNote->text);
                 }
             }
-            for (const int frame : store->GetAnnotatedFramesOnMovie(source->id, false, false)) {
-                for (const QString& path : savedImagesOfFrame(*source, frame)) {
+            for (const int annotated : store->GetAnnotatedFramesOnMovie(source->id, false, false)) {
+                const int frame = frameOf(annotated);
+                if (frame < 0) {
+                    continue;
+                }
+                for (const QString& path : savedImagesOfFrame(*source, annotated)) {
                     ShotGunAttachment attachment;
                     attachment.url = path;
                     attachment.imageUrl = path;
-                    attachment.frame = frameOf(frame);
+                    attachment.frame = frame;
                     attachment.uploadPending = true;
                     note.attachments.push_back(attachment);
                 }

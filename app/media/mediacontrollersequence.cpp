@@ -141,14 +141,18 @@ int MediaController::SourceMovieAndFrameToSeqeunceFrame(unsigned int sequenceIte
         }
         const double d = member->fps;
         const bool differ = c != d && std::fabs(d - c) >= 0.001;
+        const int length = memberLength(*member);
         if (id == memberId) {
             int frame = memberFrame - member->inHandle;
+            // A frame of its handles is not in the sequence.
+            if (frame < 0 || frame >= length) {
+                return -1;
+            }
             if (differ) {
                 frame = convert(frame, d, c);
             }
             return total + frame;
         }
-        const int length = memberLength(*member);
         total += differ ? convert(length, d, c) : length;
     }
     return -1;

@@ -341,4 +341,30 @@ TEST_F(NoteExports, FlowSequencesExportTheirMembersNotesNumberedAlongTheSequence
             EXPECT_EQ(expected.attachmentFrames, frames);
         }
     }
+
+    // The close-up cut with handles of 6 and 2: its frame 5 (note and drawing) is a handle
+    // frame, not in the sequence's note, where it would have been frame -1; the wide shot's
+    // note moves with the close-up's in handle no more. On the close-up's own note it stays.
+    close->inHandle = 6;
+    close->outHandle = 2;
+    noteOn(close, 30, "Inside the cut");
+    sequence->shotgunSequence.members = {ShotgunSequenceMember{101}, ShotgunSequenceMember{102}};
+    wide->shotgunProjectId = -1;
+    close->shotgunProjectId = -1;
+    bool hostError = true;
+    std::vector<ShotgunPreviewNote> notes = window->GatherShotgunNotes(hostError);
+    ASSERT_EQ(1U, notes.size());
+    EXPECT_EQ("-- Frame: 3 --\nWide\n\n-- Frame: 73 --\nInside the cut\n\n", notes[0].content)
+        << "48 frames of the wide shot, then the close-up's frame 30 - 6";
+    EXPECT_TRUE(notes[0].attachments.empty()) << notes[0].attachments[0].frame;
+    close->shotgunProjectId = 12;
+    notes = window->GatherShotgunNotes(hostError);
+    ASSERT_EQ(2U, notes.size());
+    const auto own = std::find_if(notes.begin(), notes.end(), [&](const ShotgunPreviewNote& n) {
+        return n.movieId == static_cast<int>(close->id);
+    });
+    ASSERT_NE(notes.end(), own);
+    EXPECT_EQ("-- Frame: 6 --\nClose\n\n-- Frame: 31 --\nInside the cut\n\n", own->content);
+    ASSERT_EQ(1U, own->attachments.size());
+    EXPECT_EQ(5, own->attachments[0].frame);
 }
