@@ -99,6 +99,46 @@ void CommentActions::currentItemAndFrame(unsigned int& item, int& frame) {
     }
 }
 
+void CommentActions::noteFrameAndDuration(unsigned int& item, int& frame, int& duration) {
+    ViewController* view = ViewController::instance.get();
+    MediaController* media = GetMediaController();
+    if (!view) {
+        return;
+    }
+    // The frame, or the in/out range around it, of what is shown.
+    int shown = 0;
+    view->SetFrameAndDurationWithRange(shown, duration);
+    if (!isSequenceItem(media->currentMovieId)) {
+        frame = shown;
+        return;
+    }
+    // On a sequence: the member shown at the range's start and its own frames.
+    memberRange(shown, duration, item, frame, duration);
+}
+
+void CommentActions::memberRange(int first, int length, unsigned int& item, int& frame,
+                                 int& duration) {
+    MediaController* media = GetMediaController();
+    media->SeqeunceFrameToSourceMovieAndFrame(first, item, frame);
+    duration = 0;
+    if (length <= 0) {
+        return;
+    }
+    // The range ends where it ends in the member, or with the member's last frame in the cut.
+    unsigned int lastItem = MovieIndex_Invalid;
+    int last = -1;
+    media->SeqeunceFrameToSourceMovieAndFrame(first + length, lastItem, last);
+    if (lastItem != item) {
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->Lock();
+        if (const Movie* member = playlist->GetMovie(item)) {
+            last = member->totalNumberFrames - member->outHandle - 1;
+        }
+        playlist->UnLock();
+    }
+    duration = std::max(0, last - frame);
+}
+
 void CommentActions::showSortOrder() {
     QSignalBlocker blocker(form().sortOrder);
     form().sortOrder->setCurrentIndex(0 == GetApplicationState()->mireloNotesSortOrder ? 0 : 1);
@@ -483,6 +523,8 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
         int frame = 0;
         currentItemAndFrame(item, frame);
         QImage thumbnail = annotationview::SaveCurrentFrameForNoteThumbnail(item, frame);
+        int duration = 0;
+        noteFrameAndDuration(item, frame, duration);
         DisplayStoreEntryNote* note = newNoteByUser();
         note->movieId = item;
         PlaylistController* playlist = GetPlaylistController();
@@ -493,12 +535,7 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
         playlist->UnLock();
         note->internal = form().internal->isChecked();
         note->colour = GetApplicationState()->currentNoteColour;
-        int noteFrame = frame;
-        int duration = 0;
-        if (ViewController* view = ViewController::instance.get()) {
-            view->SetFrameAndDurationWithRange(noteFrame, duration);
-        }
-        note->frameNumber = noteFrame;
+        note->frameNumber = frame;
         note->frameDuration = duration;
         giveThumbnail(note, thumbnail);
         pendingNote = note;
@@ -612,11 +649,20 @@ void CommentActions::submitEntry() {
             note->text = form().entry->toPlainText();
             const int in = media->GetInPoint();
             const int out = media->GetOutPoint();
-            if (-1 != in && -1 != out &&
-                (in != note->frameNumber || out - in != note->frameDuration)) {
-                note->frameNumber = in;
-                note->frameDuration = out - in;
-                moved = true;
+            if (-1 != in && -1 != out) {
+                // The range is the sequence's: the note keeps its member's own frames.
+                unsigned int rangeItem = note->movieId;
+                int first = in;
+                int length = out - in;
+                if (isSequenceItem(media->currentMovieId)) {
+                    memberRange(in, out - in, rangeItem, first, length);
+                }
+                if (rangeItem == note->movieId &&
+                    (first != note->frameNumber || length != note->frameDuration)) {
+                    note->frameNumber = first;
+                    note->frameDuration = length;
+                    moved = true;
+                }
             }
             noteItem = note->movieId;
             frame = note->frameNumber;

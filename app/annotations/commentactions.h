@@ -200,6 +200,13 @@ private:
     class QTimer* ageTicker = nullptr;
     //! The current item and frame, a sequence's mapped to its member.
     static void currentItemAndFrame(unsigned int& item, int& frame);
+    //! A new comment's item, frame and duration: the current frame, or the in/out range around
+    //! it (`ViewController::SetFrameAndDurationWithRange`); on a sequence the member shown at
+    //! its start with the member's own frames. Left as given without a view.
+    static void noteFrameAndDuration(unsigned int& item, int& frame, int& duration);
+    //! A range of frames of the current sequence as the member shown at its first frame, that
+    //! member's frame there and the range's length in the member (cut at the member's end).
+    static void memberRange(int first, int length, unsigned int& item, int& frame, int& duration);
     //! The entry box's text differs from the note's, or its frame holds drawings to post.
     bool hasChanges(DisplayStoreEntryNote* note);
     //! Posts the active note first when it has changes and the user says so.

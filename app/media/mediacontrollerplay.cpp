@@ -333,6 +333,30 @@ void MediaController::SetFrameAndDuration(unsigned int movieId, int frame, int d
     if (MovieIndex_Invalid == movieId || -1 == frame) {
         return;
     }
+    if (movieId != currentMovieId && MovieIndex_Invalid != currentMovieId) {
+        // A member's comment shown on the current sequence goes to its frame there; one on a
+        // frame outside the cut opens the member itself.
+        PlaylistController* playlist = GetPlaylistController();
+        std::unique_lock<std::recursive_mutex> lock(playlist->GetMutex());
+        if (playlist->GetMovie(currentMovieId)->MovieInSequence(movieId)) {
+            const int first = SourceMovieAndFrameToSeqeunceFrame(currentMovieId, movieId, frame);
+            if (first >= 0) {
+                int last = duration > 0 ? SourceMovieAndFrameToSeqeunceFrame(
+                                              currentMovieId, movieId, frame + duration)
+                                        : first;
+                if (last < first) {
+                    // The range runs past the cut: it ends with the member's last frame.
+                    const Movie* member = playlist->GetMovie(movieId);
+                    last = SourceMovieAndFrameToSeqeunceFrame(
+                        currentMovieId, movieId, member->totalNumberFrames - member->outHandle - 1);
+                }
+                lock.unlock();
+                movieId = currentMovieId;
+                frame = first;
+                duration = duration > 0 ? std::max(0, last - first) : 0;
+            }
+        }
+    }
     if (movieId != currentMovieId) {
         PlaylistController* playlist = GetPlaylistController();
         {

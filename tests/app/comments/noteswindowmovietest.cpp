@@ -3,6 +3,7 @@
 // editor for a person to look at.
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/annotations/framenotescell.h"
 #include "app/annotations/noteswindow.h"
 #include "app/core/applicationhooks.h"
@@ -14,6 +15,7 @@
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
+#include "app/viewer/viewcontroller.h"
 
 #include "tests/app/support/apptestsupport.h"
 #include "tests/support/TestSupport.h"
@@ -43,6 +45,23 @@ QString generatedMovie() {
     ffmpeg.start("ffmpeg",
                  {"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24",
                   "-frames:v", "96", "-c:v", "libx264", "-pix_fmt", "yuv420p", file});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        return QString();
+    }
+    return file;
+}
+
+//! A movie of testsrc2 at a rate and length of its own, for sequences of mixed rates.
+QString generatedMovie(const QString& name, int rate, int frames) {
+    const QString file = QDir(mirelo::apptest::testHome()).filePath(name);
+    if (QFile::exists(file)) {
+        return file;
+    }
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-y", "-v", "error", "-f", "lavfi", "-i",
+                  QString("testsrc2=size=320x180:rate=%1").arg(rate), "-frames:v",
+                  QString::number(frames), "-c:v", "libx264", "-pix_fmt", "yuv420p", file});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         return QString();
     }
@@ -113,6 +132,17 @@ protected:
         QTest::keyClick(window->ui->textEdit_addFrameComment, Qt::Key_Return);
         allowRefresh();
     }
+    //! Waits for the media controller to stand on the item and frame.
+    static bool standsOn(unsigned int item, int frame) {
+        QElapsedTimer timer;
+        timer.start();
+        MediaController* media = GetMediaController();
+        while ((media->currentMovieId != item || media->GetCurrentFrame() != frame) &&
+               timer.elapsed() < 10000) {
+            QTest::qWait(10);
+        }
+        return media->currentMovieId == item && media->GetCurrentFrame() == frame;
+    }
     void allowRefresh() {
         window->refreshTimer.invalidate();
         window->updateUserInterface();
@@ -170,5 +200,108 @@ TEST_F(NotesWindowMovieTest, CommentsTypedRepliedAndShownWithAnOpenEditor) {
     EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/noteswindow_comments.png"));
     EXPECT_EQ(4U, window->cells().size());
     window->CancelNoteEdit();
+    window->hide();
+}
+
+//! A sequence of three movies at 24 and 25 fps with handles: a comment with a drawing posted on
+//! the sequence is the member's, at the member's own frame; it shows at the sequence's frame in
+//! the sequence and at its own in the member, and a click goes there in each.
+TEST_F(NotesWindowMovieTest, ACommentOnASequenceIsTheMembersAtItsOwnFrame) {
+    PlaylistController* playlist = GetPlaylistController();
+    struct Member {
+        const char* file;
+        int rate, frames, in, out;
+    };
+    const Member members[] = {
+        {"seq-a.mp4", 24, 30, 2, 3}, {"seq-b.mp4", 25, 40, 4, 2}, {"seq-c.mp4", 24, 30, 1, 1}};
+    std::vector<unsigned int> ids;
+    for (const Member& member : members) {
+        const QString file = generatedMovie(member.file, member.rate, member.frames);
+        ASSERT_FALSE(file.isEmpty()) << member.file;
+        Movie* item = playlist->NewMovie(file.toStdString());
+        item->filePath = file.toStdString();
+        item->isMovieFile = true;
+        item->type = 1;
+        item->fps = static_cast<float>(member.rate);
+        item->totalNumberFrames = member.frames;
+        item->inHandle = member.in;
+        item->outHandle = member.out;
+        ids.push_back(item->id);
+    }
+    std::string name = "Cut";
+    playlist->AddSeqeuenceFile(ids, name, false, nullptr);
+    const unsigned int sequence =
+        playlist->GetMoviePlaylistPosition(static_cast<int>(playlist->GetNumberOfMovies()) - 1)->id;
+    ASSERT_EQ(ids, playlist->GetMovie(sequence)->sequenceMembers);
+    ASSERT_TRUE(GetMediaController()->LoadMedia(sequence, 0));
+    // The program's view controller, which gives a new comment its frame and range.
+    GetViewController();
+    window = getNotesWindow();
+    window->resize(640, 1040);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    allowRefresh();
+
+    // The sequence's first frame is the first member's in handle frame.
+    postAt(0, "Head of the cut");
+    DisplayStore* store = GetDisplayStore();
+    DisplayStoreEntryNote* head = store->GetNote(ids[0], members[0].in);
+    ASSERT_NE(nullptr, head) << "not at the first member's frame " << members[0].in;
+    EXPECT_EQ("Head of the cut", head->text);
+
+    // The second member's frame 19, drawn on and commented.
+    const unsigned int b = ids[1];
+    const int shown = GetMediaController()->SourceMovieAndFrameToSeqeunceFrame(sequence, b, 19);
+    ASSERT_GT(shown, 0);
+    unsigned int atItem = 0;
+    int atFrame = -1;
+    GetMediaController()->SeqeunceFrameToSourceMovieAndFrame(shown, atItem, atFrame);
+    ASSERT_EQ(b, atItem);
+    ASSERT_EQ(19, atFrame);
+    auto* stroke = new DisplayStoreEntryLine(0);
+    stroke->movieId = b;
+    stroke->frameNumber = 19;
+    stroke->points = {{1.0F, 0.1F, 0.5F}, {1.0F, 0.9F, 0.5F}};
+    ASSERT_TRUE(store->AddDisplayEntry(stroke, false));
+    postAt(shown, "Too dark on B");
+    DisplayStoreEntryNote* note = store->GetNote(b, 19);
+    ASSERT_NE(nullptr, note) << "the comment is not on the member at its frame 19";
+    EXPECT_EQ("Too dark on B", note->text);
+    EXPECT_EQ(0, note->frameDuration);
+    EXPECT_FALSE(note->annotations.isEmpty()) << "the drawing of the frame went with it";
+
+    const auto cellOf = [&](const DisplayStoreEntryNote* wanted) -> FrameNotesCell* {
+        allowRefresh();
+        for (FrameNotesCell* cell : window->cells()) {
+            if (cell->noteId == wanted->id) {
+                return cell;
+            }
+        }
+        return nullptr;
+    };
+    // In the sequence, with the playhead elsewhere on the member (the list holds the notes of
+    // the member shown): at the sequence's frame (counted from 1), and a click goes there.
+    GetMediaController()->SendSetPlayState(0.0, shown + 3, true);
+    ASSERT_TRUE(standsOn(sequence, shown + 3));
+    FrameNotesCell* cell = cellOf(note);
+    ASSERT_NE(nullptr, cell);
+    EXPECT_EQ(QString("Frame: %1").arg(shown + 1), cell->ui->frameNumber->text());
+    QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_TRUE(standsOn(sequence, shown)) << GetMediaController()->currentMovieId << " at "
+                                           << GetMediaController()->GetCurrentFrame();
+    EXPECT_NE(nullptr, cellOf(note)) << "the note left the list at its own frame";
+    QTest::qWait(100);
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(window->grab().toImage().save(QString(MIRELO_TEST_OUTPUT) +
+                                              "/noteswindow_sequence_comments.png"));
+
+    // In the member: at its own frame, and a click goes there.
+    ASSERT_TRUE(GetMediaController()->LoadMedia(b, 0));
+    ASSERT_TRUE(standsOn(b, 0));
+    cell = cellOf(note);
+    ASSERT_NE(nullptr, cell);
+    EXPECT_EQ("Frame: 20", cell->ui->frameNumber->text());
+    QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_TRUE(standsOn(b, 19)) << GetMediaController()->GetCurrentFrame();
     window->hide();
 }
