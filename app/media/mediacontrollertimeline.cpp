@@ -11,6 +11,7 @@
 #include <engine/otio/ExternalReference.h>
 #include <engine/otio/Gap.h>
 #include <engine/otio/ImageSequenceReference.h>
+#include <engine/timeline/Util.h>
 
 #include <cmath>
 
@@ -45,6 +46,14 @@ TimeRange videoRange(const ClipFacts& f) {
         start = RationalTime(f.inHandle + startValue, f.rate);
     }
     return TimeRange(start, RationalTime(duration, f.rate));
+}
+
+RationalTime playedLength(const std::vector<ClipFacts>& members) {
+    RationalTime sum(0, 1);
+    for (const ClipFacts& member : members) {
+        sum += videoRange(member).duration();
+    }
+    return vl::timeline::toWholeFrames(sum);
 }
 
 TimeRange audioRange(const ClipFacts& f) {

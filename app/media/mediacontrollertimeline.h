@@ -11,6 +11,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 class Movie;
 
@@ -32,6 +33,11 @@ struct ClipFacts {
 
 //! The facts of an item; with `roundRate` the rate is rounded to three decimals.
 ClipFacts factsOf(const Movie& movie, bool roundRate);
+
+//! What the members' video clips play laid end to end, as a track sums them (at the largest
+//! of their rates) and the player counts them (in whole frames, `vl::timeline::toWholeFrames`).
+//! Zero frames at rate 1 without a member.
+opentime::RationalTime playedLength(const std::vector<ClipFacts>& members);
 
 //! The source range of a movie item's video (and of its gaps).
 opentime::TimeRange videoRange(const ClipFacts&);

@@ -805,6 +805,7 @@ void PlaylistController::ValidateOcioProfiles() {
 void PlaylistController::RefreshPlaylistViews() {
     playlistneighbours::refreshMainWindow();
     playlistneighbours::refreshPlaylistPanel();
+    playlistneighbours::refreshSequenceEditor();
     playlistneighbours::refreshFlowBrowser();
     playlistneighbours::refreshOrvaneBrowser();
     if (GetApplicationState()->preferredMireloBrowserUI != 0) {

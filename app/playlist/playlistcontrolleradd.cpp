@@ -255,6 +255,8 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     }
     playlistneighbours::updateBannerText();
     playlistneighbours::refreshPlaylistPanel();
+    // An open sequence editor offers the new item at once.
+    playlistneighbours::refreshSequenceEditor();
     playlistneighbours::refreshNotesWindow();
     if (playlistneighbours::sidebarNotesVisible()) {
         playlistneighbours::refreshSidebar();

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 PlaylistTable::PlaylistTable(QWidget* parent)
@@ -52,6 +53,48 @@ std::vector<unsigned int> PlaylistTable::SelectedMovies() {
         }
     }
     return ids;
+}
+
+std::vector<unsigned int> PlaylistTable::ItemIdsOf(const QMimeData* data) {
+    std::vector<unsigned int> ids;
+    if (!data || !data->hasFormat(ItemIdsMimeType)) {
+        return ids;
+    }
+    for (const QByteArray& line : data->data(ItemIdsMimeType).split('\n')) {
+        bool ok = false;
+        const unsigned int id = line.trimmed().toUInt(&ok);
+        if (ok) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+QMimeData* PlaylistTable::mimeData(const QList<QTableWidgetItem*>& items) const {
+    QMimeData* data = QTableWidget::mimeData(items);
+    if (!data) {
+        return data;
+    }
+    std::vector<int> rows;
+    for (const QTableWidgetItem* item : items) {
+        if (item && std::find(rows.begin(), rows.end(), item->row()) == rows.end()) {
+            rows.push_back(item->row());
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [this](int a, int b) {
+        return verticalHeader()->visualIndex(a) < verticalHeader()->visualIndex(b);
+    });
+    QByteArray ids;
+    for (const int row : rows) {
+        unsigned int id = 0;
+        if (RowMovie(row, id)) {
+            ids += QByteArray::number(id) + '\n';
+        }
+    }
+    if (!ids.isEmpty()) {
+        data->setData(ItemIdsMimeType, ids);
+    }
+    return data;
 }
 
 void PlaylistTable::mousePressEvent(QMouseEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QTableWidget>
 
+class QMimeData;
+
 #include <vector>
 
 //! A table of playlist rows: the side panel's playlist, the asset-service browser's playlist
@@ -22,6 +24,12 @@ public:
     //! The role of the thumbnail cell (column 0) that holds the row's item id.
     static constexpr int ItemIdRole = Qt::UserRole + 2;
 
+    //! The format a drag of rows carries their items in (decimal ids, one a line), for views
+    //! outside the table such as the sequence editor.
+    static constexpr const char* ItemIdsMimeType = "application/x-mirelo-playlist-items";
+    //! The items a drag from a playlist table carries, in row order; none for other data.
+    static std::vector<unsigned int> ItemIdsOf(const QMimeData* data);
+
     //! The side panel's table: right clicks open its playlist menu, keys stay in the table.
     bool sidebarTable = false;
     //! The asset-service browser's table: right clicks open that browser's menu.
@@ -33,4 +41,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    //! The base's data of the dragged cells and the rows' items (`ItemIdsMimeType`).
+    QMimeData* mimeData(const QList<QTableWidgetItem*>& items) const override;
 };

@@ -3,10 +3,15 @@
 #include "app/core/applicationstate.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/media/mediacontrollertimeline.h"
 #include "app/playlist/playlistneighbours.h"
+#include "app/playlist/playlisttable.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,11 +22,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <mutex>
 
-//! The members' table: a row dragged inside it is handed to the editor as a move, which fills
-//! the rows again (the table never moves its own rows).
+//! The members' table: a row dragged inside it is handed to the editor as a move, and rows
+//! dragged from a playlist table as members to add at the drop place; the editor then fills
+//! the rows again (the table never moves or copies rows itself).
 class SequenceMemberTable : public QTableWidget {
 public:
     using QTableWidget::QTableWidget;
@@ -29,9 +36,52 @@ public:
     //! Told the row dragged and the place it was dropped at (0 before the first row, the row
     //! count after the last).
     std::function<void(int from, int place)> rowDropped;
+    //! Told the playlist items dropped and the place, as `rowDropped`.
+    std::function<void(const std::vector<unsigned int>& items, int place)> itemsDropped;
+
+    //! A cell's editor is open.
+    bool editing() const { return EditingState == state(); }
 
 protected:
+    static bool fromPlaylist(const QDropEvent* event) {
+        return !PlaylistTable::ItemIdsOf(event->mimeData()).empty();
+    }
+    // The playlist offers its rows as a move; the drop takes them as Ignore, so the playlist
+    // table removes nothing after the drag.
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (fromPlaylist(event)) {
+            event->acceptProposedAction();
+            return;
+        }
+        QTableWidget::dragEnterEvent(event);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (fromPlaylist(event)) {
+            event->acceptProposedAction();
+            return;
+        }
+        QTableWidget::dragMoveEvent(event);
+    }
+    //! Where rows dropped from outside go: before the row under the point, or after it when
+    //! the point is in its lower half; after the last row below the rows.
+    int placeAt(const QPoint& point) const {
+        const int row = rowAt(point.y());
+        if (row < 0) {
+            return rowCount();
+        }
+        const QRect rect = visualRect(model()->index(row, 0));
+        return point.y() > rect.center().y() ? row + 1 : row;
+    }
     void dropEvent(QDropEvent* event) override {
+        const std::vector<unsigned int> items = PlaylistTable::ItemIdsOf(event->mimeData());
+        if (!items.empty()) {
+            event->setDropAction(Qt::IgnoreAction);
+            event->accept();
+            if (itemsDropped) {
+                itemsDropped(items, placeAt(event->position().toPoint()));
+            }
+            return;
+        }
         if (event->source() != this) {
             event->ignore();
             return;
@@ -62,7 +112,34 @@ protected:
 
 namespace {
 
-enum Column { Thumbnail, Name, Frames, In, Out, Length, Note, ColumnCount };
+//! "Add from playlist": its list is made again from the playlist each time it opens, so items
+//! that arrived since the last refresh are offered.
+class AddChoiceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> aboutToOpen;
+
+    void showPopup() override {
+        if (aboutToOpen) {
+            aboutToOpen();
+        }
+        QComboBox::showPopup();
+    }
+};
+
+enum Column {
+    Thumbnail,
+    Name,
+    Frames,
+    Rate,
+    In,
+    Out,
+    Length,
+    FirstTimecode,
+    LastTimecode,
+    Note,
+    ColumnCount
+};
 
 //! What the rows show of a member, read under the playlist lock.
 struct MemberFacts {
@@ -71,8 +148,12 @@ struct MemberFacts {
     int totalFrames = -1;
     QImage thumbnail;
     bool hasFile = false;
+    //! A path that names no file on disk any more.
+    bool fileMissing = false;
     bool downloading = false;
     QStringList otherSequences;
+    //! Its clip as the sequence's timeline makes it (handles as the movie has them).
+    mediatimeline::ClipFacts clip;
 };
 
 MemberFacts factsOf(unsigned int id, unsigned int edited) {
@@ -88,7 +169,10 @@ MemberFacts factsOf(unsigned int id, unsigned int edited) {
     facts.totalFrames = movie->totalNumberFrames;
     facts.thumbnail = movie->thumbnail;
     facts.hasFile = !movie->filePath.empty();
+    facts.fileMissing =
+        facts.hasFile && !QFileInfo::exists(QString::fromStdString(movie->filePath));
     facts.downloading = movie->downloading;
+    facts.clip = mediatimeline::factsOf(*movie, true);
     for (const unsigned int other : playlist->GetPlaylistOrder()) {
         Movie* sequence = playlist->GetMoviePtr(other);
         if (sequence && other != edited && sequence->MovieInSequence(id)) {
@@ -99,13 +183,71 @@ MemberFacts factsOf(unsigned int id, unsigned int edited) {
 }
 
 bool playsInSequence(const MemberFacts& facts) {
-    return facts.exists && facts.hasFile && !facts.downloading;
+    return facts.exists && facts.hasFile && !facts.fileMissing && !facts.downloading;
+}
+
+QString rateText(double rate) {
+    return rate > 0.0 ? QString::number(rate, 'g', 8) : QStringLiteral("-");
+}
+
+//! A frame of a member as HH:MM:SS:FF at its whole rate, counted from the media's own start.
+QString timecodeOf(const mediatimeline::ClipFacts& clip, int frame) {
+    const long long rate = std::llround(clip.rate);
+    if (rate <= 0) {
+        return QStringLiteral("-");
+    }
+    const long long start =
+        clip.startRate > 0.0 ? std::llround(clip.startValue * clip.rate / clip.startRate) : 0;
+    const long long u = std::max(0LL, start + frame);
+    return QString::asprintf("%02lld:%02lld:%02lld:%02lld", (u / (3600 * rate)) % 24,
+                             (u / (60 * rate)) % 60, (u / rate) % 60, u % rate);
+}
+
+//! Writes the timelines of the other sequences that play one of these movies again: the
+//! handles are the movies', so those sequences changed too.
+void rebuildSequencesWith(const std::vector<unsigned int>& movies, unsigned int edited) {
+    if (movies.empty()) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    struct Rebuild {
+        unsigned int id;
+        std::string name;
+        std::vector<unsigned int> members;
+    };
+    std::vector<Rebuild> rebuilds;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        for (const unsigned int id : playlist->GetPlaylistOrder()) {
+            Movie* sequence = playlist->GetMoviePtr(id);
+            if (!sequence || id == edited || !sequence->IsSequence()) {
+                continue;
+            }
+            const bool shares = std::any_of(movies.begin(), movies.end(), [sequence](unsigned m) {
+                return sequence->MovieInSequence(m);
+            });
+            if (shares) {
+                rebuilds.push_back({id, sequence->name, sequence->sequenceMembers});
+            }
+        }
+    }
+    for (const Rebuild& rebuild : rebuilds) {
+        playlist->UpdateSequence(rebuild.id, rebuild.name, rebuild.members);
+    }
 }
 
 } // namespace
 
 bool SequenceMemberQualifies(const Movie& movie) {
-    return 1 == movie.type && !movie.IsSequence() && !movie.audioOnly;
+    if (1 != movie.type || movie.IsSequence() || movie.audioOnly) {
+        return false;
+    }
+    // A timeline is no clip: the sequence's timeline can not hold it.
+    const std::string& path = movie.filePath.empty() ? movie.sourceFilePath : movie.filePath;
+    const std::string suffix =
+        QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+    const std::vector<std::string> timelines = GetApplicationState()->GetSupportedTimelineExt();
+    return std::find(timelines.begin(), timelines.end(), suffix) == timelines.end();
 }
 
 QString SequenceHandleProblem(int totalFrames, int inHandle, int outHandle) {
@@ -145,7 +287,7 @@ SequenceDialog::SequenceDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName("SequenceDialog");
     setWindowTitle(tr("Sequence"));
-    resize(820, 420);
+    resize(1000, 420);
 
     auto* layout = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;
@@ -157,8 +299,9 @@ SequenceDialog::SequenceDialog(QWidget* parent)
 
     _table = new SequenceMemberTable(0, ColumnCount);
     _table->setObjectName("tableSequenceMembers");
-    _table->setHorizontalHeaderLabels({QString(), tr("Name"), tr("Frames"), tr("In Handle"),
-                                       tr("Out Handle"), tr("Length"), tr("Note")});
+    _table->setHorizontalHeaderLabels({QString(), tr("Name"), tr("Frames"), tr("Rate"),
+                                       tr("In Handle"), tr("Out Handle"), tr("Length"), tr("In"),
+                                       tr("Out"), tr("Note")});
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setSelectionMode(QAbstractItemView::SingleSelection);
     _table->setDragEnabled(true);
@@ -171,8 +314,11 @@ SequenceDialog::SequenceDialog(QWidget* parent)
     _table->horizontalHeader()->setStretchLastSection(true);
     _table->setColumnWidth(Thumbnail, 72);
     _table->setColumnWidth(Name, 200);
-    for (const int column : {Frames, In, Out, Length}) {
-        _table->setColumnWidth(column, 80);
+    for (const int column : {Frames, Rate, In, Out, Length}) {
+        _table->setColumnWidth(column, 70);
+    }
+    for (const int column : {FirstTimecode, LastTimecode}) {
+        _table->setColumnWidth(column, 90);
     }
     _table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
@@ -185,7 +331,9 @@ SequenceDialog::SequenceDialog(QWidget* parent)
     _down->setObjectName("pushButtonMoveDown");
     _remove = new QPushButton(tr("Remove"));
     _remove->setObjectName("pushButtonRemove");
-    _addChoices = new QComboBox;
+    auto* addChoices = new AddChoiceBox;
+    addChoices->aboutToOpen = [this] { fillAddChoices(); };
+    _addChoices = addChoices;
     _addChoices->setObjectName("comboBoxAddMember");
     _addChoices->setMinimumWidth(200);
     _add = new QPushButton(tr("Add"));
@@ -221,6 +369,9 @@ SequenceDialog::SequenceDialog(QWidget* parent)
     connect(this, &SequenceDialog::updateUINow, this, &SequenceDialog::refresh);
     _table->rowDropped = [this](int from, int place) {
         moveMember(from, place > from ? place - 1 : place);
+    };
+    _table->itemsDropped = [this](const std::vector<unsigned int>& items, int place) {
+        insertMembers(items, place);
     };
     connect(_table, &QTableWidget::itemChanged, this, &SequenceDialog::rowEdited);
     connect(_table, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -314,23 +465,30 @@ void SequenceDialog::removeMember(int row) {
 }
 
 void SequenceDialog::addMember(unsigned int itemId) {
+    insertMembers({itemId}, static_cast<int>(_members.size()));
+}
+
+void SequenceDialog::insertMembers(const std::vector<unsigned int>& itemIds, int place) {
+    place = std::clamp(place, 0, static_cast<int>(_members.size()));
     PlaylistController* playlist = GetPlaylistController();
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        Movie* movie = playlist->GetMoviePtr(itemId);
-        if (!movie || !SequenceMemberQualifies(*movie) || itemId == _edited) {
-            return;
-        }
-        for (const Member& member : _members) {
-            if (member.id == itemId) {
-                return;
+        for (const unsigned int itemId : itemIds) {
+            Movie* movie = playlist->GetMoviePtr(itemId);
+            if (!movie || !SequenceMemberQualifies(*movie) || itemId == _edited) {
+                continue;
             }
-        }
-        // The handles are the movie's: one that plays in another sequence keeps them.
-        if (!factsOf(itemId, _edited).otherSequences.isEmpty()) {
-            _members.push_back({itemId, movie->inHandle, movie->outHandle});
-        } else {
-            _members.push_back({itemId, _defaultIn, _defaultOut});
+            const bool present = std::any_of(_members.begin(), _members.end(),
+                                             [itemId](const Member& m) { return m.id == itemId; });
+            if (present) {
+                continue;
+            }
+            // The handles are the movie's: one that plays in another sequence keeps them.
+            const Member member = !factsOf(itemId, _edited).otherSequences.isEmpty()
+                                      ? Member{itemId, movie->inHandle, movie->outHandle}
+                                      : Member{itemId, _defaultIn, _defaultOut};
+            _members.insert(_members.begin() + place, member);
+            ++place;
         }
     }
     fillRows();
@@ -389,6 +547,7 @@ bool SequenceDialog::apply() {
     std::string name = (typed.isEmpty() ? _proposedName : typed).toUtf8().toStdString();
     PlaylistController* playlist = GetPlaylistController();
     std::vector<unsigned int> ids;
+    std::vector<unsigned int> changed;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         for (const Member& member : _members) {
@@ -396,13 +555,18 @@ bool SequenceDialog::apply() {
             if (!movie) {
                 continue;
             }
+            if (movie->inHandle != member.inHandle || movie->outHandle != member.outHandle) {
+                changed.push_back(member.id);
+            }
             movie->inHandle = member.inHandle;
             movie->outHandle = member.outHandle;
-            if (!movie->filePath.empty() && !movie->downloading) {
+            if (playsInSequence(factsOf(member.id, _edited))) {
                 ids.push_back(member.id);
             }
         }
     }
+    // The other sequences of a movie whose handles changed play the new range too.
+    rebuildSequencesWith(changed, _edited);
     if (MovieIndex_Invalid == _edited) {
         playlist->AddSeqeuenceFile(ids, name, true, nullptr);
         hide();
@@ -430,7 +594,10 @@ void SequenceDialog::refresh() {
                                       return !playlist->MovieIndexIsValid(member.id);
                                   }),
                    _members.end());
-    fillRows();
+    // A handle being typed is not thrown away by a refresh: the rows follow when it is done.
+    if (!_table->editing()) {
+        fillRows();
+    }
     fillAddChoices();
 }
 
@@ -440,7 +607,7 @@ void SequenceDialog::fillRows() {
     _table->setRowCount(static_cast<int>(_members.size()));
     QString firstProblem;
     int playing = 0;
-    int totalLength = 0;
+    std::vector<mediatimeline::ClipFacts> played;
     for (size_t i = 0; i < _members.size(); ++i) {
         const Member& member = _members[i];
         const MemberFacts facts = factsOf(member.id, _edited);
@@ -464,12 +631,20 @@ void SequenceDialog::fillRows() {
         cell(Name, facts.name, false);
         const bool known = facts.totalFrames > 0;
         cell(Frames, known ? QVariant(facts.totalFrames) : QVariant(QStringLiteral("-")), false);
+        cell(Rate, rateText(facts.clip.rate), false);
         cell(In, member.inHandle, true);
         cell(Out, member.outHandle, true);
         const QString problem =
             SequenceHandleProblem(facts.totalFrames, member.inHandle, member.outHandle);
         const int length = facts.totalFrames - member.inHandle - member.outHandle;
-        cell(Length, known && problem.isEmpty() ? QVariant(length) : QVariant(QStringLiteral("-")),
+        const bool plays = known && problem.isEmpty();
+        cell(Length, plays ? QVariant(length) : QVariant(QStringLiteral("-")), false);
+        // The first and the last frame it plays, as timecode.
+        cell(FirstTimecode, plays ? timecodeOf(facts.clip, member.inHandle) : QStringLiteral("-"),
+             false);
+        cell(LastTimecode,
+             plays ? timecodeOf(facts.clip, facts.totalFrames - member.outHandle - 1)
+                   : QStringLiteral("-"),
              false);
         QStringList notes;
         if (!problem.isEmpty()) {
@@ -482,6 +657,8 @@ void SequenceDialog::fillRows() {
             notes << tr("Downloading: left out of the sequence.");
         } else if (!facts.hasFile) {
             notes << tr("No local file: left out of the sequence.");
+        } else if (facts.fileMissing) {
+            notes << tr("The file is no longer on disk: left out of the sequence.");
         }
         if (!facts.otherSequences.isEmpty()) {
             notes << tr("Also in %1: its handles are the same there.")
@@ -489,12 +666,17 @@ void SequenceDialog::fillRows() {
         }
         QTableWidgetItem* note = cell(Note, notes.join(" "), false);
         note->setToolTip(notes.join("\n"));
-        if (!problem.isEmpty()) {
+        if (!problem.isEmpty() || facts.fileMissing) {
             note->setForeground(QColor(230, 80, 80));
         }
         if (playsInSequence(facts) && problem.isEmpty()) {
             ++playing;
-            totalLength += known ? length : 0;
+            if (known && facts.clip.rate > 0.0) {
+                mediatimeline::ClipFacts clip = facts.clip;
+                clip.inHandle = member.inHandle;
+                clip.outHandle = member.outHandle;
+                played.push_back(clip);
+            }
         }
     }
     if (selected >= 0 && selected < _table->rowCount()) {
@@ -511,8 +693,14 @@ void SequenceDialog::fillRows() {
     } else if (0 == playing) {
         _status->setText(tr("The sequence has no member that can play."));
     } else {
-        _status->setText(1 == playing ? tr("1 member, %1 frames").arg(totalLength)
-                                      : tr("%1 members, %2 frames").arg(playing).arg(totalLength));
+        // What the item plays: the members laid end to end at the highest of their rates.
+        const opentime::RationalTime total = mediatimeline::playedLength(played);
+        const int frames = static_cast<int>(total.value());
+        const QString rate = rateText(played.empty() ? 0.0 : total.rate());
+        _status->setText(
+            1 == playing
+                ? tr("1 member, %1 frames at %2 fps").arg(frames).arg(rate)
+                : tr("%1 members, %2 frames at %3 fps").arg(playing).arg(frames).arg(rate));
     }
     _apply->setEnabled(rowsAllowApply());
     _export->setVisible(MovieIndex_Invalid != _edited);
@@ -525,6 +713,9 @@ void SequenceDialog::fillRows() {
 }
 
 void SequenceDialog::fillAddChoices() {
+    // The choice stays when the list is made again.
+    const QVariant chosen = _addChoices->currentData();
+    const QSignalBlocker blocker(_addChoices);
     _addChoices->clear();
     PlaylistController* playlist = GetPlaylistController();
     std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
@@ -535,6 +726,9 @@ void SequenceDialog::fillAddChoices() {
         if (movie && !member && SequenceMemberQualifies(*movie)) {
             _addChoices->addItem(QString::fromStdString(movie->name), id);
         }
+    }
+    if (chosen.isValid()) {
+        _addChoices->setCurrentIndex(std::max(0, _addChoices->findData(chosen)));
     }
     _add->setEnabled(_addChoices->count() > 0);
 }

@@ -15,7 +15,7 @@ class QTableWidgetItem;
 class SequenceMemberTable;
 
 //! Whether a playlist movie can be a member of a sequence: a movie (media type 1) that is no
-//! sequence itself and not audio only.
+//! sequence itself, no timeline file and not audio only.
 bool SequenceMemberQualifies(const Movie& movie);
 
 //! What stops a member from playing with these handles in a sequence, empty when nothing
@@ -27,11 +27,14 @@ QString SequenceHandleProblem(int totalFrames, int inHandle, int outHandle);
 QString NextFreeSequenceName();
 
 //! The sequence editor: the members of a new sequence item or of an existing one, in playing
-//! order, each with its thumbnail, name, frame count, in and out handles and resulting
-//! length. Rows are reordered by dragging or the up and down buttons, removed, and added from
-//! the playlist. The handles are the member movies' own ("inHandle", "outHandle"), so a row
+//! order, each with its thumbnail, name, frame count, rate, in and out handles, resulting
+//! length and its first and last frame played as timecode; the status line gives the frames
+//! the item will play at the highest member rate. Rows are reordered by dragging or the up and
+//! down buttons, removed, and added from the playlist (its list or rows dragged from a
+//! playlist table). The handles are the member movies' own ("inHandle", "outHandle"), so a row
 //! says when its movie is in another sequence too; they are written to the movies when the
-//! sequence is created or updated. One instance, held by the main window.
+//! sequence is created or updated, and the other sequences of a movie whose handles changed
+//! are written again. One instance, held by the main window.
 class SequenceDialog : public QDialog {
     Q_OBJECT
 
@@ -64,6 +67,9 @@ public:
     //! Adds a playlist item at the end, with the default handles when it is in no sequence
     //! (else with its own).
     void addMember(unsigned int itemId);
+    //! Adds playlist items as `addMember` does, from row `place` on (what a drop from the
+    //! playlist adds); items that do not qualify or are members already are passed over.
+    void insertMembers(const std::vector<unsigned int>& itemIds, int place);
     void setHandles(int row, int inHandle, int outHandle);
     //! Creates or updates the sequence item; false when the rows do not allow it.
     bool apply();
