@@ -181,9 +181,21 @@ struct SessionPeer {
         if (!table || row < 0 || row >= table->rowCount()) {
             return false;
         }
-        table->item(row, 3)->setData(Qt::EditRole, in);
+        // The handle cells are found by their headers, as a person finds them.
+        int inColumn = -1;
+        int outColumn = -1;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QTableWidgetItem* header = table->horizontalHeaderItem(column);
+            const QString label = header ? header->text() : QString();
+            inColumn = "In Handle" == label ? column : inColumn;
+            outColumn = "Out Handle" == label ? column : outColumn;
+        }
+        if (inColumn < 0 || outColumn < 0) {
+            return false;
+        }
+        table->item(row, inColumn)->setData(Qt::EditRole, in);
         QApplication::processEvents();
-        table->item(row, 4)->setData(Qt::EditRole, out);
+        table->item(row, outColumn)->setData(Qt::EditRole, out);
         QApplication::processEvents();
         return true;
     }
