@@ -314,8 +314,11 @@ SequenceDialog::SequenceDialog(QWidget* parent)
     _table->horizontalHeader()->setStretchLastSection(true);
     _table->setColumnWidth(Thumbnail, 72);
     _table->setColumnWidth(Name, 200);
-    for (const int column : {Frames, Rate, In, Out, Length}) {
+    for (const int column : {Frames, Rate, Length}) {
         _table->setColumnWidth(column, 70);
+    }
+    for (const int column : {In, Out}) {
+        _table->setColumnWidth(column, 80);
     }
     for (const int column : {FirstTimecode, LastTimecode}) {
         _table->setColumnWidth(column, 90);

@@ -7662,12 +7662,28 @@ Are you sure you want to continue?</source>
         <translation>该序列中没有可播放的成员。</translation>
     </message>
     <message>
-        <source>1 member, %1 frames</source>
-        <translation>1 个成员，%1 帧</translation>
+        <source>1 member, %1 frames at %2 fps</source>
+        <translation>1 个成员，%1 帧，%2 fps</translation>
     </message>
     <message>
-        <source>%1 members, %2 frames</source>
-        <translation>%1 个成员，%2 帧</translation>
+        <source>%1 members, %2 frames at %3 fps</source>
+        <translation>%1 个成员，%2 帧，%3 fps</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation>入点</translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>出点</translation>
+    </message>
+    <message>
+        <source>The file is no longer on disk: left out of the sequence.</source>
+        <translation>文件已不在磁盘上：未包含在序列中。</translation>
     </message>
 </context>
 <context>

@@ -7662,12 +7662,28 @@ Are you sure you want to continue?</source>
         <translation>シーケンスに再生できるメンバーがありません。</translation>
     </message>
     <message>
-        <source>1 member, %1 frames</source>
-        <translation>1 メンバー、%1 フレーム</translation>
+        <source>1 member, %1 frames at %2 fps</source>
+        <translation>1 メンバー、%1 フレーム（%2 fps）</translation>
     </message>
     <message>
-        <source>%1 members, %2 frames</source>
-        <translation>%1 メンバー、%2 フレーム</translation>
+        <source>%1 members, %2 frames at %3 fps</source>
+        <translation>%1 メンバー、%2 フレーム（%3 fps）</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>レート</translation>
+    </message>
+    <message>
+        <source>In</source>
+        <translation>イン</translation>
+    </message>
+    <message>
+        <source>Out</source>
+        <translation>アウト</translation>
+    </message>
+    <message>
+        <source>The file is no longer on disk: left out of the sequence.</source>
+        <translation>ファイルがディスク上にありません：シーケンスから除外されました。</translation>
     </message>
 </context>
 <context>
