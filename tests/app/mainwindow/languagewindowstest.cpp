@@ -5,6 +5,7 @@
 
 #include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "ui_mainwindow.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/orvane/orvanelogindialog.h"
 #include "app/playlist/sequencedialog.h"
@@ -23,6 +24,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
@@ -129,24 +132,28 @@ QSet<QString> keptAsTheyAre(const QString& language) {
     return out;
 }
 
-//! The texts of the window a person reads that are in English: its title, and of its shown
-//! controls the tool tips, texts, group and tab titles, list entries, placeholders and column
-//! titles. Data stays as it is: file names and addresses, texts the translation keeps, and the
-//! built-in names of a colour preset ("Default"), of no colour space ("None") and of no mask.
-QStringList englishTexts(QWidget* window, const QSet<QString>& kept) {
+//! A text in English, but for data: file names and addresses, texts the translation keeps, and
+//! the built-in names of a colour preset ("Default"), of no colour space ("None") and of no mask.
+bool isEnglish(const QString& text, const QSet<QString>& kept) {
     static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-"
                                            "\\x{ffef}]");
     static const QRegularExpression word("[A-Za-z]{2,}");
     static const QRegularExpression data("^(https?://|/)|\\.[a-z]{2,4}$");
     static const QSet<QString> names = {"Default", "None", "No Mask"};
+    return text.contains(word) && !text.contains(script) && !text.contains(data) &&
+           !kept.contains(text) && !names.contains(text);
+}
+
+//! The texts of the window a person reads that are in English: its title, and of its shown
+//! controls the tool tips, texts, group and tab titles, list entries, placeholders and column
+//! titles.
+QStringList englishTexts(QWidget* window, const QSet<QString>& kept) {
     QStringList out;
     const auto check = [&](QWidget* widget, const QString& text) {
-        if (!text.contains(word) || text.contains(script) || text.contains(data) ||
-            kept.contains(text) || names.contains(text)) {
-            return;
+        if (isEnglish(text, kept)) {
+            out << QString("%1 %2: \"%3\"")
+                       .arg(widget->metaObject()->className(), widget->objectName(), text);
         }
-        out << QString("%1 %2: \"%3\"")
-                   .arg(widget->metaObject()->className(), widget->objectName(), text);
     };
     check(window, window->windowTitle());
     for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -265,8 +272,36 @@ void LanguageWindows::lookAtTheWindows() {
                                            << " window: " << clipped.join("; ").toStdString();
             dialog->hide();
         }
-        // Every window the main window makes, and the main window itself, in the language.
+        // Every window the main window makes, and the main window itself with its side panel
+        // and the entries of its menus, in the language.
         const QSet<QString> kept = keptAsTheyAre(language);
+        window.ShowSidebar(true);
+        QApplication::processEvents();
+        // The entries of these menus are the names of the colour configuration's spaces and
+        // presets, of the media's layers and of the sessions used last: data.
+        const QSet<QString> dataMenus = {"menuColourSpaceInput", "menuColourSpaceOutput",
+                                         "menuActive_Preset", "menuRecent_Sessions", "menuLayers"};
+        std::function<void(QMenu*)> lookAtMenu = [&](QMenu* menu) {
+            if (dataMenus.contains(menu->objectName())) {
+                return;
+            }
+            for (QAction* action : menu->actions()) {
+                if (!action->isVisible() || action->isSeparator()) {
+                    continue;
+                }
+                if (action->menu()) {
+                    lookAtMenu(action->menu());
+                }
+                EXPECT_FALSE(isEnglish(action->text(), kept))
+                    << language.toStdString() << ": the entry \"" << action->text().toStdString()
+                    << "\" of the menu \"" << menu->title().toStdString() << "\"";
+            }
+        };
+        for (QAction* top : window.ui->menuBar->actions()) {
+            if (top->isVisible() && top->menu()) {
+                lookAtMenu(top->menu());
+            }
+        }
         for (QWidget* top : QApplication::topLevelWidgets()) {
             // Qt's own colour dialog has Qt's own translation.
             if ((top != &window && !qobject_cast<QDialog*>(top)) ||
