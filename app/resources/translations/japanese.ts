@@ -4514,11 +4514,11 @@ Downloading: %1%</source>
     </message>
     <message>
         <source> has no </source>
-        <translation> に次のリストがありません： </translation>
+        <translation> に </translation>
     </message>
     <message>
         <source> list.</source>
-        <translation> </translation>
+        <translation> リストがありません。</translation>
     </message>
     <message>
         <source>Load manifest</source>
