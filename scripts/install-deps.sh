@@ -35,6 +35,9 @@ PACKAGES=(
   libnss-myhostname tinyproxy
   unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl vsftpd openssh-server
+  # the secure key store is the desktop's Secret Service, through libsecret; its process test
+  # starts a session bus and GNOME Keyring of its own
+  libsecret-1-dev gnome-keyring libsecret-tools dbus-daemon dbus-bin
 )
 
 # A fuzz campaign: libFuzzer and clang's sanitizer run-time libraries, and the

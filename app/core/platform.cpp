@@ -442,12 +442,6 @@ void sleepUSecs(unsigned int usecs) {
 }
 
 void setWindowExcludedForScreenCapture(QWidget*, bool) {}
-std::string secureKeyStoreRead(std::string&) {
-    return {};
-}
-int secureKeyStoreWrite(std::string&, std::string&) {
-    return 0;
-}
 void DisableScreenSaveAndSleep(bool) {}
 void orderFront(long) {}
 void disableGLHiDPI(long) {}

@@ -492,6 +492,9 @@ void Mirelo::LogOut() {
     sessionCalls.push_back("LogOut");
     appId.clear();
     authToken.clear();
+    // Signed out is signed out at the next start too: the stored session goes with it.
+    std::string name = kKeyStoreEntry;
+    secureKeyStoreRemove(name);
     Reset();
     MireloTaskController::Get()->resetNetworkManager();
     endPendingReplies();

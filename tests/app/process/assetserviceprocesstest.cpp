@@ -440,3 +440,229 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
         EXPECT_FALSE(logged.contains(secret)) << secret;
     }
 }
+
+namespace {
+
+//! A private session bus with GNOME Keyring's Secret Service on it, as a desktop session has,
+//! its login keyring made and unlocked with a password; both end with the object.
+class SecretServiceSession {
+public:
+    SecretServiceSession() {
+        bus.setProgram("dbus-daemon");
+        bus.setArguments({"--session", "--nofork", "--print-address=1"});
+        bus.start();
+        if (!bus.waitForStarted(10000) ||
+            !waitFor([&] { return bus.canReadLine() || bus.waitForReadyRead(100); }, 20000)) {
+            return;
+        }
+        address = QString::fromUtf8(bus.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        keyring.setProcessEnvironment(environment);
+        keyring.setProgram("gnome-keyring-daemon");
+        keyring.setArguments({"--foreground", "--unlock", "--components=secrets"});
+        keyring.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        keyring.start();
+        if (!keyring.waitForStarted(10000)) {
+            return;
+        }
+        // The unlock password on its input, then the end of it.
+        keyring.write("keyring password");
+        keyring.closeWriteChannel();
+        ready = waitFor([&] { return ask({"org.freedesktop.secrets"}).contains("true"); }, 30000);
+    }
+    ~SecretServiceSession() {
+        for (QProcess* process : {&keyring, &bus}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(10000)) {
+                    process->kill();
+                    process->waitForFinished(10000);
+                }
+            }
+        }
+    }
+    SecretServiceSession(const SecretServiceSession&) = delete;
+    SecretServiceSession& operator=(const SecretServiceSession&) = delete;
+
+    //! The text the Secret Service holds under the program's entry name, empty when none.
+    QString stored(const QString& name) const {
+        QProcess lookup;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        lookup.setProcessEnvironment(environment);
+        lookup.start("secret-tool", {"lookup", "name", name});
+        lookup.waitForFinished(20000);
+        return QString::fromUtf8(lookup.readAllStandardOutput());
+    }
+
+    QString address;
+    bool ready = false;
+
+private:
+    //! Whether the bus has an owner for the name ("boolean true" or "boolean false").
+    QString ask(const QStringList& names) const {
+        QProcess send;
+        send.start("dbus-send", {"--bus=" + address, "--print-reply",
+                                 "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                 "org.freedesktop.DBus.NameHasOwner", "string:" + names.value(0)});
+        send.waitForFinished(10000);
+        return QString::fromUtf8(send.readAllStandardOutput());
+    }
+
+    QProcess bus;
+    QProcess keyring;
+};
+
+//! Points the programs the case starts at the session bus; the test's own no-bus address
+//! comes back at the end.
+class SessionBusForPlayers {
+public:
+    explicit SessionBusForPlayers(const QString& address)
+        : saved(qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    }
+    ~SessionBusForPlayers() { qputenv("DBUS_SESSION_BUS_ADDRESS", saved); }
+    SessionBusForPlayers(const SessionBusForPlayers&) = delete;
+    SessionBusForPlayers& operator=(const SessionBusForPlayers&) = delete;
+
+private:
+    QByteArray saved;
+};
+
+int keyStoreLines(const QString& log) {
+    return static_cast<int>(log.count("The secure key store cannot"));
+}
+
+} // namespace
+
+TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "dbus-daemon", "dbus-send",
+                             "gnome-keyring-daemon", "secret-tool"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    SecretServiceSession secrets;
+    ASSERT_TRUE(secrets.ready) << "no Secret Service on the private session bus";
+    const SessionBusForPlayers bus(secrets.address);
+    LocalAssetService service(assetServiceWorld());
+    ASSERT_NE(0, service.port);
+    const auto tokenChecks = [&] {
+        return service.requests().filter("PUT /API/auth/v1/auth/token/").size();
+    };
+    const QString settingsPath =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira").fileName();
+    {
+        // A new user signs in with a password.
+        PlayerProcess player({});
+        ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"))
+            << service.requests().join("\n").toStdString();
+        ASSERT_TRUE(waitFor([&] { return secrets.stored("MireloAuthToken").contains("TOKEN-ANN"); },
+                            30000))
+            << "the session is not in the Secret Service";
+        const QJsonObject entry =
+            QJsonDocument::fromJson(secrets.stored("MireloAuthToken").toUtf8()).object();
+        EXPECT_EQ("APP-1", entry.value("apiID").toString());
+        EXPECT_EQ("ann@example.com", entry.value("username").toString());
+        EXPECT_EQ(0, keyStoreLines(player.engineLog()));
+        // Quit: the close question, Yes.
+        const QString window = player.mainWindowId();
+        ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "q"}));
+        const QStringList before{window};
+        QString closeBox;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const QString& id : player.windowIds()) {
+                    if (!before.contains(id)) {
+                        closeBox = id;
+                    }
+                }
+                return !closeBox.isEmpty() || player.process().state() == QProcess::NotRunning;
+            },
+            20000));
+        if (!closeBox.isEmpty()) {
+            ASSERT_TRUE(PlayerProcess::pressKey(closeBox, "Return"));
+        }
+        ASSERT_TRUE(player.waitForExit(60000)) << "the player did not quit";
+    }
+    QFile settings(settingsPath);
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << settingsPath.toStdString();
+    const QString settingsText = QString::fromUtf8(settings.readAll());
+    settings.close();
+    EXPECT_FALSE(settingsText.contains("TOKEN-ANN")) << "the session token in the settings file";
+    EXPECT_FALSE(settingsText.contains("MireloAuthToken"));
+
+    {
+        // The next start signs in silently: the token check, then the storages, and no
+        // sign-in window.
+        const int checksBefore = tokenChecks();
+        const int storagesBefore =
+            static_cast<int>(service.requests().filter("GET /API/files/v1/storages/").size());
+        PlayerProcess player({});
+        ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
+            << "no main window";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return tokenChecks() > checksBefore &&
+                       service.requests().filter("GET /API/files/v1/storages/").size() >
+                           storagesBefore;
+            },
+            60000))
+            << service.requests().join("\n").toStdString();
+        closeReleaseNotesIfShown(player);
+        const QString window = player.mainWindowId();
+        PlayerProcess::waitForStill(window, 30000, outputPath("key_store_silent_sign_in.png"));
+        EXPECT_TRUE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in window came up";
+
+        // "Mirelo" -> "Logout": the entry goes with the session.
+        const QString logoutMenu = clickForPopup(player, window, QPoint(394, 10),
+                                                 outputPath("key_store_logout_menu.png"));
+        ASSERT_FALSE(logoutMenu.isEmpty());
+        ASSERT_TRUE(typeKeys(logoutMenu, "\v\v\v\v\v\v\n"));
+        ASSERT_FALSE(player.waitForWindow("Mirelo", 20000).isEmpty())
+            << "no sign-in window after the logout";
+        EXPECT_TRUE(waitFor([&] { return secrets.stored("MireloAuthToken").isEmpty(); }, 20000))
+            << "the entry stayed after the logout";
+    }
+    {
+        // Signed out, the next start has no session to sign in with: the sign-in window opens,
+        // and signs in with the password the settings keep (as it does at any start without
+        // a stored session), not with the session that was ended.
+        const int checksBefore = tokenChecks();
+        const auto logins = [&] {
+            return service.requests().filter(QRegularExpression("^POST /API/auth/v1/auth/"
+                                                                "(simple|multidomain)/login/")).size();
+        };
+        const int loginsBefore = static_cast<int>(logins());
+        PlayerProcess player({});
+        ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000));
+        closeReleaseNotesIfShown(player);
+        EXPECT_TRUE(waitFor([&] { return logins() > loginsBefore; }, 60000))
+            << service.requests().join("\n").toStdString();
+        EXPECT_EQ(checksBefore, tokenChecks()) << "the ended session was used";
+    }
+}
+
+TEST_F(AssetServiceProcess, WithoutASecretServiceTheSignInWindowComesAndTheLogSaysWhyOnce) {
+    for (const char* tool : {"xwininfo", "xprop", "import"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    // The test's own session-bus address, where nothing listens.
+    LocalAssetService service(assetServiceWorld());
+    ASSERT_NE(0, service.port);
+    PlayerProcess player({});
+    ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); },
+        30000));
+    // The start's read and the sign-in's write both failed; the log says why once.
+    ASSERT_TRUE(waitFor([&] { return keyStoreLines(player.engineLog()) > 0; }, 20000))
+        << player.engineLog().toStdString();
+    const QString log = player.engineLog();
+    EXPECT_EQ(1, keyStoreLines(log)) << log.toStdString();
+    EXPECT_TRUE(log.contains("sign-ins are not remembered")) << log.toStdString();
+}
