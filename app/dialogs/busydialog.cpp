@@ -1,8 +1,10 @@
 #include "app/dialogs/busydialog.h"
 
 #include "app/dialogs/elidedlabel.h"
+#include "app/dialogs/messageboxes.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,7 +12,7 @@
 #include <utility>
 
 BusyDialog::BusyDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), _home(parent) {
     setObjectName("BusyDialog");
     setWindowTitle(tr("Busy"));
     setFixedSize(320, 68);
@@ -37,12 +39,13 @@ void BusyDialog::SetCancelHandler(std::function<void()> handler) {
     setFixedSize(320, _onCancel ? 104 : 68);
 }
 
-void BusyDialog::Show(QString& text, bool blocking) {
+void BusyDialog::Show(QString& text, bool blocking, QWidget* owner) {
     _label->setText(text);
     closed = false;
     if (isVisible()) {
         return;
     }
+    _moveOver(owner ? owner->window() : MessageBoxes::AskingWindow(this));
     raise();
     if (blocking) {
         exec();
@@ -58,6 +61,36 @@ void BusyDialog::Close() {
         SetCancelHandler(nullptr);
     }
     QDialog::reject();
+    _moveOver(_home);
+}
+
+void BusyDialog::_moveOver(QWidget* owner) {
+    // The dialog stands over the window that waits for the work (a modal dialog brings its
+    // parent up with it, and activates it when it goes), and goes back to its own parent when
+    // it closes or that window does, so it never goes with another window.
+    if (!owner || owner == this || owner == parentWidget()) {
+        return;
+    }
+    if (QWidget* previous = parentWidget(); previous && previous != _home) {
+        previous->removeEventFilter(this);
+    }
+    setParent(owner, windowFlags());
+    if (owner != _home) {
+        owner->installEventFilter(this);
+    }
+}
+
+bool BusyDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && watched != _home &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)) {
+        const bool shown = isVisible();
+        hide();
+        _moveOver(_home);
+        if (shown && !closed) {
+            show();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString BusyDialog::GetText() const {

@@ -4,6 +4,7 @@
 #include "app/core/servicehooks.h"
 #include "app/dialogs/tobrikmessagebox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -46,8 +47,7 @@ private:
 };
 
 QWidget* mainWindow() {
-    ApplicationHooks& hooks = GetApplicationHooks();
-    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
+    return MessageBoxes::AskingWindow();
 }
 
 void showBox(const QString& title, const QString& text, const QString& button, bool richText) {
@@ -136,6 +136,21 @@ void addToListBox(QPointer<QDialog>& box, const QString& text, const QString& na
 }
 
 } // namespace
+
+QWidget* MessageBoxes::AskingWindow(const QWidget* except) {
+    // The window the person works in asked: a box over another window would bring that one
+    // up over it, and leave it there once the box closed.
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active || active == except) {
+        active = QApplication::activeWindow();
+    }
+    if (active && active != except && active->isVisible() &&
+        !(active->windowType() == Qt::Popup || active->windowType() == Qt::ToolTip)) {
+        return active->window();
+    }
+    ApplicationHooks& hooks = GetApplicationHooks();
+    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
+}
 
 void MessageBoxes::InstallHooks() {
     (void)hooksInstalled;

@@ -6,7 +6,10 @@
 #include <functional>
 #include <string>
 
-//! The shared message boxes, all made on `TobrikMessageBox` and modal over the main window.
+class QWidget;
+
+//! The shared message boxes, all made on `TobrikMessageBox` and modal over the window that
+//! asked (`AskingWindow`).
 //!
 //! The one-button boxes, the two-button question and the box with a check box go through the
 //! application's `showMessage`, `askQuestion` and `messageBoxWithCheckBox` hooks, which these
@@ -59,6 +62,10 @@ public:
     static std::function<int(const QString& title, const QStringList& buttons,
                              const QString& focus)>
         tripleAnswerForTests;
+
+    //! The window a box or busy dialog belongs to: the active window of the program (the one
+    //! that asked) other than `except`, else the main window.
+    static QWidget* AskingWindow(const QWidget* except = nullptr);
 
     //! Puts the boxes into the application's message hooks (done once when the program
     //! starts; again by tests that emptied the hook tables).

@@ -182,6 +182,10 @@ void MainWindow::showBusyDialog(QString& text, bool blocking) {
     busyDialog->Show(text, blocking);
 }
 
+void MainWindow::showBusyDialogOver(QWidget* owner, QString& text, bool blocking) {
+    busyDialog->Show(text, blocking, owner);
+}
+
 void MainWindow::hideBusyDialog() {
     busyDialog->Close();
 }

@@ -289,5 +289,8 @@ void MireloLogingDialog::closeEvent(QCloseEvent* event) {
         }
         return;
     }
+    // Not quitting: the window stays in front, where the person can sign in or close it again.
     event->ignore();
+    raise();
+    activateWindow();
 }

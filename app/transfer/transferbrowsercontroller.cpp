@@ -170,7 +170,10 @@ void TransferBrowserController::_followBusy() {
         // A busy dialog someone else shows stays theirs.
         if (!_busyShown && window && !window->isBusyDialogVisible()) {
             QString text = tr("Updating...");
-            window->showBusyDialog(text, false);
+            // Over the browser that waits for the listing, not over the main window.
+            FileTransferBrowserDialog* browser = FileTransferBrowserDialog::current();
+            window->showBusyDialogOver(browser && browser->isVisible() ? browser : nullptr, text,
+                                       false);
             _busyShown = true;
         }
         return;

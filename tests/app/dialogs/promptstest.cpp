@@ -1,7 +1,9 @@
+#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/elidedlabel.h"
 #include "app/dialogs/kvfiledialog.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/dialogs/numberentrydialog.h"
 #include "app/dialogs/tobrikpassworddialog.h"
 #include "app/dialogs/volumewidget.h"
@@ -70,6 +72,49 @@ TEST(Prompts, PasswordNumberAndBusyDialog) {
     EXPECT_TRUE(busy.isVisible());
     busy.Close();
     EXPECT_FALSE(busy.isVisible());
+}
+
+TEST(Prompts, TheBusyDialogAndTheBoxesBelongToTheWindowThatAsked) {
+    // The main window, and a browser window over it that the person works in.
+    QWidget main;
+    main.setObjectName("main");
+    GetApplicationHooks().mainWindow = [&main] { return &main; };
+    main.show();
+    QDialog browser;
+    browser.setObjectName("browser");
+    browser.show();
+    QApplication::setActiveWindow(&browser);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+    EXPECT_EQ(&browser, MessageBoxes::AskingWindow());
+    EXPECT_EQ(&main, MessageBoxes::AskingWindow(&browser)) << "the window left out";
+
+    BusyDialog busy(&main);
+    QString text = "Updating...";
+    // Asked by the browser: it stands over the browser, then goes back to its own parent.
+    busy.Show(text, false);
+    EXPECT_EQ(&browser, busy.parentWidget());
+    EXPECT_TRUE(busy.isVisible());
+    busy.Close();
+    EXPECT_EQ(&main, busy.parentWidget());
+    // Named, the waiting window owns it whatever is active; the window closing takes it back
+    // to its own parent still showing, and never with it.
+    QApplication::setActiveWindow(&main);
+    busy.Show(text, false, &browser);
+    EXPECT_EQ(&browser, busy.parentWidget());
+    browser.hide();
+    EXPECT_EQ(&main, busy.parentWidget());
+    EXPECT_TRUE(busy.isVisible());
+    busy.Close();
+    {
+        QDialog gone;
+        gone.show();
+        busy.Show(text, false, &gone);
+        EXPECT_EQ(&gone, busy.parentWidget());
+    }
+    EXPECT_EQ(&main, busy.parentWidget());
+    busy.Close();
+    EXPECT_FALSE(busy.isVisible());
+    ResetApplicationHooksForTests();
 }
 
 TEST(Prompts, SaveFileNameAnswersThroughTheHookAndKeepsTheFolder) {
