@@ -1,10 +1,13 @@
 #include "app/dialogs/saveframedonedialog.h"
 
+#include "app/dialogs/messageboxes.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/viewing/saveframecontroller.h"
 
-#include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -40,6 +43,9 @@ SaveFrameDoneDialog::SaveFrameDoneDialog(QWidget* parent, int kind)
     }
     auto* open = new QPushButton(tr("Open Folder"), this);
     open->setObjectName("pushButton_openFolder");
+    // Return is OK: the first button in the row would otherwise take the focus and, with it,
+    // Return.
+    open->setAutoDefault(false);
     auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("pushButton_ok");
     ok->setDefault(true);
@@ -54,9 +60,21 @@ SaveFrameDoneDialog::SaveFrameDoneDialog(QWidget* parent, int kind)
     layout->addWidget(path);
     layout->addLayout(buttons);
     setMinimumWidth(460);
+    ok->setFocus();
     QMetaObject::connectSlotsByName(this);
 }
 
 void SaveFrameDoneDialog::on_pushButton_openFolder_clicked() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
+    QPointer<SaveFrameDoneDialog> self(this);
+    const QString folder = folderPath;
+    auto failed = [self, folder] {
+        QString title = self ? self->windowTitle() : tr("Open Folder");
+        QString text = tr("The folder could not be opened:") + "\n\n" + folder;
+        MessageBoxes::SingleButtonMessageBox(title, text, false);
+    };
+    if (!QFileInfo(folder).isDir()) {
+        failed();
+        return;
+    }
+    MainWindow::openThroughDesktop(QUrl::fromLocalFile(folder), failed);
 }

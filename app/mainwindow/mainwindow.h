@@ -397,6 +397,9 @@ public:
     bool IsMainThread();
     void OpenDialog(QDialog* dialog);
     void showBusyDialog(QString& text, bool blocking);
+    //! The busy dialog over the window that waits for the work (the window that asked when
+    //! `owner` is null).
+    void showBusyDialogOver(QWidget* owner, QString& text, bool blocking);
     void hideBusyDialog();
     bool isBusyDialogVisible();
     static QString GetLightStyleSheet();
@@ -715,6 +718,9 @@ public:
     void OpenOrvaneBrowser();
     //! The mail to support: the system's facts, line by line.
     static QString GetSupportEmailString();
+    //! Opens the address (a web page, a mail, a folder) with the desktop's program for it;
+    //! `failed` runs when none could (the opener's end is watched), later when it is found so.
+    static void openThroughDesktop(const QUrl& address, const std::function<void()>& failed);
     //! Removes this user's own "rovevuvad" folders of the temporary folder (not this run's and
     //! no link); the number removed.
     static int PurgeTempFolders();

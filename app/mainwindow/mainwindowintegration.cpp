@@ -31,9 +31,11 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
@@ -454,13 +456,22 @@ QString MainWindow::GetSupportEmailString() {
 }
 
 void MainWindow::on_actionContact_Support_triggered() {
-    openInWebBrowser(QUrl(GetSupportEmailString(), QUrl::TolerantMode));
+    // Without an e-mail program the address is shown as a person writes it, to copy.
+    openThroughDesktop(QUrl(GetSupportEmailString(), QUrl::TolerantMode), [] {
+        QString title = tr("Contact Support");
+        QString text = tr("No e-mail program could be opened. Please write to:") + "\n\n" +
+                       supportAddress;
+        QString copy = tr("Copy Address");
+        QString ok = tr("OK");
+        if (QMessageBox::Yes == MessageBoxes::DoubleButtonMessageBox(title, text, copy, ok, true)) {
+            QGuiApplication::clipboard()->setText(supportAddress);
+        }
+    });
 }
 
 void MainWindow::openInWebBrowser(const QUrl& address) {
-    // The desktop's opener says only on its console that it found no browser: its end is
-    // watched, and a failure shows the address for the user to copy.
-    auto failed = [address] {
+    // A failure shows the address for the user to copy.
+    openThroughDesktop(address, [address] {
         const QString text = tr("Could not open a web browser. The address is:") + "\n\n" +
                              address.toString(QUrl::FullyEncoded);
         ApplicationHooks& hooks = GetApplicationHooks();
@@ -473,7 +484,12 @@ void MainWindow::openInWebBrowser(const QUrl& address) {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->open();
-    };
+    });
+}
+
+void MainWindow::openThroughDesktop(const QUrl& address, const std::function<void()>& failed) {
+    // The desktop's opener says only on its console that it found no program for the address:
+    // its end is watched.
     const QString opener = QStandardPaths::findExecutable("xdg-open");
     if (opener.isEmpty()) {
         if (!QDesktopServices::openUrl(address)) {

@@ -16,9 +16,11 @@
 #include "tests/fakes/httpstestserver.h"
 #include "tests/support/TestSupport.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -163,11 +165,23 @@ TEST_F(Integration, HelpAndSupportNameTheAddressWhenNoWebBrowserOpens) {
               "https://127.0.0.1:9/hc/en-us",
               boxes.value(0).toStdString());
     MainWindow::helpCentreHost = saved;
+    // The support mail without an e-mail program: the address as a person writes it, and a
+    // button that copies it (the percent-encoded mail link is no address to type).
+    QStringList questions;
+    GetApplicationHooks().askQuestion = [&](const QString& title, const QString& text,
+                                            const QString& accept, const QString& reject) {
+        questions << title + " / " + text + " / " + accept + " / " + reject;
+        return true;
+    };
+    QGuiApplication::clipboard()->clear();
     window->on_actionContact_Support_triggered();
-    ASSERT_TRUE(mirelo::test::waitUntil([&] { return boxes.size() > 1; }));
-    EXPECT_TRUE(boxes[1].startsWith("Could not open a web browser / ")) << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[1].contains("mailto:?to=" + MainWindow::supportAddress))
-        << boxes[1].toStdString();
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !questions.isEmpty(); }));
+    EXPECT_EQ("Contact Support / No e-mail program could be opened. Please write to:\n\n" +
+                  MainWindow::supportAddress + " / Copy Address / OK",
+              questions[0]);
+    EXPECT_FALSE(questions[0].contains('%')) << questions[0].toStdString();
+    EXPECT_EQ(MainWindow::supportAddress, QGuiApplication::clipboard()->text());
+    EXPECT_EQ(1, boxes.size()) << boxes.join("|").toStdString();
     EXPECT_EQ(2U, recorder.opened().size()) << "the opener was asked each time";
 }
 

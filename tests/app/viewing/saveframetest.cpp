@@ -8,7 +8,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -236,6 +239,33 @@ TEST_F(SavingRules, TheDoneBoxNamesItsKindAndTheFolder) {
         EXPECT_EQ(GetSaveFrameController()->SetupSaveFrameFolder().absolutePath(),
                   dialog.findChild<QLabel*>("label_path")->text());
     }
+}
+
+TEST_F(SavingRules, TheDoneBoxTakesReturnAsOkAndSaysWhenItsFolderCannotBeOpened) {
+    // Return closes the box as OK: it opens no folder.
+    {
+        SaveFrameDoneDialog dialog(nullptr, 0);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ("pushButton_ok", focused->objectName());
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(QDialog::Accepted, dialog.result());
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    }
+    // The folder went after the save: "Open Folder" says it cannot be opened.
+    SaveFrameDoneDialog dialog(nullptr, 1);
+    ASSERT_TRUE(QDir(dialog.folder()).removeRecursively());
+    QString text;
+    GetApplicationHooks().showMessage = [&](const QString& title, const QString& shown) {
+        boxes << title;
+        text = shown;
+    };
+    dialog.findChild<QPushButton*>("pushButton_openFolder")->click();
+    EXPECT_EQ(QStringList{"Saved Frames"}, boxes);
+    EXPECT_EQ("The folder could not be opened:\n\n" + dialog.folder(), text);
 }
 
 TEST_F(SavingRules, AnExportThatWritesNothingSaysSoAndListsNothing) {
