@@ -361,6 +361,10 @@ void FrameNotesCell::submitNoteEdit() {
     DisplayStoreEntryNote* n = note();
     if (n) {
         n->text = ui->textEdit_addFrameComment->toPlainText();
+        if (n->unsentReply) {
+            // A reply is as old as its post, not as the box it was typed in.
+            n->creationTime = clock ? clock() : QDateTime::currentDateTimeUtc();
+        }
         n->unsentReply = false;
         MediaController* media = GetMediaController();
         const int in = media->GetInPoint();

@@ -269,6 +269,34 @@ TEST_F(CommentCellTest, CancellingAnEditKeepsOtherFramesAndAnUnsentReplyGoes) {
     EXPECT_TRUE(store()->DisplayStoreEntryExists("kept"));
 }
 
+TEST_F(CommentCellTest, AReplyIsAsOldAsItsPostNotAsItsBox) {
+    addComment("seg-a", 5);
+    DisplayStoreEntryNote* reply = addComment("MIRELO_NOTE_TEMP_ID_r", 5, "seg-a");
+    reply->unsentReply = true;
+    // The box opened at ten; the reply was typed for an hour and posted at eleven.
+    const QDateTime opened(QDate(2026, 6, 1), QTime(10, 0), Qt::UTC);
+    reply->creationTime = opened;
+    QDateTime now = opened.addSecs(3600);
+    FrameNotesCell::clock = [&now] { return now; };
+    FrameNotesCell cell(nullptr, reply);
+    cell.on_pushButton_editNote_clicked();
+    cell.ui->textEdit_addFrameComment->setPlainText("Agreed");
+    cell.on_pushbutton_addFrameComment_clicked();
+    EXPECT_FALSE(reply->unsentReply);
+    EXPECT_EQ(opened.addSecs(3600), reply->creationTime);
+    now = now.addSecs(120);
+    cell.updateAge();
+    EXPECT_EQ("2 minutes ago", cell.ui->label_noteAge->text());
+
+    // A posted comment edited later keeps its own time.
+    cell.on_pushButton_editNote_clicked();
+    cell.ui->textEdit_addFrameComment->setPlainText("Agreed, later");
+    now = now.addSecs(3600);
+    cell.on_pushbutton_addFrameComment_clicked();
+    EXPECT_EQ(opened.addSecs(3600), reply->creationTime);
+    FrameNotesCell::clock = nullptr;
+}
+
 TEST(CommentCellTexts, MentionsBecomeGreyNamesAndTextStaysText) {
     struct Case {
         const char* text;
