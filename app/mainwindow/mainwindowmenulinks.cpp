@@ -4,6 +4,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/hook.h"
+#include "app/transfer/transferaccountswindow.h"
 
 #include "ui_mainwindow.h"
 
@@ -101,6 +102,13 @@ void MainWindow::showKeylessInternalCommands() {
     placeAfter(ui->menuSession, ui->actionSave_Session_as,
                {separator(), ui->actionCreate_or_Join_Sync_Session});
     ui->menuPlayList->addAction(ui->actionExport_OTIO_File);
+    // The transfer commands: adding from a server (Alt+Shift+S) and the accounts' window, which
+    // otherwise opens only from that command's box or the side panel's menu.
+    auto* accounts = new QAction(tr("Transfer Accounts"), this);
+    accounts->setObjectName("actionTransfer_Accounts");
+    connect(accounts, &QAction::triggered, this, [] { ShowTransferAccountEditors(); });
+    placeAfter(ui->menuPlayList, ui->actionAdd_Media_plus_Audio,
+               {separator(), ui->actionAdd_From_Server, accounts});
     placeAfter(ui->menuNaviigate, ui->actionPrevious_Annotated_Frame,
                {separator(), ui->actionClear_marker_on_current_frame,
                 ui->actionClear_All_Markers_On_Current_Movie});

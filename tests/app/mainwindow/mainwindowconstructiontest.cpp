@@ -525,6 +525,9 @@ TEST_F(MainWindowConstruction, ShowsTheKeylessInternalCommandsAndListsThemForSho
          "Session\\Start or Join Sync Session"},
         {window.ui->menuPlayList, window.ui->actionExport_OTIO_File,
          "Files\\Export Sequence to OTIO"},
+        {window.ui->menuPlayList, window.ui->actionAdd_From_Server, "Files\\Add From Server"},
+        {window.ui->menuPlayList, window.findChild<QAction*>("actionTransfer_Accounts"),
+         "Files\\Transfer Accounts"},
         {window.ui->menuNaviigate, window.ui->actionClear_marker_on_current_frame,
          "Navigate\\Clear Frame Marker on Current Frame"},
         {window.ui->menuNaviigate, window.ui->actionClear_All_Markers_On_Current_Movie,
@@ -550,6 +553,26 @@ TEST_F(MainWindowConstruction, ShowsTheKeylessInternalCommandsAndListsThemForSho
             }
         }
         EXPECT_EQ(1, listed);
+    }
+    // The key of adding from a server is listed with it, and the accounts' entry opens their
+    // window.
+    bool serverKeyListed = false;
+    for (const KeyboardShortCut& shortcut : state->currentKeyboardShortCuts) {
+        if (shortcut.name == "actionAdd_From_Server") {
+            serverKeyListed = shortcut.sequence == QKeySequence("Alt+Shift+S");
+        }
+    }
+    EXPECT_TRUE(serverKeyListed);
+    window.findChild<QAction*>("actionTransfer_Accounts")->trigger();
+    QWidget* accountsWindow = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->objectName() == "TransferAccountsWindow") {
+            accountsWindow = top;
+        }
+    }
+    EXPECT_TRUE(accountsWindow) << "the accounts' window did not open";
+    if (accountsWindow) {
+        accountsWindow->close();
     }
     // Still in the hidden menu as well, where their keys and scripts found them.
     EXPECT_TRUE(window.ui->menuPlaylist->actions().contains(window.ui->actionExport_OTIO_File));
