@@ -20,6 +20,7 @@
 #include "engine/core/Matrix.h"
 
 #include <QtGui/QClipboard>
+#include <QtGui/QOpenGLContext>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -271,7 +272,19 @@ struct ContainerWidget::Private {
     std::shared_ptr<gl::VBO> vbo;
     std::shared_ptr<gl::VAO> vao;
     bool inputEnabled = true;
+    //! The GL objects were made again (a new context): the whole window is drawn anew.
+    bool drawAll = false;
     std::unique_ptr<QTimer> timer;
+
+    //! Releases every GL object; the context they were made in must be current.
+    void releaseGL() {
+        vao.reset();
+        vbo.reset();
+        buffer.reset();
+        shader.reset();
+        render.reset();
+        drawAll = true;
+    }
 };
 
 ContainerWidget::ContainerWidget(const std::shared_ptr<ui::Style>& style,
@@ -294,6 +307,10 @@ ContainerWidget::ContainerWidget(const std::shared_ptr<ui::Style>& style,
 }
 
 ContainerWidget::~ContainerWidget() {
+    // The base class's destructor ends the context once this part is gone.
+    if (QOpenGLContext* own = context()) {
+        disconnect(own, &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
+    }
     makeCurrent();
     _p.reset();
 }
@@ -441,6 +458,19 @@ void ContainerWidget::initializeGL() {
     auto& p = *_p;
     initializeOpenGLFunctions();
     gl::initGLAD();
+    // Moved to another window (full screen and back), the widget is given a new context and
+    // its old one goes: what was made in the old one is released while that one can still be
+    // made current, and this makes everything again in the new one. Names of the old context
+    // mean other objects or none in the new one (frame buffers and vertex arrays are never
+    // shared between contexts).
+    connect(
+        context(), &QOpenGLContext::aboutToBeDestroyed, this,
+        [this] {
+            makeCurrent();
+            _p->releaseGL();
+            doneCurrent();
+        },
+        Qt::DirectConnection);
     if (auto context = p.context.lock()) {
         try {
             p.render = timeline_gl::Render::create(context);
@@ -465,7 +495,8 @@ void ContainerWidget::paintGL() {
     // measured before it is drawn: drawn first, the widget would show its old text and lose
     // its draw request, and the size pass after it would have nothing left to draw.
     _sizeUpdate();
-    if (ui::hasDrawUpdate(p.window)) {
+    if (p.drawAll || ui::hasDrawUpdate(p.window)) {
+        p.drawAll = false;
         bool draw = true;
         if (size.w < 1 || size.h < 1) {
             p.buffer.reset();
