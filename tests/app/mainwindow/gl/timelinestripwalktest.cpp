@@ -193,3 +193,72 @@ TEST_F(TimelineStripWalk, TurnedOnOverTheMovieTheEngineStripJoinsTheWindowBeside
     EXPECT_GT(stripBox.top(), viewerBox.top());
     EXPECT_TRUE(shot.rect().contains(stripBox.center()));
 }
+
+TEST_F(TimelineStripWalk, AfterFullScreenAndBackTheStripStillShowsItsThumbnails) {
+    // Preferences > Timeline > Visual Timeline on, then Ctrl+F twice: the strip leaves the
+    // window for full screen and comes back, each time in a new OpenGL context.
+    ASSERT_TRUE(window->timelineWidget);
+    window->ui->visualTimelineToolButton->click();
+    ASSERT_TRUE(waitFor([&] { return window->timelineWidget->isVisible(); }));
+    vl::qtwidget::TimelineWidget* strip = window->timelineWidget;
+    // The strip's picture in the window as the screen shows it.
+    const auto stripShot = [&](const QString& name) {
+        const QImage shot = screenshot(name);
+        const qreal ratio = shot.devicePixelRatio();
+        const QRect box(strip->mapTo(window.get(), QPoint(0, 0)) * ratio, strip->size() * ratio);
+        return shot.copy(box);
+    };
+    // The clip's thumbnails: the test picture's many colours; the window around the strip
+    // (an upside-down copy of it, say) has a few greys.
+    const auto colours = [](const QImage& image) {
+        std::set<QRgb> found;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 4) {
+                found.insert(image.pixel(x, y) & 0xF0F0F0);
+            }
+        }
+        return found.size();
+    };
+    QImage before;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            settle(100);
+            before = stripShot("timelinestrip-before-full-screen.png");
+            return colours(before) > 20;
+        },
+        20000))
+        << "no thumbnails before full screen: " << colours(before);
+
+    for (const bool full : {true, false}) {
+        window->ui->actionFullscreen->trigger();
+        ASSERT_TRUE(waitFor([&] { return window->isFullScreen() == full; }, 5000)) << full;
+        settle(300);
+    }
+    // Drawn again after the change and while playing.
+    MediaController* media = GetMediaController();
+    const int start = media->GetCurrentFrame();
+    media->TogglePlay();
+    ASSERT_TRUE(waitFor([&] { return media->GetCurrentFrame() > start + 10; }));
+    media->TogglePlay();
+    ASSERT_TRUE(waitFor([&] { return !media->IsMediaPlaying(); }));
+    settle(300);
+    const QImage after = stripShot("timelinestrip-after-full-screen.png");
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_GT(colours(after), 20U) << "the strip lost its thumbnails";
+    // The same strip as before but for the playhead: most pixels alike.
+    int alike = 0;
+    int all = 0;
+    for (int y = 0; y < after.height(); y += 2) {
+        for (int x = 0; x < after.width(); x += 2) {
+            const QColor a = before.pixelColor(x, y);
+            const QColor b = after.pixelColor(x, y);
+            alike += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                             std::abs(a.blue() - b.blue()) <
+                         24
+                         ? 1
+                         : 0;
+            ++all;
+        }
+    }
+    EXPECT_GT(alike, all * 9 / 10) << alike << " of " << all << " pixels as before full screen";
+}
