@@ -70,14 +70,6 @@ long timeOfDayInMicroseconds();
 long timeOfDayInMicroseconds(long seconds, long microseconds);
 void sleepUSecs(unsigned int usecs);
 
-//! The secure key store: on a Linux desktop the Secret Service of the session bus
-//! (securekeystore.cpp). The read gives the text stored under `key`, or an empty text when there
-//! is none or no Secret Service answers; the write stores `value` under `key` and returns 1 when
-//! it was stored; the removal deletes the entry (true also when there was none). A call that
-//! cannot reach the store logs why, once a run.
-std::string secureKeyStoreRead(std::string& key);
-int secureKeyStoreWrite(std::string& key, std::string& value);
-bool secureKeyStoreRemove(std::string& key);
 
 // Hooks that other platforms answer; trivial on Linux.
 void setWindowExcludedForScreenCapture(QWidget* widget, bool excluded);

@@ -6,6 +6,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/platform.h"
+#include "app/mirelo/securekeystore.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"

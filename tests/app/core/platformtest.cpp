@@ -175,13 +175,3 @@ TEST(Platform, BlocksOfAMiBAndMoreAreMappedOnTheirOwnEvenAfterALargerOneWasFreed
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
 }
-
-TEST(Platform, WithoutASecretServiceTheKeyStoreKeepsNothingAndSaysSo) {
-    // The test's session-bus address, where nothing listens: every call fails at once, the
-    // read with nothing, the write and the removal with false.
-    std::string name = "MireloAuthToken";
-    std::string value = "{\"authToken\":\"T\"}";
-    EXPECT_EQ(0, secureKeyStoreWrite(name, value));
-    EXPECT_EQ("", secureKeyStoreRead(name));
-    EXPECT_FALSE(secureKeyStoreRemove(name));
-}

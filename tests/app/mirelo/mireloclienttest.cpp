@@ -7,6 +7,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
+#include "app/mirelo/securekeystore.h"
 #include "app/mirelo/mirelo.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelotask.h"
@@ -1232,4 +1233,14 @@ TEST_F(MireloClient, AChildsPathIsItsParentsAndTheAncestorsSettleIt) {
     ASSERT_NE(nullptr, sequence);
     EXPECT_EQ("/Shots/Sequence 010", sequence->path);
     EXPECT_EQ("/Shots/Sequence 010/Shot 1", sequence->children[0].path);
+}
+
+TEST(SecureKeyStore, WithoutASecretServiceTheKeyStoreKeepsNothingAndSaysSo) {
+    // The test's session-bus address, where nothing listens: every call fails at once, the
+    // read with nothing, the write and the removal with false.
+    std::string name = "MireloAuthToken";
+    std::string value = "{\"authToken\":\"T\"}";
+    EXPECT_EQ(0, secureKeyStoreWrite(name, value));
+    EXPECT_EQ("", secureKeyStoreRead(name));
+    EXPECT_FALSE(secureKeyStoreRemove(name));
 }

@@ -6,7 +6,7 @@
 // break their declarations.
 #include <libsecret/secret.h>
 
-#include "app/core/platform.h"
+#include "app/mirelo/securekeystore.h"
 #include "app/media/vlrcontroller.h"
 
 #include <engine/core/Context.h>
