@@ -70,7 +70,6 @@ long timeOfDayInMicroseconds();
 long timeOfDayInMicroseconds(long seconds, long microseconds);
 void sleepUSecs(unsigned int usecs);
 
-
 // Hooks that other platforms answer; trivial on Linux.
 void setWindowExcludedForScreenCapture(QWidget* widget, bool excluded);
 void DisableScreenSaveAndSleep(bool disable);

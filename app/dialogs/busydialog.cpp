@@ -12,7 +12,8 @@
 #include <utility>
 
 BusyDialog::BusyDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), _home(parent) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , _home(parent) {
     setObjectName("BusyDialog");
     setWindowTitle(tr("Busy"));
     setFixedSize(320, 68);

@@ -459,8 +459,8 @@ void MainWindow::on_actionContact_Support_triggered() {
     // Without an e-mail program the address is shown as a person writes it, to copy.
     openThroughDesktop(QUrl(GetSupportEmailString(), QUrl::TolerantMode), [] {
         QString title = tr("Contact Support");
-        QString text = tr("No e-mail program could be opened. Please write to:") + "\n\n" +
-                       supportAddress;
+        QString text =
+            tr("No e-mail program could be opened. Please write to:") + "\n\n" + supportAddress;
         QString copy = tr("Copy Address");
         QString ok = tr("OK");
         if (QMessageBox::Yes == MessageBoxes::DoubleButtonMessageBox(title, text, copy, ok, true)) {

@@ -503,9 +503,9 @@ private:
     //! Whether the bus has an owner for the name ("boolean true" or "boolean false").
     QString ask(const QStringList& names) const {
         QProcess send;
-        send.start("dbus-send", {"--bus=" + address, "--print-reply",
-                                 "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                 "org.freedesktop.DBus.NameHasOwner", "string:" + names.value(0)});
+        send.start("dbus-send", {"--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
+                                 "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                 "string:" + names.value(0)});
         send.waitForFinished(10000);
         return QString::fromUtf8(send.readAllStandardOutput());
     }
@@ -558,8 +558,8 @@ TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
         PlayerProcess player({});
         ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"))
             << service.requests().join("\n").toStdString();
-        ASSERT_TRUE(waitFor([&] { return secrets.stored("MireloAuthToken").contains("TOKEN-ANN"); },
-                            30000))
+        ASSERT_TRUE(
+            waitFor([&] { return secrets.stored("MireloAuthToken").contains("TOKEN-ANN"); }, 30000))
             << "the session is not in the Secret Service";
         const QJsonObject entry =
             QJsonDocument::fromJson(secrets.stored("MireloAuthToken").toUtf8()).object();
@@ -616,8 +616,8 @@ TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
         EXPECT_TRUE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in window came up";
 
         // "Mirelo" -> "Logout": the entry goes with the session.
-        const QString logoutMenu = clickForPopup(player, window, QPoint(394, 10),
-                                                 outputPath("key_store_logout_menu.png"));
+        const QString logoutMenu =
+            clickForPopup(player, window, QPoint(394, 10), outputPath("key_store_logout_menu.png"));
         ASSERT_FALSE(logoutMenu.isEmpty());
         ASSERT_TRUE(typeKeys(logoutMenu, "\v\v\v\v\v\v\n"));
         ASSERT_FALSE(player.waitForWindow("Mirelo", 20000).isEmpty())
@@ -631,8 +631,10 @@ TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
         // a stored session), not with the session that was ended.
         const int checksBefore = tokenChecks();
         const auto logins = [&] {
-            return service.requests().filter(QRegularExpression("^POST /API/auth/v1/auth/"
-                                                                "(simple|multidomain)/login/")).size();
+            return service.requests()
+                .filter(QRegularExpression("^POST /API/auth/v1/auth/"
+                                           "(simple|multidomain)/login/"))
+                .size();
         };
         const int loginsBefore = static_cast<int>(logins());
         PlayerProcess player({});
@@ -656,9 +658,9 @@ TEST_F(AssetServiceProcess, WithoutASecretServiceTheSignInWindowComesAndTheLogSa
     PlayerProcess player({});
     ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"))
         << service.requests().join("\n").toStdString();
-    ASSERT_TRUE(waitFor(
-        [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); },
-        30000));
+    ASSERT_TRUE(
+        waitFor([&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); },
+                30000));
     // The start's read and the sign-in's write both failed; the log says why once.
     ASSERT_TRUE(waitFor([&] { return keyStoreLines(player.engineLog()) > 0; }, 20000))
         << player.engineLog().toStdString();

@@ -252,11 +252,9 @@ TEST_F(TimelineStripWalk, AfterFullScreenAndBackTheStripStillShowsItsThumbnails)
         for (int x = 0; x < after.width(); x += 2) {
             const QColor a = before.pixelColor(x, y);
             const QColor b = after.pixelColor(x, y);
-            alike += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-                             std::abs(a.blue() - b.blue()) <
-                         24
-                         ? 1
-                         : 0;
+            const int difference = std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                                   std::abs(a.blue() - b.blue());
+            alike += difference < 24 ? 1 : 0;
             ++all;
         }
     }
