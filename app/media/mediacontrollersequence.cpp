@@ -4,6 +4,8 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
+#include <engine/timeline/Util.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +84,8 @@ void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int
     }
     const std::vector<unsigned int> members = sequence->sequenceMembers;
     double remaining = frame;
+    const Movie* last = nullptr;
+    double seconds = 0.0;
     for (const unsigned int id : members) {
         Movie* member = playlist->GetMovie(id);
         if (!takesFrames(*member)) {
@@ -89,6 +93,8 @@ void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int
         }
         const double d = member->fps;
         const int length = memberLength(*member);
+        last = member;
+        seconds += length / d;
         if (c == d || std::fabs(d - c) < 0.001) {
             if (remaining >= length) {
                 remaining -= length;
@@ -106,6 +112,15 @@ void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int
         item = member->id;
         itemFrame = g + member->inHandle;
         return;
+    }
+    // Each member's share is rounded above, so the walk can end before the timeline does: the
+    // timeline's last frame, which starts inside the last member, shows that member's last
+    // frame (the player counts a last part-frame as a frame).
+    const double played =
+        vl::timeline::toWholeFrames(opentime::RationalTime(seconds * c, c)).value();
+    if (last && frame >= 0 && frame < played) {
+        item = last->id;
+        itemFrame = last->inHandle + memberLength(*last) - 1;
     }
 }
 

@@ -43,10 +43,11 @@ TEST_F(SequenceFrames, MapBothWaysAcrossRatesAndSkipMembersWithoutFiles) {
         unsigned int item;
         int itemFrame;
     };
-    // c: 47 frames at 25 are trunc(47 / 25 * 24 + 0.5) = 45 frames of the sequence.
-    const std::vector<Case> cases = {{0, a->id, 2},   {43, a->id, 45},       {44, c->id, 3},
-                                     {60, c->id, 20}, {88, c->id, 49},       {89, d->id, 0},
-                                     {98, d->id, 9},  {99, sequence->id, 99}};
+    // c: 47 frames at 25 are trunc(47 / 25 * 24 + 0.5) = 45 frames of the sequence. The three
+    // take 99.13 frames at 24: frame 99 starts inside d's last frame, which it shows.
+    const std::vector<Case> cases = {{0, a->id, 2},   {43, a->id, 45}, {44, c->id, 3},
+                                     {60, c->id, 20}, {88, c->id, 49}, {89, d->id, 0},
+                                     {98, d->id, 9},  {99, d->id, 9},  {100, sequence->id, 100}};
     for (const auto& test : cases) {
         controller->SeqeunceFrameToSourceMovieAndFrame(test.sequenceFrame, item, frame);
         EXPECT_EQ(test.item, item) << test.sequenceFrame;
@@ -62,6 +63,12 @@ TEST_F(SequenceFrames, MapBothWaysAcrossRatesAndSkipMembersWithoutFiles) {
     EXPECT_EQ(60, controller->SourceMovieAndFrameToSeqeunceFrame(c->id, 20));
     EXPECT_EQ(89, controller->SourceMovieAndFrameToSeqeunceFrame(sequence->id, d->id, 0));
     EXPECT_EQ(-1, controller->SourceMovieAndFrameToSeqeunceFrame(missing->id, 0));
+    // Frames of a member's handles are not in the sequence.
+    for (const auto& [handle, memberFrame] :
+         std::vector<std::pair<Movie*, int>>{{a, 1}, {a, 46}, {a, 47}, {c, 0}, {c, 2}, {d, 10}}) {
+        EXPECT_EQ(-1, controller->SourceMovieAndFrameToSeqeunceFrame(handle->id, memberFrame))
+            << handle->filePath << " " << memberFrame;
+    }
     EXPECT_EQ(-1, controller->SourceMovieAndFrameToSeqeunceFrame(12345U, 0));
     // A plain item answers the frame itself; one with unresolved members none.
     EXPECT_EQ(7, controller->SourceMovieAndFrameToSeqeunceFrame(a->id, a->id, 7));

@@ -384,6 +384,17 @@ TEST_F(SequenceEditor, MixedRateTotalsAreWhatTheItemPlays) {
         const int into = static_cast<int>(
             std::floor((lastFrame - clipRange.start_time()).value_rescaled_to(clipRate) + 1e-9));
         EXPECT_EQ(tail.frames - tail.in - tail.out - 1, into) << "not the last member's last frame";
+        // And the frame map of comments and drawings says so too.
+        MediaController* media = GetMediaController();
+        media->currentMovieId = last()->id;
+        unsigned int shownItem = 0;
+        int shownFrame = -1;
+        media->SeqeunceFrameToSourceMovieAndFrame(frames - 1, shownItem, shownFrame);
+        EXPECT_EQ(ids.back(), shownItem);
+        EXPECT_EQ(tail.frames - tail.out - 1, shownFrame);
+        media->SeqeunceFrameToSourceMovieAndFrame(frames, shownItem, shownFrame);
+        EXPECT_EQ(last()->id, shownItem) << "past the end";
+        media->currentMovieId = MovieIndex_Invalid;
     }
 }
 
