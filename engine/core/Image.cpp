@@ -792,7 +792,8 @@ uint64_t getRecycledByteCount() {
 namespace {
 
 //! Pixel storage, zero when made. Large blocks are mapped from the system directly and
-//! recycled among images of the same length; small ones come from calloc.
+//! recycled among images of the same length; from 64 KiB they are mapped each on its own; the
+//! smallest come from calloc.
 class Storage {
 public:
     explicit Storage(size_t size) {
@@ -809,6 +810,20 @@ public:
             }
             return;
         }
+        if (size >= directlyMapped) {
+            // Mapped on its own too, so that its memory goes back to the system when the image
+            // goes, whichever thread made it: from the C library, frames decoded on the readers'
+            // threads stay in those threads' arenas after the readers close.
+            void* data =
+                mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (MAP_FAILED == data) {
+                throw std::bad_alloc();
+            }
+            _data = static_cast<uint8_t*>(data);
+            _mapped = size;
+            _direct = true;
+            return;
+        }
 #endif
         _data = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
         if (!_data) {
@@ -818,6 +833,10 @@ public:
 
     ~Storage() {
 #if defined(__linux__)
+        if (_direct) {
+            munmap(_data, _mapped);
+            return;
+        }
         if (_mapped > 0) {
             Recycler::get().give(_data, _mapped);
             return;
@@ -834,8 +853,12 @@ public:
     }
 
 private:
+    //! Images of this size and more are mapped from the system, not taken from the C library.
+    static constexpr size_t directlyMapped = size_t(64) << 10;
+
     uint8_t* _data = nullptr;
     size_t _mapped = 0;
+    bool _direct = false;
 };
 
 } // namespace

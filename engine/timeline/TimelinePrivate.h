@@ -49,6 +49,9 @@ struct Timeline::Private {
     //! for the `keptIdleReaders` used last.
     void closeIdleReaders();
     static constexpr size_t keptIdleReaders = 2;
+    //! What names a file among the readers: its device and inode when it is one file on disk,
+    //! else its name; each name is looked at once.
+    const std::string& fileIdentity(const file::Path&);
     //! A reader of `probes` that the cache would share under the key, taken out of the list;
     //! none when there is no such reader.
     std::shared_ptr<io::IRead> takeProbe(const file::Path&, const std::string& key,
@@ -182,6 +185,8 @@ struct Timeline::Private {
         memory::LRUCache<std::string, Read> cache;
         //! When each reader of the cache was last asked for, by key.
         std::map<std::string, std::chrono::steady_clock::time_point> readUsed;
+        //! The identities of the files named so far, by name (`fileIdentity`).
+        std::map<std::string, std::string> fileIdentities;
         std::set<std::string> loggedErrors;
         std::chrono::steady_clock::time_point logTimer;
         std::condition_variable cv;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace otio = opentimelineio;
 
 namespace vl {
@@ -29,10 +31,10 @@ std::string getOption(const io::Options& options, const std::string& key) {
 }
 
 //! The key under which readers are shared: the file and the options that change what is
-//! decoded.
-std::string readerKey(const file::Path& path, const io::Options& options) {
+//! decoded. `file` names the file by its identity (see `Timeline::Private::fileIdentity`).
+std::string readerKey(const std::string& file, const file::Path& path, const io::Options& options) {
     string::KeyFormat out("{0};{1};{2};{3};{4}");
-    out.arg(path.get(-1, file::PathType::Full)).arg(path.getNumber());
+    out.arg(file).arg(path.getNumber());
     for (const auto& key : decodingOptions) {
         out.arg(getOption(options, key));
     }
@@ -46,7 +48,7 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
     Read out;
     const file::Path path =
         timeline::getPath(clip->media_reference(), this->path.getDirectory(), options.pathOptions);
-    const std::string key = readerKey(path, ioOptions);
+    const std::string key = readerKey(fileIdentity(path), path, ioOptions);
     if (thread.cache.get(key, out)) {
         if (out.read) {
             thread.readUsed[key] = std::chrono::steady_clock::now();
@@ -105,6 +107,24 @@ void Timeline::Private::closeIdleReaders() {
     }
 }
 
+const std::string& Timeline::Private::fileIdentity(const file::Path& path) {
+    const std::string name = path.get(-1, file::PathType::Full);
+    const auto known = thread.fileIdentities.find(name);
+    if (known != thread.fileIdentities.end()) {
+        return known->second;
+    }
+    // One file on disk is named by its device and inode, so its hard and symbolic links share
+    // one reader; a frame sequence, a file in a bundle or a file not there keeps its name.
+    std::string identity = name;
+    struct stat info = {};
+    if (path.getNumber().empty() && 0 == ::stat(name.c_str(), &info) && S_ISREG(info.st_mode)) {
+        identity = string::Format("file {0}:{1}")
+                       .arg(static_cast<uint64_t>(info.st_dev))
+                       .arg(static_cast<uint64_t>(info.st_ino));
+    }
+    return thread.fileIdentities.emplace(name, identity).first->second;
+}
+
 std::shared_ptr<io::IRead>
 Timeline::Private::takeProbe(const file::Path& path, const std::string& key,
                              const std::vector<file::MemoryRead>& memory) {
@@ -119,7 +139,7 @@ Timeline::Private::takeProbe(const file::Path& path, const std::string& key,
         return nullptr;
     }
     for (auto i = probes.begin(); i != probes.end(); ++i) {
-        if (i->read && readerKey(i->path, i->options) == key) {
+        if (i->read && readerKey(fileIdentity(i->path), i->path, i->options) == key) {
             auto out = i->read;
             probes.erase(i);
             return out;

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestSupport.h"
+
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace otio = opentimelineio;
@@ -534,6 +538,34 @@ TEST(Timeline, ReadersWithDifferentDecryptionKeysAreNotShared) {
     timeline->getVideo(RationalTime(2, 24), {{"FFmpeg/EncryptionCkey", "44556677"}}).future.get();
     EXPECT_EQ(before + 2, f.control->readCount);
     EXPECT_EQ("44556677", f.control->readOptions.back().at("FFmpeg/EncryptionCkey"));
+}
+
+// Clips of one file share a reader whatever name leads to it (a hard link, a symbolic link),
+// as an edit of many clips cut from one movie needs; two files of one name are two readers.
+TEST(Timeline, ReadersAreSharedByTheFileNotByItsName) {
+    TimelineFixture f;
+    f.control->autoAnswer = true;
+    mirelo::test::TempDir dir;
+    std::filesystem::create_directories(dir / "other");
+    for (const char* name : {"a.fake", "other/a.fake"}) {
+        std::ofstream(dir / name) << name;
+    }
+    std::filesystem::create_hard_link(dir / "a.fake", dir / "hard.fake");
+    std::filesystem::create_symlink(dir / "a.fake", dir / "soft.fake");
+    TimelineRetainer otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    for (const char* name : {"a.fake", "hard.fake", "soft.fake", "other/a.fake", "a.fake"}) {
+        track->append_child(clip((dir / name).string(), TimeRange(0, 10, 24)));
+    }
+    otioTimeline->tracks()->append_child(track);
+    auto timeline = Timeline::create(otioTimeline, f.context);
+    for (int clip = 0; clip < 5; ++clip) {
+        ASSERT_FALSE(
+            timeline->getVideo(RationalTime(10 * clip + 1, 24)).future.get().layers.empty());
+    }
+    std::unique_lock<std::mutex> lock(f.control->mutex);
+    EXPECT_EQ(2U, f.control->readCount);
 }
 
 TEST(Timeline, OptionLogRedactsSecrets) {
