@@ -32,6 +32,22 @@ bool isLocal(const file::Path& path) {
     return protocol.empty() || protocol.rfind("file:", 0) == 0;
 }
 
+// The URL of a clip's media, which the reading side resolves against the folder of the
+// timeline's path: a file in that folder by its name alone, any other local file by a path that
+// does not depend on that folder, anything else as it stands.
+std::string getClipURL(const file::Path& media, const file::Path& timelinePath) {
+    if (!isLocal(media)) {
+        return media.get();
+    }
+    if (media.getDirectory() == timelinePath.getDirectory()) {
+        return media.get(-1, file::PathType::FileName);
+    }
+    if (media.isAbsolute()) {
+        return media.get();
+    }
+    return file::getCWD() + media.get(-1, file::PathType::NoProtocol);
+}
+
 file::Path getAudioPath(const file::Path& path, FileSequenceAudio fileSequenceAudio,
                         const std::string& fileName, const std::string& directory,
                         const file::PathOptions& pathOptions,
@@ -234,9 +250,8 @@ createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPa
                         info.videoTime.duration().rate(), static_cast<int>(path.getPadding()),
                         otio::ImageSequenceReference::MissingFramePolicy::error, info.videoTime);
                 } else {
-                    reference = new otio::ExternalReference(
-                        isLocal(path) ? path.get(-1, file::PathType::FileName) : path.get(),
-                        info.videoTime);
+                    reference = new otio::ExternalReference(getClipURL(path, path),
+                                                            info.videoTime);
                 }
                 auto clip = new otio::Clip(std::string(), reference, info.videoTime);
                 videoTrack = new otio::Track("Video", std::nullopt, otio::Track::Kind::video);
@@ -251,7 +266,8 @@ createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPa
                         {file::Path(audioPath.get(), movieNames), options.ioOptions, audioRead});
                     auto clip = new otio::Clip(
                         std::string(),
-                        new otio::ExternalReference(audioPath.get(), audioInfo.audioTime),
+                        new otio::ExternalReference(getClipURL(audioPath, path),
+                                                    audioInfo.audioTime),
                         audioInfo.audioTime);
                     audioTrack = new otio::Track("Audio", std::nullopt, otio::Track::Kind::audio);
                     append(audioTrack, clip);
@@ -261,9 +277,10 @@ createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPa
                 if (!startTime || startTime->is_invalid_time()) {
                     startTime = info.audioTime.start_time();
                 }
-                auto clip = new otio::Clip(std::string(),
-                                           new otio::ExternalReference(path.get(), info.audioTime),
-                                           info.audioTime);
+                auto clip = new otio::Clip(
+                    std::string(),
+                    new otio::ExternalReference(getClipURL(path, path), info.audioTime),
+                    info.audioTime);
                 audioTrack = new otio::Track("Audio", std::nullopt, otio::Track::Kind::audio);
                 append(audioTrack, clip);
             }

@@ -58,7 +58,8 @@ TEST(TimelineCreate, MovieGivesVideoAndAudioTracks) {
     ASSERT_EQ(2U, clips.size());
     EXPECT_EQ("movie.mov",
               dynamic_cast<otio::ExternalReference*>(clips[0]->media_reference())->target_url());
-    EXPECT_EQ(path,
+    // The sound and the picture of the movie are found by the same name, in the movie's folder.
+    EXPECT_EQ("movie.mov",
               dynamic_cast<otio::ExternalReference*>(clips[1]->media_reference())->target_url());
     EXPECT_EQ(path, timeline->getPath().get());
     EXPECT_EQ(48, timeline->getTimeRange().duration().value());
