@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -112,6 +113,9 @@ void AudioResample::_init(const Info& input, const Info& output,
         p.error(getErrorText(r < 0 ? r : AVERROR(ENOMEM)));
         return;
     }
+    // Folding channels down (5.1 to stereo) sums several of them into one: the mix is scaled so
+    // that no output can pass full scale, in float as in integer samples.
+    av_opt_set_double(p.swr, "rematrix_maxval", 1.0, 0);
     r = swr_init(p.swr);
     if (r < 0) {
         swr_free(&p.swr);

@@ -87,6 +87,9 @@ struct Read::Private {
     bool audioStopped = false;
 
     opentime::RationalTime audioCurrentTime = time::invalidTime;
+    //! Whether the audio reader's queue lags the current time: a request answered from the
+    //! cache moves the time on without reading.
+    bool audioReaderBehind = false;
     std::chrono::steady_clock::time_point audioLogTimer;
     std::condition_variable audioCondition;
     std::thread audioThread;
@@ -646,9 +649,16 @@ void Read::_audioThread() {
                         p.audioCurrentTime += request->timeRange.duration();
                         request->promise.set_value(data);
                         done = true;
+                        p.audioReaderBehind = !seek;
                     }
                 }
+                // A read that follows one answered from the cache starts where that one ended,
+                // not where the reader's queue stopped.
+                if (!done && p.audioReaderBehind) {
+                    seek = true;
+                }
                 if (seek) {
+                    p.audioReaderBehind = false;
                     p.audioReader->seek(p.audioCurrentTime);
                     ++p.audioSeekCount;
                 }

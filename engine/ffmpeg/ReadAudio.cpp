@@ -5,6 +5,10 @@
 #include "engine/ffmpeg/Util.h"
 #include "engine/otio/ErrorStatus.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +16,13 @@
 
 namespace vl {
 namespace ffmpeg {
+
+namespace {
+
+//! The longest gap in an audio stream that is filled with silence at once.
+const double maxGapSeconds = 10.0;
+
+} // namespace
 
 ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
                      double videoRate, const Options& options,
@@ -169,6 +180,8 @@ void ReadAudio::_initResampler(const AVChannelLayout& layout, AVSampleFormat for
         av_channel_layout_uninit(&inLayout);
         throw std::runtime_error(string::Format("{0}: Cannot get context").arg(_fileName));
     }
+    // A fold-down (5.1 to stereo) is scaled so that no output passes full scale.
+    av_opt_set_double(_swr, "rematrix_maxval", 1.0, 0);
     if (swr_init(_swr) < 0) {
         swr_free(&_swr);
         av_channel_layout_uninit(&inLayout);
@@ -212,6 +225,7 @@ void ReadAudio::seek(const opentime::RationalTime& time) {
     }
     _buffer.clear();
     _eof = false;
+    _placed = false;
 }
 
 bool ReadAudio::process(const opentime::RationalTime& currentTime, size_t sampleCount) {
@@ -278,13 +292,31 @@ int ReadAudio::_decode(const opentime::RationalTime& currentTime) {
                          static_cast<double>(av_rescale_q(timestamp - _firstTimestamp,
                                                           stream->time_base, sampleBase));
         // Positions are compared at the output rate; the skip is moved back to input samples.
+        // The queue's first sample lies at the current time (never before the stream's start),
+        // so the next sample it takes lies after what it holds and what the resampler holds
+        // back. A frame is placed by its timestamp: a gap before it (packets missing from the
+        // stream) is silence at its place, and what it shares with audio already queued is cut.
+        // Differences within a fraction of a millisecond are the rounding of the timestamps
+        // and the resampler's step and are left alone, so continuous audio is never cut.
         const double nOut = static_cast<double>(n) * outRate / inRate;
-        const double current = currentTime.value();
-        if (s + nOut <= current) {
+        const double current = std::max(currentTime.value(), _timeRange.start_time().value());
+        const size_t queued = getBufferSize();
+        const double end = current + static_cast<double>(queued) +
+                           static_cast<double>(std::max<int64_t>(swr_get_delay(_swr, outRate), 0));
+        const double tolerance = std::max(outRate / 2000.0, 1.0);
+        if (s + nOut <= end) {
             av_frame_unref(_frame);
             continue;
         }
-        const double kOut = current > s ? current - s : 0.0;
+        if (s - end > tolerance) {
+            // No more silence than a few seconds at once: a timestamp far off is damage, and
+            // the audio after it goes on from here.
+            const double gap = std::min(s - end, outRate * maxGapSeconds);
+            auto silence = audio::Audio::create(_info, static_cast<size_t>(std::llround(gap)));
+            silence->zero();
+            _buffer.push_back(silence);
+        }
+        const double kOut = end - s > tolerance || (!_placed && end > s) ? end - s : 0.0;
         const int kIn = std::min(static_cast<int>(kOut * inRate / outRate), n);
         const int inCount = n - kIn;
 
@@ -312,6 +344,7 @@ int ReadAudio::_decode(const opentime::RationalTime& currentTime) {
                         count * _info.channelCount * audio::getByteCount(_info.dataType));
         }
         _buffer.push_back(audio);
+        _placed = true;
         return 1;
     }
 }

@@ -61,6 +61,9 @@ private:
     int _swrRate = 0;
     std::list<std::shared_ptr<audio::Audio>> _buffer;
     bool _eof = false;
+    //! Whether a frame was queued since the start or the last seek: the first one after them
+    //! is cut exactly at the time asked for.
+    bool _placed = false;
 };
 
 } // namespace ffmpeg

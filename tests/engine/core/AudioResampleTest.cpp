@@ -175,3 +175,46 @@ TEST(AudioResample, EightBitAudioIsConverted) {
     EXPECT_GT(frames, 4000u);
     EXPECT_NEAR(level, 0.5F, 0.02F);
 }
+
+TEST(AudioResample, FoldsSurroundDownToStereoWithoutClipping) {
+    // 5.1 in the default order (front left, front right, centre, low frequency, the two
+    // surrounds). Every channel near full scale sums past it in a plain mix; the fold-down is
+    // scaled so that it never does, the centre and the surrounds at -3 dB beside the front, and
+    // the low-frequency channel left out, as the standard matrix has it.
+    struct Case {
+        const char* name;
+        std::vector<float> channels;
+        float left;
+        float right;
+    };
+    const float front = static_cast<float>(1.0 / (1.0 + 2.0 * M_SQRT1_2));
+    const float side = static_cast<float>(M_SQRT1_2 / (1.0 + 2.0 * M_SQRT1_2));
+    const Case cases[] = {
+        {"all channels", {0.9F, 0.9F, 0.9F, 0.9F, 0.9F, 0.9F}, 0.9F, 0.9F},
+        {"front left", {0.9F, 0.F, 0.F, 0.F, 0.F, 0.F}, 0.9F * front, 0.F},
+        {"centre", {0.F, 0.F, 0.9F, 0.F, 0.F, 0.F}, 0.9F * side, 0.9F * side},
+        {"low frequency", {0.F, 0.F, 0.F, 0.9F, 0.F, 0.F}, 0.F, 0.F},
+        {"right surround", {0.F, 0.F, 0.F, 0.F, 0.F, 0.9F}, 0.F, 0.9F * side},
+    };
+    for (const auto type : {DataType::F32, DataType::S16}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (DataType::F32 == type ? " F32" : " S16"));
+            auto r = AudioResample::create(Info(6, DataType::F32, 48000), Info(2, type, 48000));
+            auto in = Audio::create(Info(6, DataType::F32, 48000), 4800);
+            auto* p = reinterpret_cast<float*>(in->getData());
+            for (std::size_t i = 0; i < 4800; ++i) {
+                for (std::size_t ch = 0; ch < 6; ++ch) {
+                    p[i * 6 + ch] = c.channels[ch];
+                }
+            }
+            const auto out = asFloat(r->process(in));
+            ASSERT_GT(out.size(), 2000U);
+            // Past the converter's start, every frame holds the constant mix.
+            for (std::size_t i = 200; i < out.size() / 2; ++i) {
+                ASSERT_NEAR(c.left, out[i * 2], 2e-3F) << "frame " << i;
+                ASSERT_NEAR(c.right, out[i * 2 + 1], 2e-3F) << "frame " << i;
+            }
+            EXPECT_LT(peak(out), 0.9F + 2e-3F);
+        }
+    }
+}

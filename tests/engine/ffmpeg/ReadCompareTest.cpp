@@ -4,7 +4,9 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/ffmpeg/Plugin.h"
+#include "engine/io/Cache.h"
 #include "tests/engine/ffmpeg/Fixtures.h"
+#include "tests/support/Beeps.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -460,6 +462,59 @@ TEST(FFmpegReadCompare, AudioAfterASeekEqualsAnInOrderRead) {
             EXPECT_LT(diff, 1e-4F) << "block " << i;
         }
         EXPECT_EQ(order.size(), seeking->getAudioSeekCount());
+    }
+}
+
+TEST(FFmpegReadCompare, AudioWithMissingPacketsIsPlacedByItsTimestamps) {
+    // One AAC packet in four dropped between the beeps: the stream's timestamps keep the gaps,
+    // so every beep stays at its whole second (the gaps are silence), read in order, and also
+    // when a second in between is answered by the cache that another reader of the movie
+    // filled.
+    TempDir dir;
+    const std::string fileName = (dir / "drops.mov").string();
+    ASSERT_TRUE(makeMedia(
+        "-f lavfi -i \"aevalsrc='0.5*sin(2*PI*1000*t)*lt(mod(t,1),1/24)':s=48000:d=8\" -c:a aac "
+        "-b:a 128k -bsf:a \"noise=drop='eq(mod(n\\,4)\\,3)*gt(mod(pts*tb\\,1)\\,0.15)*"
+        "lt(mod(pts*tb\\,1)\\,0.85)'\" " +
+        fileName));
+    const auto durations = numbers(probe(fileName, "a:0", "packet=duration"), "duration");
+    ASSERT_GT(std::count(durations.begin(), durations.end(), 2048.0), 40)
+        << "the movie lacks its gaps";
+    for (const bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "a second from the cache" : "in order");
+        std::shared_ptr<vl::io::Cache> cache;
+        if (cached) {
+            cache = vl::io::Cache::create();
+            auto other = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, cache, {});
+            const auto info = get(other->getInfo());
+            const double rate = static_cast<double>(info.audio.sampleRate);
+            ASSERT_TRUE(get(other->readAudio(TimeRange(info.audioTime.start_time() +
+                                                           RationalTime(2.0 * rate, rate),
+                                                       RationalTime(rate, rate))))
+                            .audio);
+        }
+        auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, cache, {});
+        const auto info = get(read->getInfo());
+        ASSERT_EQ(vl::audio::DataType::F32, info.audio.dataType);
+        const double rate = static_cast<double>(info.audio.sampleRate);
+        const size_t channels = info.audio.channelCount;
+        std::vector<float> samples;
+        for (int s = 0; s < 8; ++s) {
+            const auto data = get(read->readAudio(
+                TimeRange(info.audioTime.start_time() + RationalTime(s * rate, rate),
+                          RationalTime(rate, rate))));
+            ASSERT_TRUE(data.audio);
+            ASSERT_EQ(static_cast<size_t>(rate), data.audio->getSampleCount());
+            const auto* p = reinterpret_cast<const float*>(data.audio->getData());
+            samples.insert(samples.end(), p, p + data.audio->getSampleCount() * channels);
+        }
+        const auto beeps = findBeeps(samples.data(), samples.size() / channels, channels, rate);
+        ASSERT_EQ(8U, beeps.size()) << beepTimes(beeps, rate);
+        for (size_t i = 0; i < beeps.size(); ++i) {
+            // The encoder's ringing starts a beep up to a few milliseconds early.
+            EXPECT_NEAR(static_cast<double>(i), beeps[i].seconds(rate), 0.004)
+                << beepTimes(beeps, rate);
+        }
     }
 }
 
