@@ -27,6 +27,8 @@ PACKAGES=(
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri libxcb1-dev
   python3-botocore python3-websockets nodejs
+  # the sound tests: a sound server of their own with a null sink, and its recorder (parec)
+  pulseaudio pulseaudio-utils
   # the asset-service process test: the web sign-in page opens through xdg-open
   xdg-utils
   # the Flow process test's web sign-in: the test's authority in the new user's certificate store

@@ -352,7 +352,8 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
         playerOptions.audioDevice = audioDevice;
         playerOptions.cache.readAhead = RationalTime(2.0, 1.0);
         playerOptions.cache.readBehind = RationalTime(0.5, 1.0);
-        playerOptions.audioBufferFrameCount = 500;
+        // The engine's device buffer (audioBufferFrameCount): smaller ones run dry on a
+        // loaded machine.
         playerOptions.muteTimeout = std::chrono::milliseconds(500);
         playerOptions.sleepTimeout = std::chrono::milliseconds(5);
         playerOptions.currentTime = InvalidTime();

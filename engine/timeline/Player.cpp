@@ -311,18 +311,20 @@ void Player::setPlayback(Playback value) {
         std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
         p->audioMutex.playback = value;
     } else {
+        bool held = false;
         {
             std::unique_lock<std::mutex> lock(p->mutex.mutex);
             p->mutex.playback = value;
             p->mutex.currentTime = currentTime;
             p->mutex.clearRequests = true;
             p->mutex.startTime = currentTime;
-            p->holdStart(currentTime);
+            held = p->holdStart(currentTime);
             p->mutex.cacheDirection =
                 Playback::Forward == value ? CacheDirection::Forward : CacheDirection::Reverse;
         }
         std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
         p->audioMutex.playback = value;
+        p->audioMutex.held = held;
         p->audioReset(currentTime);
         p->playbackReset(currentTime);
     }
@@ -363,14 +365,16 @@ void Player::seek(const opentime::RationalTime& value) {
         return;
     }
     p->seek->setAlways(time);
+    bool held = false;
     {
         std::unique_lock<std::mutex> lock(p->mutex.mutex);
         p->mutex.currentTime = time;
         p->mutex.clearRequests = true;
         p->mutex.startTime = time;
-        p->holdStart(time);
+        held = p->holdStart(time);
     }
     std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
+    p->audioMutex.held = held;
     p->audioReset(time);
     p->playbackReset(time);
 }

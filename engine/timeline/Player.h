@@ -65,8 +65,10 @@ struct PlayerOptions {
     //! The default device identity follows the system's default device.
     audio::DeviceID audioDevice;
     PlayerCacheOptions cache;
-    //! Audio frames per device buffer.
-    size_t audioBufferFrameCount = 500;
+    //! Audio frames per device buffer: about 43 ms at 48 kHz, which a sound server is still
+    //! given in time on a loaded machine (10 ms buffers ran dry there, each time delaying all
+    //! the sound after them).
+    size_t audioBufferFrameCount = 2048;
     //! While the current frame is missing during playback: the shortest time between two
     //! restarts of the playback clock, audio staying silent meanwhile.
     std::chrono::milliseconds muteTimeout = std::chrono::milliseconds(500);

@@ -167,6 +167,24 @@ void Player::Private::audioReset(const opentime::RationalTime& time) {
     audioMutex.reset = true;
     audioMutex.start = time;
     audioMutex.frame = 0;
+    audioMutex.queued = 0;
+    audioMutex.frameTime = Clock::time_point();
+}
+
+double Player::Private::audioElapsed(Clock::time_point now) const {
+    const double rate = static_cast<double>(ioInfo.audio.sampleRate);
+    const double timelineRate = timeRange.duration().rate();
+    if (!(rate > 0.0) || !(timelineRate > 0.0)) {
+        return 0.0;
+    }
+    double played = static_cast<double>(audioMutex.frame - audioMutex.queued);
+    if (audioMutex.frameTime != Clock::time_point()) {
+        const auto since = std::clamp(now - audioMutex.frameTime, Clock::duration::zero(),
+                                      audioMutex.period);
+        played += std::chrono::duration<double>(since).count() * rate * audioMutex.speed /
+                  timelineRate;
+    }
+    return std::max(played, 0.0) / rate;
 }
 
 void Player::Private::sdl2Callback(void* user, uint8_t* stream, int length) {
@@ -185,6 +203,7 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
     std::vector<float> channelVolume;
     std::vector<float> channelPan;
     bool reset = false;
+    bool held = false;
     opentime::RationalTime start = time::invalidTime;
     {
         std::lock_guard<std::mutex> lock(audioMutex.mutex);
@@ -197,6 +216,7 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
         channelVolume = audioMutex.channelVolume;
         channelPan = audioMutex.channelPan;
         reset = audioMutex.reset;
+        held = audioMutex.held;
         start = audioMutex.start;
         audioMutex.reset = false;
         if (reset) {
@@ -224,7 +244,8 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
     }
 
     const audio::Info& mediaInfo = ioInfo.audio;
-    if (Playback::Stop == playback || 0 == mediaInfo.sampleRate) {
+    // Held at a start, the sound waits for the picture: nothing is mixed and the clock stays.
+    if (Playback::Stop == playback || held || 0 == mediaInfo.sampleRate) {
         return;
     }
 
@@ -251,20 +272,31 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
         }
         const int64_t wanted =
             static_cast<int64_t>(2.0 * static_cast<double>(frames) * std::max(1.0, speedRatio));
-        const int64_t buffered = static_cast<int64_t>(audio::getSampleCount(audioThread.buffer));
-        if (buffered < wanted) {
-            const opentime::RationalTime offset = start - timeRange.start_time();
-            int64_t position = static_cast<int64_t>(offset.rescaled_to(mediaRate).value() -
-                                                    audioOffset * mediaRate);
-            if (Playback::Forward == playback) {
-                position += audioThread.inputFrame;
-            } else {
-                position -= audioThread.inputFrame;
+        const opentime::RationalTime offset = start - timeRange.start_time();
+        const int64_t startPosition =
+            static_cast<int64_t>(offset.rescaled_to(mediaRate).value() - audioOffset * mediaRate);
+        // The buffer is filled up to what is wanted from what the cache has ready; what it
+        // lacks (a second not read yet, time before the start or past the end) is silence in
+        // its place. Every sample the device plays so stands for its own time of the timeline:
+        // a shortfall never pushes the sound after it later, and the clock, which counts the
+        // samples mixed, follows the device. A few passes take a copy that ends at a second
+        // whose next one is not cached yet, then the next one or silence.
+        // Two device buffers are kept ready whatever the speed; each pass asks for what is
+        // wanted in the media's samples, more of them when playing faster.
+        const int64_t ready = 2 * static_cast<int64_t>(frames);
+        for (int pass = 0; pass < 4; ++pass) {
+            const int64_t buffered =
+                static_cast<int64_t>(audio::getSampleCount(audioThread.buffer));
+            if (buffered >= ready) {
+                break;
             }
+            const int64_t position = Playback::Forward == playback
+                                         ? startPosition + audioThread.inputFrame
+                                         : startPosition - audioThread.inputFrame;
 
-            // The two seconds the window can reach: it starts at the position going forwards and
-            // ends there going backwards. The copies are keyed by their index from the timeline's
-            // start, the time base of the position.
+            // The two seconds the window can reach: it starts at the position going forwards
+            // and ends there going backwards. The copies are keyed by their index from the
+            // timeline's start, the time base of the position.
             const int64_t second =
                 static_cast<int64_t>(std::floor(static_cast<double>(position) / mediaRate));
             const int64_t first = Playback::Forward == playback ? second : second - 1;
@@ -280,14 +312,16 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
                 }
             }
 
-            const int64_t count = toMediaRate(wanted - buffered);
-            std::vector<std::shared_ptr<audio::Audio>> layers;
-            if (count > 0) {
-                layers = audioCopy(mediaInfo, audioData, playback, position, count);
-            }
-            if (!layers.empty()) {
-                const size_t sampleCount = layers[0]->getSampleCount();
-                auto audio = audio::Audio::create(mediaInfo, sampleCount);
+            const int64_t count = std::max<int64_t>(toMediaRate(wanted - buffered), 1);
+            const std::vector<std::shared_ptr<audio::Audio>> layers =
+                audioCopy(mediaInfo, audioData, playback, position, count);
+            std::shared_ptr<audio::Audio> audio;
+            if (layers.empty()) {
+                // Nothing is ready at this time: silence over it, and the clock runs on.
+                audio = audio::Audio::create(mediaInfo, static_cast<size_t>(count));
+                audio->zero();
+            } else {
+                audio = audio::Audio::create(mediaInfo, layers[0]->getSampleCount());
                 std::vector<const uint8_t*> inputs;
                 for (const auto& layer : layers) {
                     inputs.push_back(layer->getData());
@@ -295,41 +329,53 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
                 // Still time has no sound, and neither has a stall within the mute time-out.
                 const bool silent = mute || speed <= 0.0 || system::Context::now() < muteTimeout;
                 audio::mix(inputs.data(), inputs.size(), audio->getData(), silent ? 0.F : volume,
-                           sampleCount, mediaInfo.channelCount, mediaInfo.dataType, peaks,
-                           channelVolume, channelPan);
+                           audio->getSampleCount(), mediaInfo.channelCount, mediaInfo.dataType,
+                           peaks, channelVolume, channelPan);
                 mixed = true;
-                if (Playback::Reverse == playback) {
-                    audio = audio::reverse(audio);
-                }
-                if (speed != timelineRate && speed > 0.0 && timelineRate > 0.0) {
-                    audio = audio::changeSpeed(audio, timelineRate / speed);
-                }
-                if (auto out = audioThread.resample->process(audio)) {
-                    if (out->getSampleCount() > 0) {
-                        audioThread.buffer.push_back(out);
-                    }
-                }
-                audioThread.inputFrame += static_cast<int64_t>(sampleCount);
-                audioThread.outputFrame += static_cast<int64_t>(audio->getSampleCount());
-            } else {
-                // Missing audio plays as silence and the clock keeps running over it.
-                const int64_t skipped = toMediaRate(static_cast<int64_t>(frames));
-                audioThread.inputFrame += skipped;
-                audioThread.outputFrame += skipped;
             }
+            const size_t sampleCount = audio->getSampleCount();
+            if (Playback::Reverse == playback) {
+                audio = audio::reverse(audio);
+            }
+            if (speed != timelineRate && speed > 0.0 && timelineRate > 0.0) {
+                audio = audio::changeSpeed(audio, timelineRate / speed);
+            }
+            if (auto out = audioThread.resample->process(audio)) {
+                if (out->getSampleCount() > 0) {
+                    audioThread.buffer.push_back(out);
+                }
+            }
+            audioThread.inputFrame += static_cast<int64_t>(sampleCount);
+            audioThread.outputFrame += static_cast<int64_t>(audio->getSampleCount());
         }
 
-        if (audio::getSampleCount(audioThread.buffer) >= frames) {
-            audio::move(audioThread.buffer, stream, frames);
-        }
+        // What the converter still holds back after a reset is the only shortfall left: the
+        // rest of this buffer stays silent.
+        audio::move(audioThread.buffer, stream,
+                    std::min(frames, audio::getSampleCount(audioThread.buffer)));
     } catch (const std::exception&) {
         std::memset(stream, 0, static_cast<size_t>(length));
         audioThread.buffer.clear();
     }
 
     std::lock_guard<std::mutex> lock(audioMutex.mutex);
-    audioMutex.frame =
-        static_cast<int64_t>(speedRatio * static_cast<double>(audioThread.outputFrame));
+    // A reset taken while this buffer was made (a seek, a loop wrap) restarts the clock: the
+    // count of the audio before it must not run on from the new start.
+    if (!audioMutex.reset) {
+        audioMutex.frame =
+            static_cast<int64_t>(speedRatio * static_cast<double>(audioThread.outputFrame));
+        // Not heard yet: what the buffer keeps and two device buffers, this one and the one the
+        // device plays now.
+        const double queuedDevice =
+            static_cast<double>(audio::getSampleCount(audioThread.buffer) + 2 * frames);
+        audioMutex.queued = static_cast<int64_t>(
+            speedRatio * (deviceRate > 0.0 ? queuedDevice * mediaRate / deviceRate : 0.0));
+        audioMutex.frameTime = system::Context::now();
+        audioMutex.period = deviceRate > 0.0
+                                ? std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(frames / deviceRate))
+                                : Clock::duration::zero();
+    }
     audioMutex.channelPeaks = mixed ? peaks : std::vector<float>();
 }
 

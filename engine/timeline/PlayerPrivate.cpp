@@ -17,11 +17,31 @@ void Player::Private::playbackReset(const opentime::RationalTime& time) {
     noAudio.start = time;
 }
 
-void Player::Private::holdStart(const opentime::RationalTime& time) {
+bool Player::Private::holdStart(const opentime::RationalTime& time) {
     // Only media with video hold: the player thread waits for a frame of it.
     const bool shown = !mutex.currentVideoData.empty() && mutex.currentVideoData[0].time == time;
     mutex.heldStart = shown || ioInfo.video.empty() ? time::invalidTime : time;
     mutex.releasedStart = time::invalidTime;
+    return !mutex.heldStart.is_invalid_time();
+}
+
+bool Player::Private::audioStartCached(const opentime::RationalTime& time) {
+    if (!hasAudioInfo(ioInfo.audio)) {
+        return true;
+    }
+    const double position =
+        time.to_seconds() - thread.audioOffset - timeRange.start_time().to_seconds();
+    const double duration = timeRange.duration().to_seconds();
+    if (!(position >= 0.0) || !(position < duration)) {
+        return true;
+    }
+    const auto second = static_cast<int64_t>(position);
+    // The second after it as well when the start is near its end.
+    const bool next = position - static_cast<double>(second) > 0.5 &&
+                      static_cast<double>(second + 1) < duration;
+    std::unique_lock<std::mutex> lock(audioMutex.mutex);
+    return audioMutex.audioDataCache.count(second) > 0 &&
+           (!next || audioMutex.audioDataCache.count(second + 1) > 0);
 }
 
 void Player::Private::clockReset(const opentime::RationalTime& time) {
@@ -125,7 +145,12 @@ void Player::tick() {
                 p->mutex.heldStart = time::invalidTime;
                 p->mutex.releasedStart = time::invalidTime;
                 lock.unlock();
-                p->clockReset(p->currentTime->get());
+                // The sound starts here, with the clock.
+                const opentime::RationalTime time = p->currentTime->get();
+                std::unique_lock<std::mutex> audioLock(p->audioMutex.mutex);
+                p->audioMutex.held = false;
+                p->audioReset(time);
+                p->playbackReset(time);
             }
         }
     }
@@ -136,8 +161,7 @@ void Player::tick() {
             std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
             if (hasAudio) {
                 start = p->audioMutex.start;
-                elapsed = static_cast<double>(p->audioMutex.frame) /
-                          static_cast<double>(p->ioInfo.audio.sampleRate);
+                elapsed = p->audioElapsed(system::Context::now());
             } else {
                 start = p->noAudio.start;
                 elapsed =
@@ -234,6 +258,7 @@ void Player::_thread() {
         p->cacheUpdate();
 
         opentime::RationalTime currentTime = p->thread.currentTime;
+        bool holding = false;
         if (!p->ioInfo.video.empty() && !p->thread.startTime.is_invalid_time()) {
             // Playback that starts (or a seek) holds the clock at its frame until that frame
             // is cached, instead of running on over frames still being read and restarting
@@ -247,7 +272,12 @@ void Player::_thread() {
             const bool nextReady = Playback::Stop == p->thread.playback ||
                                    !p->thread.inOutRange.contains(next) ||
                                    p->thread.videoDataCache.count(next) > 0;
-            if ((p->thread.videoDataCache.count(p->thread.startTime) > 0 && nextReady) ||
+            // The sound at the start too: the clock that starts without it would run over the
+            // seconds still being read, which then play as silence.
+            const bool audioReady =
+                Playback::Stop == p->thread.playback || p->audioStartCached(p->thread.startTime);
+            if ((p->thread.videoDataCache.count(p->thread.startTime) > 0 && nextReady &&
+                 audioReady) ||
                 system::Context::now() > p->thread.startLimit) {
                 {
                     std::unique_lock<std::mutex> lock(p->mutex.mutex);
@@ -255,9 +285,11 @@ void Player::_thread() {
                 }
                 p->thread.startTime = time::invalidTime;
             } else if (p->thread.playback != Playback::Stop) {
+                // The sound is held with the clock (audioMutex.held) and starts with it: it
+                // needs no muting after the wait.
                 currentTime = p->thread.startTime;
+                holding = true;
                 std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
-                p->audioMutex.muteTimeout = system::Context::now() + p->playerOptions.muteTimeout;
                 p->audioReset(currentTime);
                 p->playbackReset(currentTime);
             }
@@ -276,7 +308,8 @@ void Player::_thread() {
                         p->mutex.currentVideoData.clear();
                     }
                 }
-                if (p->thread.playback != Playback::Stop) {
+                // A frame missing while the start waits for it is no stall: nothing plays yet.
+                if (p->thread.playback != Playback::Stop && !holding) {
                     const auto now = system::Context::now();
                     std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
                     if (now > p->audioMutex.muteTimeout) {

@@ -172,8 +172,12 @@ struct Player::Private {
     Thread thread;
 
     //! Holds the owner's clock at a start of playback or a seek to the time, under the player
-    //! mutex, unless its frame is the current video already.
-    void holdStart(const opentime::RationalTime&);
+    //! mutex, unless its frame is the current video already; true when it holds. The caller
+    //! holds the sound too (audioMutex.held), once it has let go of the player mutex.
+    bool holdStart(const opentime::RationalTime&);
+    //! Whether the audio of a start of playback at the time is cached (or none is needed);
+    //! player thread.
+    bool audioStartCached(const opentime::RationalTime&);
 
     //! Shared by the owner thread, the player thread and the audio callback.
     struct AudioMutex {
@@ -191,10 +195,21 @@ struct Player::Private {
         std::map<int64_t, AudioData> audioDataCache;
         //! The callback must restart from "start".
         bool reset = false;
+        //! A start of playback waits for its frame: the callback plays nothing until the clock
+        //! starts with the picture, so the sound starts once, at its time.
+        bool held = false;
         //! The time at which the audio clock restarted.
         opentime::RationalTime start = time::invalidTime;
         //! Media-rate audio frames played since "start".
         int64_t frame = 0;
+        //! Of "frame", what the device had not played yet when the callback last ran (the
+        //! buffer kept ready and the device's own queue), and when that was (none since the
+        //! last reset: the default time). The clock is the sound heard: "frame" less what is
+        //! still queued, moving on with the steady clock between callbacks by at most one
+        //! device buffer ("period"), so it stops when the device stops asking.
+        int64_t queued = 0;
+        Clock::time_point frameTime;
+        Clock::duration period = Clock::duration::zero();
         std::mutex mutex;
     };
     AudioMutex audioMutex;
@@ -230,6 +245,9 @@ struct Player::Private {
 
     //! Restarts the audio clock at the time; audioMutex.mutex must be held.
     void audioReset(const opentime::RationalTime&);
+    //! The seconds of timeline time heard since audioMutex.start at the steady-clock time;
+    //! the caller holds audioMutex.mutex.
+    double audioElapsed(Clock::time_point) const;
     //! Restarts the no-audio clock at the time; audioMutex.mutex must be held.
     void playbackReset(const opentime::RationalTime&);
     //! Both of the above as one restart of the playback clock, taking audioMutex.mutex.

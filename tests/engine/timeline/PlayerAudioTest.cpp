@@ -146,6 +146,50 @@ TEST(PlayerAudio, PlaysTheCachedSamplesForwardsFromTheClockStart) {
     }
 }
 
+TEST(PlayerAudio, AShortfallIsSilenceInItsPlaceAndNeverDelaysTheSoundAfterIt) {
+    // The second after the start is not read yet when playback begins near the end of the one
+    // before: every sample played is either silence or the one of its own time, however the
+    // callback's buffers fall across the second's arrival, and the clock counts the device's
+    // samples, silence included.
+    struct Case {
+        const char* name;
+        int missingCalls;
+    };
+    const Case cases[] = {{"arrives at once", 0}, {"arrives later", 3}, {"arrives much later", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Callback f;
+        const AudioData second = f.p->audioMutex.audioDataCache[1];
+        f.p->audioMutex.audioDataCache.erase(1);
+        const int64_t firstFrame = 47800;
+        f.play(Playback::Forward, 24.0, RationalTime(firstFrame, 48000));
+        std::vector<float> out;
+        for (int i = 0; i < 12; ++i) {
+            if (i == c.missingCalls) {
+                std::lock_guard<std::mutex> lock(f.p->audioMutex.mutex);
+                f.p->audioMutex.audioDataCache[1] = second;
+            }
+            const auto block = f.call();
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        size_t sound = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (out[i] != 0.F) {
+                ASSERT_EQ(sampleValue(firstFrame + static_cast<int64_t>(i / 2), i % 2), out[i])
+                    << "sample " << i;
+                ++sound;
+            }
+        }
+        // The last buffers are all sound, and the first 200 frames are from the second
+        // that was there.
+        EXPECT_GT(sound, 2000U);
+        EXPECT_NE(0.F, out.back());
+        EXPECT_NE(0.F, out.front());
+        // Twelve buffers played and the next one ready.
+        EXPECT_EQ(12 * 500 + 500, f.frame());
+    }
+}
+
 TEST(PlayerAudio, PlaysBackwardsFromTheClockStart) {
     Callback f;
     f.play(Playback::Reverse, 24.0, RationalTime(24, 24));
@@ -251,6 +295,22 @@ TEST(PlayerAudio, StoppedOrEmptyCallsLeaveTheClockAlone) {
         EXPECT_TRUE(f.p->audioMutex.reset);
     }
     {
+        SCOPED_TRACE("held at a start until its frame is there");
+        Callback f;
+        {
+            std::lock_guard<std::mutex> lock(f.p->audioMutex.mutex);
+            f.p->audioMutex.held = true;
+        }
+        EXPECT_TRUE(isSilent(f.calls(3)));
+        EXPECT_EQ(0, f.frame());
+        {
+            std::lock_guard<std::mutex> lock(f.p->audioMutex.mutex);
+            f.p->audioMutex.held = false;
+        }
+        // The sound starts at the clock's start, not three buffers into it.
+        EXPECT_EQ(sampleValue(0, 0), f.call()[0]);
+    }
+    {
         SCOPED_TRACE("a reset while stopped empties the buffers");
         Callback f;
         f.calls(2);
@@ -262,6 +322,29 @@ TEST(PlayerAudio, StoppedOrEmptyCallsLeaveTheClockAlone) {
         const auto out = f.call();
         EXPECT_EQ(sampleValue(48000, 0), out[0]);
     }
+}
+
+TEST(PlayerAudio, TheClockIsTheSoundHeard) {
+    // The clock leaves out what is mixed but not heard yet (the buffer kept ready and two
+    // device buffers), moves on with the steady clock between callbacks, by one device buffer
+    // at most, and starts again at 0 with a reset.
+    Callback f;
+    auto elapsed = [&f](std::chrono::milliseconds after) {
+        std::lock_guard<std::mutex> lock(f.p->audioMutex.mutex);
+        return f.p->audioElapsed(f.p->audioMutex.frameTime + after) * 48000.0;
+    };
+    f.calls(3);
+    EXPECT_EQ(2000, f.frame());
+    EXPECT_NEAR(2000.0 - 500.0 - 1000.0, elapsed(std::chrono::milliseconds(0)), 1.0);
+    EXPECT_NEAR(2000.0 - 500.0 - 1000.0 + 240.0, elapsed(std::chrono::milliseconds(5)), 1.0);
+    EXPECT_NEAR(2000.0 - 500.0 - 1000.0 + 500.0, elapsed(std::chrono::hours(1)), 1.0);
+    f.call();
+    EXPECT_NEAR(1000.0, elapsed(std::chrono::milliseconds(0)), 1.0);
+    f.play(Playback::Forward, 24.0, RationalTime(0, 24));
+    EXPECT_EQ(0.0, elapsed(std::chrono::hours(1)));
+    f.call();
+    // The first sound is not heard before two device buffers have gone.
+    EXPECT_EQ(0.0, elapsed(std::chrono::milliseconds(0)));
 }
 
 TEST(PlayerAudio, MeasuresChannelPeaksWithAVolumeAndPanPerChannel) {
