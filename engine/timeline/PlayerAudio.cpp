@@ -179,10 +179,10 @@ double Player::Private::audioElapsed(Clock::time_point now) const {
     }
     double played = static_cast<double>(audioMutex.frame - audioMutex.queued);
     if (audioMutex.frameTime != Clock::time_point()) {
-        const auto since = std::clamp(now - audioMutex.frameTime, Clock::duration::zero(),
-                                      audioMutex.period);
-        played += std::chrono::duration<double>(since).count() * rate * audioMutex.speed /
-                  timelineRate;
+        const auto since =
+            std::clamp(now - audioMutex.frameTime, Clock::duration::zero(), audioMutex.period);
+        played +=
+            std::chrono::duration<double>(since).count() * rate * audioMutex.speed / timelineRate;
     }
     return std::max(played, 0.0) / rate;
 }

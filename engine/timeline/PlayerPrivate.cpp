@@ -37,8 +37,8 @@ bool Player::Private::audioStartCached(const opentime::RationalTime& time) {
     }
     const auto second = static_cast<int64_t>(position);
     // The second after it as well when the start is near its end.
-    const bool next = position - static_cast<double>(second) > 0.5 &&
-                      static_cast<double>(second + 1) < duration;
+    const bool next =
+        position - static_cast<double>(second) > 0.5 && static_cast<double>(second + 1) < duration;
     std::unique_lock<std::mutex> lock(audioMutex.mutex);
     return audioMutex.audioDataCache.count(second) > 0 &&
            (!next || audioMutex.audioDataCache.count(second + 1) > 0);

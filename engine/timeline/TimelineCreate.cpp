@@ -250,8 +250,7 @@ createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPa
                         info.videoTime.duration().rate(), static_cast<int>(path.getPadding()),
                         otio::ImageSequenceReference::MissingFramePolicy::error, info.videoTime);
                 } else {
-                    reference = new otio::ExternalReference(getClipURL(path, path),
-                                                            info.videoTime);
+                    reference = new otio::ExternalReference(getClipURL(path, path), info.videoTime);
                 }
                 auto clip = new otio::Clip(std::string(), reference, info.videoTime);
                 videoTrack = new otio::Track("Video", std::nullopt, otio::Track::Kind::video);
@@ -264,11 +263,11 @@ createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPa
                     const io::Info audioInfo = audioRead->getInfo().get();
                     probes.push_back(
                         {file::Path(audioPath.get(), movieNames), options.ioOptions, audioRead});
-                    auto clip = new otio::Clip(
-                        std::string(),
-                        new otio::ExternalReference(getClipURL(audioPath, path),
-                                                    audioInfo.audioTime),
-                        audioInfo.audioTime);
+                    auto clip =
+                        new otio::Clip(std::string(),
+                                       new otio::ExternalReference(getClipURL(audioPath, path),
+                                                                   audioInfo.audioTime),
+                                       audioInfo.audioTime);
                     audioTrack = new otio::Track("Audio", std::nullopt, otio::Track::Kind::audio);
                     append(audioTrack, clip);
                 }

@@ -47,19 +47,18 @@ std::string flashAndBeep(int seconds, const std::string& layout = "stereo",
 //! The movies, made once per run (the fixture cache).
 struct Movies {
     Movies() {
-        ok = makeFiles(dir.path() / "media",
-                       {"ffmpeg -nostdin -v error -y " + flashAndBeep(4) +
-                            " -c:a pcm_s16le {dir}/short.mov",
-                        "ffmpeg -nostdin -v error -y " + flashAndBeep(31) +
-                            " -c:a pcm_s16le {dir}/reel.mov",
-                        "ffmpeg -nostdin -v error -y " + flashAndBeep(6, "5.1") +
-                            " -c:a aac -b:a 384k {dir}/surround.mov",
-                        // One AAC packet in four dropped between the beeps; the timestamps
-                        // keep the gaps.
-                        "ffmpeg -nostdin -v error -y " + flashAndBeep(12) +
-                            " -c:a aac -b:a 128k -bsf:a \"noise=drop='eq(mod(n\\,4)\\,3)*"
-                            "gt(mod(pts*tb\\,1)\\,0.15)*lt(mod(pts*tb\\,1)\\,0.85)'\" "
-                            "{dir}/drops.mov"});
+        ok = makeFiles(
+            dir.path() / "media",
+            {"ffmpeg -nostdin -v error -y " + flashAndBeep(4) + " -c:a pcm_s16le {dir}/short.mov",
+             "ffmpeg -nostdin -v error -y " + flashAndBeep(31) + " -c:a pcm_s16le {dir}/reel.mov",
+             "ffmpeg -nostdin -v error -y " + flashAndBeep(6, "5.1") +
+                 " -c:a aac -b:a 384k {dir}/surround.mov",
+             // One AAC packet in four dropped between the beeps; the timestamps
+             // keep the gaps.
+             "ffmpeg -nostdin -v error -y " + flashAndBeep(12) +
+                 " -c:a aac -b:a 128k -bsf:a \"noise=drop='eq(mod(n\\,4)\\,3)*"
+                 "gt(mod(pts*tb\\,1)\\,0.15)*lt(mod(pts*tb\\,1)\\,0.85)'\" "
+                 "{dir}/drops.mov"});
     }
 
     std::filesystem::path path(const std::string& name) const { return dir / "media" / name; }
@@ -121,9 +120,10 @@ protected:
         while (std::chrono::steady_clock::now() < limit) {
             context->tick();
             player->tick();
-            played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const double time = (player->getCurrentTime() -
-                                 timeline->getTimeRange().start_time()).to_seconds();
+            played =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double time =
+                (player->getCurrentTime() - timeline->getTimeRange().start_time()).to_seconds();
             if (!seeks.empty() && time >= seeks.front().at) {
                 player->seek(timeline->getTimeRange().start_time() +
                              opentime::RationalTime(seeks.front().to * 24.0, 24.0));
@@ -252,8 +252,8 @@ TEST_F(PlayerSound, TheFirstBeepAfterASeekIsAsLongAsTheOthers) {
     auto timeline = timeline::Timeline::create(movies->path("short.mov").string(), context);
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
-        const auto found = beeps(play(timeline, 3.5, timeline::Loop::Once,
-                                      {{2.5, 1.0}, {1.5, 2.0}, {2.5, 0.0}}));
+        const auto found =
+            beeps(play(timeline, 3.5, timeline::Loop::Once, {{2.5, 1.0}, {1.5, 2.0}, {2.5, 0.0}}));
         ASSERT_GE(found.size(), 9U) << beepTimes(found, recordRate);
         for (size_t i = 0; i < found.size(); ++i) {
             EXPECT_NEAR(1.0 / 24.0, found[i].length(recordRate), 0.001)

@@ -49,10 +49,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         if (posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
             _pid = -1;
         }
@@ -119,16 +119,18 @@ public:
             config << "load-module module-null-sink sink_name=rec rate=48000 channels=2 "
                       "format=float32le\n"
                    << "set-default-sink rec\n"
-                   << "load-module module-native-protocol-unix auth-anonymous=1 socket="
-                   << _socket << "\n";
+                   << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << _socket
+                   << "\n";
         }
         {
             std::ofstream client(_dir / "client.conf");
             client << "autospawn = no\n";
         }
-        _env = {"HOME=" + (_dir / "home").string(), "XDG_RUNTIME_DIR=" + run.string(),
+        _env = {"HOME=" + (_dir / "home").string(),
+                "XDG_RUNTIME_DIR=" + run.string(),
                 "XDG_CONFIG_HOME=" + (_dir / "home" / ".config").string(),
-                "PULSE_RUNTIME_PATH=" + run.string(), "PULSE_SERVER=unix:" + _socket,
+                "PULSE_RUNTIME_PATH=" + run.string(),
+                "PULSE_SERVER=unix:" + _socket,
                 "PULSE_CLIENTCONFIG=" + (_dir / "client.conf").string()};
         _server = std::make_unique<Spawned>(
             std::vector<std::string>{"pulseaudio", "-n", "-F", (_dir / "server.pa").string(),
@@ -138,8 +140,8 @@ public:
         // Ready once it answers; a loaded machine may take seconds to start it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < deadline && _server->running()) {
-            if (0 == mirelo::test::run("PULSE_SERVER=unix:" + _socket + " PULSE_CLIENTCONFIG=" +
-                                       (_dir / "client.conf").string() +
+            if (0 == mirelo::test::run("PULSE_SERVER=unix:" + _socket +
+                                       " PULSE_CLIENTCONFIG=" + (_dir / "client.conf").string() +
                                        " pactl info >/dev/null 2>&1")) {
                 _ready = true;
                 break;
