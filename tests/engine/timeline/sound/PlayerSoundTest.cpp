@@ -9,6 +9,7 @@
 #include "engine/timeline/Timeline.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/Log.h"
 
 #include "tests/support/Beeps.h"
 #include "tests/support/TestSupport.h"
@@ -108,6 +109,18 @@ protected:
                             timeline::Loop loop = timeline::Loop::Once,
                             std::vector<Seek> seeks = {}) {
         auto context = timeline->getContext().lock();
+        // The player's own lines of the engine log, for the messages of a failure.
+        playerLog.clear();
+        auto logObserver = observer::ListObserver<log::Item>::create(
+            context->getSystem<log::System>()->observeLog(),
+            [this](const std::vector<log::Item>& items) {
+                for (const auto& item : items) {
+                    if (0 == item.prefix.rfind("vl::timeline::Player", 0)) {
+                        playerLog += item.message + "\n";
+                    }
+                }
+            },
+            observer::CallbackAction::SkipNow);
         auto player = timeline::Player::create(timeline, context);
         player->setLoop(loop);
         SoundServer::Recording recording(*server, (movies->dir / "recording.raw").string());
@@ -153,6 +166,7 @@ protected:
 
     static SoundServer* server;
     static Movies* movies;
+    std::string playerLog;
 };
 
 SoundServer* PlayerSound::server = nullptr;
@@ -257,7 +271,8 @@ TEST_F(PlayerSound, TheFirstBeepAfterASeekIsAsLongAsTheOthers) {
         ASSERT_GE(found.size(), 9U) << beepTimes(found, recordRate);
         for (size_t i = 0; i < found.size(); ++i) {
             EXPECT_NEAR(1.0 / 24.0, found[i].length(recordRate), 0.001)
-                << "beep " << i << ": " << beepTimes(found, recordRate);
+                << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
+                << playerLog;
         }
     }
 }
