@@ -61,10 +61,10 @@ QString MainWindow::AudioOffsetMessage(double seconds, bool frames, double fps) 
     QString text;
     if (frames && fps > 0.0) {
         const double count = seconds / (1.0 / fps);
-        text = 1.0 == count ? QString::asprintf("Audio offset: %d frame", 1)
-                            : QString::asprintf("Audio offset: %d frames", static_cast<int>(count));
+        text = 1.0 == count ? tr("Audio offset: %1 frame").arg(1)
+                            : tr("Audio offset: %1 frames").arg(static_cast<int>(count));
     } else {
-        text = QString::asprintf("Audio offset: %0.2fs", seconds);
+        text = tr("Audio offset: %1s").arg(seconds, 0, 'f', 2);
     }
     return text.left(255);
 }

@@ -501,7 +501,7 @@ void GLWidget::paintGL() {
     }
     if (media->currentMedia && !isPdf(media->currentMedia) && media->GetNumberOfFrames() > 1) {
         if (media->AudioOnly()) {
-            RenderFPS(painter, "Audio Track Only");
+            RenderFPS(painter, tr("Audio Track Only"));
         } else if (state->showFPS) {
             RenderFPS(painter, QString::asprintf("FPS: %0.2f", static_cast<double>(measuredFps)));
         }

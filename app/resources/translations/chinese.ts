@@ -1471,6 +1471,10 @@ Trust it and remember it?</source>
         <source>The frame could not be rendered; the log holds the reason.</source>
         <translation>无法渲染该帧；日志中记录了原因。</translation>
     </message>
+    <message>
+        <source>Audio Track Only</source>
+        <translation>仅音轨</translation>
+    </message>
 </context>
 <context>
     <name>GhostingDialog</name>
@@ -3901,6 +3905,18 @@ Downloading: %1%</source>
     <message>
         <source>Media could not be loaded</source>
         <translation>无法加载媒体</translation>
+    </message>
+    <message>
+        <source>Audio offset: %1 frame</source>
+        <translation>音频偏移：%1 帧</translation>
+    </message>
+    <message>
+        <source>Audio offset: %1 frames</source>
+        <translation>音频偏移：%1 帧</translation>
+    </message>
+    <message>
+        <source>Audio offset: %1s</source>
+        <translation>音频偏移：%1 秒</translation>
     </message>
 </context>
 <context>

@@ -1471,6 +1471,10 @@ Trust it and remember it?</source>
         <source>The frame could not be rendered; the log holds the reason.</source>
         <translation>フレームをレンダリングできませんでした。理由はログに記録されています。</translation>
     </message>
+    <message>
+        <source>Audio Track Only</source>
+        <translation>オーディオトラックのみ</translation>
+    </message>
 </context>
 <context>
     <name>GhostingDialog</name>
@@ -3901,6 +3905,18 @@ Downloading: %1%</source>
     <message>
         <source>Media could not be loaded</source>
         <translation>メディアを読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>Audio offset: %1 frame</source>
+        <translation>オーディオオフセット：%1 フレーム</translation>
+    </message>
+    <message>
+        <source>Audio offset: %1 frames</source>
+        <translation>オーディオオフセット：%1 フレーム</translation>
+    </message>
+    <message>
+        <source>Audio offset: %1s</source>
+        <translation>オーディオオフセット：%1 秒</translation>
     </message>
 </context>
 <context>
