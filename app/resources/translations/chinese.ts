@@ -3918,6 +3918,18 @@ Downloading: %1%</source>
         <source>Audio offset: %1s</source>
         <translation>音频偏移：%1 秒</translation>
     </message>
+    <message>
+        <source>No e-mail program could be opened. Please write to:</source>
+        <translation>无法打开电子邮件程序。请发送邮件至：</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>复制地址</translation>
+    </message>
+    <message>
+        <source>Transfer Accounts</source>
+        <translation>传输账户</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>
@@ -7366,6 +7378,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>The folder could not be opened:</source>
+        <translation>无法打开该文件夹：</translation>
     </message>
 </context>
 <context>

@@ -3918,6 +3918,18 @@ Downloading: %1%</source>
         <source>Audio offset: %1s</source>
         <translation>オーディオオフセット：%1 秒</translation>
     </message>
+    <message>
+        <source>No e-mail program could be opened. Please write to:</source>
+        <translation>メールプログラムを開けませんでした。次の宛先までご連絡ください：</translation>
+    </message>
+    <message>
+        <source>Copy Address</source>
+        <translation>アドレスをコピー</translation>
+    </message>
+    <message>
+        <source>Transfer Accounts</source>
+        <translation>転送アカウント</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>
@@ -7366,6 +7378,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>The folder could not be opened:</source>
+        <translation>フォルダーを開けませんでした：</translation>
     </message>
 </context>
 <context>
