@@ -265,11 +265,24 @@ void LanguageWindows::lookAtTheWindows() {
             for (int i = 0; i < 5; ++i) {
                 QApplication::processEvents();
             }
-            dialog->grab().save(QString(MIRELO_TEST_OUTPUT) + "/" + language + "_" + shown.name +
-                                ".png");
-            const QStringList clipped = clippedTexts(dialog);
-            EXPECT_TRUE(clipped.isEmpty()) << language.toStdString() << ": the " << shown.name
-                                           << " window: " << clipped.join("; ").toStdString();
+            // A window of pages is looked at page by page, at the size each page gives it.
+            QTabWidget* pages = dialog->findChild<QTabWidget*>();
+            const int count = pages ? pages->count() : 1;
+            for (int page = 0; page < count; ++page) {
+                QString name = QString(MIRELO_TEST_OUTPUT) + "/" + language + "_" + shown.name;
+                if (pages) {
+                    pages->setCurrentIndex(page);
+                    for (int i = 0; i < 5; ++i) {
+                        QApplication::processEvents();
+                    }
+                    name += "_" + QString::number(page);
+                }
+                dialog->grab().save(name + ".png");
+                const QStringList clipped = clippedTexts(dialog);
+                EXPECT_TRUE(clipped.isEmpty())
+                    << language.toStdString() << ": the " << shown.name << " window, page " << page
+                    << ": " << clipped.join("; ").toStdString();
+            }
             dialog->hide();
         }
         // Every window the main window makes, and the main window itself with its side panel
