@@ -2,6 +2,34 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// The media's tags that every reader of a kind gives, labels of the media information; the
+// formats' own attribute names have no translation and are their own labels.
+[[maybe_unused]] const char* const metaDataLabels[] = {
+    QT_TRANSLATE_NOOP("TranslationStrings", "Audio Channels"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Audio Codec"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Audio Data Type"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Audio Duration"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Audio Sample Rate"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Audio Start Time"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Codec"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Duration"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Levels"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Pixel Aspect Ratio"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Pixel Type"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Resolution"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Speed"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Start Time"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Timecode"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Description"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Name"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Type"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Version"),
+};
+
+} // namespace
+
 QString TranslationStrings::GetVelorinMetaDataString(QString key) {
     // Without a translation the key is its own label.
     const QByteArray text = key.toUtf8();
@@ -22,78 +50,73 @@ QString TranslationStrings::GetComboOrvaneString(int d) {
     return QString();
 }
 
-namespace {
-
-QString text(const char* source) {
-    return QCoreApplication::translate("TranslationStrings", source);
-}
-
-} // namespace
-
 QString TranslationStrings::GetPlaySpeedChangedString(float rate) {
-    return text("Playspeed changed to %1 fps").arg(rate, 0, 'g');
+    return QCoreApplication::translate("TranslationStrings", "Playspeed changed to %1 fps")
+        .arg(rate, 0, 'g');
 }
 
 QString TranslationStrings::GetNoteDefaultString() {
-    return text("Enter text here...");
+    return QCoreApplication::translate("TranslationStrings", "Enter text here...");
 }
 
 QString TranslationStrings::GetDefaultS3String() {
-    return text("Untitled Account");
+    return QCoreApplication::translate("TranslationStrings", "Untitled Account");
 }
 
 QString TranslationStrings::GetDefaultFTPString() {
-    return text("Untitled Account");
+    return QCoreApplication::translate("TranslationStrings", "Untitled Account");
 }
 
 QString TranslationStrings::GetDefaultAliCloudString() {
-    return text("Untitled Account");
+    return QCoreApplication::translate("TranslationStrings", "Untitled Account");
 }
 
 QString TranslationStrings::GetCurlMireloResolveGoogleResumableURLError() {
-    return text("Error resolving resumable URL");
+    return QCoreApplication::translate("TranslationStrings", "Error resolving resumable URL");
 }
 
 QString TranslationStrings::GetIntegrationsUpdateString() {
-    return text("Updating...");
+    return QCoreApplication::translate("TranslationStrings", "Updating...");
 }
 
 QString TranslationStrings::GetLoggingIntoOrvaneHeaderString() {
-    return text("Logging into orvane");
+    return QCoreApplication::translate("TranslationStrings", "Logging into orvane");
 }
 
 QString TranslationStrings::GetLoggingIntoOrvaneMessageString() {
-    return text("You have successfully logged into your orvane server.");
+    return QCoreApplication::translate("TranslationStrings",
+                                       "You have successfully logged into your orvane server.");
 }
 
 QString TranslationStrings::GetErrorValidatingWithOrvane() {
-    return text("Error validating with orvane");
+    return QCoreApplication::translate("TranslationStrings", "Error validating with orvane");
 }
 
 QString TranslationStrings::GetErrorString() {
-    return text("Error: ");
+    return QCoreApplication::translate("TranslationStrings", "Error: ");
 }
 
 QString TranslationStrings::UploadHashError() {
-    return text("Hash Error");
+    return QCoreApplication::translate("TranslationStrings", "Hash Error");
 }
 
 QString TranslationStrings::GetConnectingString() {
-    return text("Connecting....");
+    return QCoreApplication::translate("TranslationStrings", "Connecting....");
 }
 
 QString TranslationStrings::GetIntegrationsErrorString() {
-    return text("Error updating page");
+    return QCoreApplication::translate("TranslationStrings", "Error updating page");
 }
 
 QString TranslationStrings::GetShotgunConnectionErrorString() {
-    return text("Error connecting to server...");
+    return QCoreApplication::translate("TranslationStrings", "Error connecting to server...");
 }
 
 QString TranslationStrings::GetShotgunVersionErrorString() {
-    return text("Version error...");
+    return QCoreApplication::translate("TranslationStrings", "Version error...");
 }
 
 QString TranslationStrings::ShotgunVersionNotValidForCut() {
-    return text("Some versions are not valid for their cut.");
+    return QCoreApplication::translate("TranslationStrings",
+                                       "Some versions are not valid for their cut.");
 }

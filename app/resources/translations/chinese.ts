@@ -8999,6 +8999,142 @@ Are you sure you want to continue?</source>
         <source>ADD FROM MIRELO</source>
         <translation>从 MIRELO 添加</translation>
     </message>
+    <message>
+        <source>Audio Channels</source>
+        <translation>音频声道</translation>
+    </message>
+    <message>
+        <source>Audio Codec</source>
+        <translation>音频编解码器</translation>
+    </message>
+    <message>
+        <source>Audio Data Type</source>
+        <translation>音频数据类型</translation>
+    </message>
+    <message>
+        <source>Audio Duration</source>
+        <translation>音频时长</translation>
+    </message>
+    <message>
+        <source>Audio Sample Rate</source>
+        <translation>音频采样率</translation>
+    </message>
+    <message>
+        <source>Audio Start Time</source>
+        <translation>音频起始时间</translation>
+    </message>
+    <message>
+        <source>Video Codec</source>
+        <translation>视频编解码器</translation>
+    </message>
+    <message>
+        <source>Video Duration</source>
+        <translation>视频时长</translation>
+    </message>
+    <message>
+        <source>Video Levels</source>
+        <translation>视频电平</translation>
+    </message>
+    <message>
+        <source>Video Pixel Aspect Ratio</source>
+        <translation>视频像素宽高比</translation>
+    </message>
+    <message>
+        <source>Video Pixel Type</source>
+        <translation>视频像素类型</translation>
+    </message>
+    <message>
+        <source>Video Resolution</source>
+        <translation>视频分辨率</translation>
+    </message>
+    <message>
+        <source>Video Speed</source>
+        <translation>视频速度</translation>
+    </message>
+    <message>
+        <source>Video Start Time</source>
+        <translation>视频起始时间</translation>
+    </message>
+    <message>
+        <source>Timecode</source>
+        <translation>时间码</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>描述</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Playspeed changed to %1 fps</source>
+        <translation>播放速度已更改为 %1 fps</translation>
+    </message>
+    <message>
+        <source>Enter text here...</source>
+        <translation>在此输入文本...</translation>
+    </message>
+    <message>
+        <source>Untitled Account</source>
+        <translation>未命名账户</translation>
+    </message>
+    <message>
+        <source>Error resolving resumable URL</source>
+        <translation>解析可续传 URL 出错</translation>
+    </message>
+    <message>
+        <source>Updating...</source>
+        <translation>正在更新...</translation>
+    </message>
+    <message>
+        <source>Logging into orvane</source>
+        <translation>正在登录 orvane</translation>
+    </message>
+    <message>
+        <source>You have successfully logged into your orvane server.</source>
+        <translation>您已成功登录 orvane 服务器。</translation>
+    </message>
+    <message>
+        <source>Error validating with orvane</source>
+        <translation>通过 orvane 验证出错</translation>
+    </message>
+    <message>
+        <source>Error: </source>
+        <translation>错误： </translation>
+    </message>
+    <message>
+        <source>Hash Error</source>
+        <translation>哈希错误</translation>
+    </message>
+    <message>
+        <source>Connecting....</source>
+        <translation>正在连接....</translation>
+    </message>
+    <message>
+        <source>Error updating page</source>
+        <translation>更新页面出错</translation>
+    </message>
+    <message>
+        <source>Error connecting to server...</source>
+        <translation>连接服务器出错...</translation>
+    </message>
+    <message>
+        <source>Version error...</source>
+        <translation>版本错误...</translation>
+    </message>
+    <message>
+        <source>Some versions are not valid for their cut.</source>
+        <translation>部分版本对其剪辑无效。</translation>
+    </message>
 </context>
 <context>
     <name>UploadController</name>

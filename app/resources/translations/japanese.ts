@@ -8999,6 +8999,142 @@ Are you sure you want to continue?</source>
         <source>ADD FROM MIRELO</source>
         <translation>MIRELO から追加</translation>
     </message>
+    <message>
+        <source>Audio Channels</source>
+        <translation>オーディオチャンネル</translation>
+    </message>
+    <message>
+        <source>Audio Codec</source>
+        <translation>オーディオコーデック</translation>
+    </message>
+    <message>
+        <source>Audio Data Type</source>
+        <translation>オーディオデータ型</translation>
+    </message>
+    <message>
+        <source>Audio Duration</source>
+        <translation>オーディオの長さ</translation>
+    </message>
+    <message>
+        <source>Audio Sample Rate</source>
+        <translation>オーディオサンプルレート</translation>
+    </message>
+    <message>
+        <source>Audio Start Time</source>
+        <translation>オーディオ開始時間</translation>
+    </message>
+    <message>
+        <source>Video Codec</source>
+        <translation>ビデオコーデック</translation>
+    </message>
+    <message>
+        <source>Video Duration</source>
+        <translation>ビデオの長さ</translation>
+    </message>
+    <message>
+        <source>Video Levels</source>
+        <translation>ビデオレベル</translation>
+    </message>
+    <message>
+        <source>Video Pixel Aspect Ratio</source>
+        <translation>ビデオのピクセルアスペクト比</translation>
+    </message>
+    <message>
+        <source>Video Pixel Type</source>
+        <translation>ビデオのピクセルタイプ</translation>
+    </message>
+    <message>
+        <source>Video Resolution</source>
+        <translation>ビデオ解像度</translation>
+    </message>
+    <message>
+        <source>Video Speed</source>
+        <translation>ビデオ速度</translation>
+    </message>
+    <message>
+        <source>Video Start Time</source>
+        <translation>ビデオ開始時間</translation>
+    </message>
+    <message>
+        <source>Timecode</source>
+        <translation>タイムコード</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>説明</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>バージョン</translation>
+    </message>
+    <message>
+        <source>Playspeed changed to %1 fps</source>
+        <translation>再生速度を %1 fps に変更しました</translation>
+    </message>
+    <message>
+        <source>Enter text here...</source>
+        <translation>ここにテキストを入力...</translation>
+    </message>
+    <message>
+        <source>Untitled Account</source>
+        <translation>無題のアカウント</translation>
+    </message>
+    <message>
+        <source>Error resolving resumable URL</source>
+        <translation>再開可能な URL の解決エラー</translation>
+    </message>
+    <message>
+        <source>Updating...</source>
+        <translation>更新しています...</translation>
+    </message>
+    <message>
+        <source>Logging into orvane</source>
+        <translation>orvane にログインしています</translation>
+    </message>
+    <message>
+        <source>You have successfully logged into your orvane server.</source>
+        <translation>orvane サーバーにログインしました。</translation>
+    </message>
+    <message>
+        <source>Error validating with orvane</source>
+        <translation>orvane での検証エラー</translation>
+    </message>
+    <message>
+        <source>Error: </source>
+        <translation>エラー： </translation>
+    </message>
+    <message>
+        <source>Hash Error</source>
+        <translation>ハッシュエラー</translation>
+    </message>
+    <message>
+        <source>Connecting....</source>
+        <translation>接続しています....</translation>
+    </message>
+    <message>
+        <source>Error updating page</source>
+        <translation>ページの更新エラー</translation>
+    </message>
+    <message>
+        <source>Error connecting to server...</source>
+        <translation>サーバーへの接続エラー...</translation>
+    </message>
+    <message>
+        <source>Version error...</source>
+        <translation>バージョンエラー...</translation>
+    </message>
+    <message>
+        <source>Some versions are not valid for their cut.</source>
+        <translation>一部のバージョンはカットに対して無効です。</translation>
+    </message>
 </context>
 <context>
     <name>UploadController</name>
