@@ -108,7 +108,8 @@ bool GLWidget::renderHeldVideo(unsigned int movieId, int width, int height, bool
 
 QImage GLWidget::RenderCurrentFrameToImage(unsigned int movieId, int width, int height) {
     std::vector<unsigned char> pixels;
-    if (!renderHeldVideo(movieId, width, height, false, false, pixels, "Render exception")) {
+    if (!renderHeldVideo(movieId, width, height, false, false, pixels,
+                         QT_TR_NOOP("Render exception"))) {
         // A failed render never passes for a frame: no blank or partial thumbnail.
         return QImage();
     }
@@ -128,7 +129,7 @@ QImage GLWidget::RenderCurrentFrameForSave(bool compare) {
     }
     std::vector<unsigned char> pixels;
     if (!renderHeldVideo(GetMediaController()->currentMovieId, size.w, size.h, compare, false,
-                         pixels, "Render Exception")) {
+                         pixels, QT_TR_NOOP("Render Exception"))) {
         return QImage();
     }
     const QImage wrapped(pixels.data(), size.w, size.h, size.w * 4, QImage::Format_RGBA8888);
@@ -143,7 +144,8 @@ std::shared_ptr<vl::image::Image> GLWidget::RenderCurrentFrameToTlImage(unsigned
     const int width = media->Media_GetWidth();
     const int height = media->Media_GetHeight();
     std::vector<unsigned char> pixels;
-    if (!renderHeldVideo(movieId, width, height, false, true, pixels, "Render Exception")) {
+    if (!renderHeldVideo(movieId, width, height, false, true, pixels,
+                         QT_TR_NOOP("Render Exception"))) {
         return nullptr;
     }
     vl::image::Info info(width, height, vl::image::PixelType::RGBA_U8);

@@ -79,10 +79,10 @@ bool ColourGlueDialog::recordUsesProfile(const QString& name) {
 
 void ColourGlueDialog::buildConfigurationMenu() {
     configurationMenu = new QMenu(this);
-    const std::pair<const char*, int> entries[] = {{"Load OCIO Profile", 0},
-                                                   {"Save OCIO Profile", 1},
-                                                   {"Save OCIO Profile As...", 2},
-                                                   {"Clear OCIO Profile", 3}};
+    const std::pair<const char*, int> entries[] = {{QT_TR_NOOP("Load OCIO Profile"), 0},
+                                                   {QT_TR_NOOP("Save OCIO Profile"), 1},
+                                                   {QT_TR_NOOP("Save OCIO Profile As..."), 2},
+                                                   {QT_TR_NOOP("Clear OCIO Profile"), 3}};
     for (const auto& [text, data] : entries) {
         QAction* action = configurationMenu->addAction(tr(text));
         action->setData(data);

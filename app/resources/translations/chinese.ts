@@ -660,6 +660,22 @@ ocioconfig.json</translation>
         <source>Files</source>
         <translation>文件</translation>
     </message>
+    <message>
+        <source>Load OCIO Profile</source>
+        <translation>加载 OCIO 配置文件</translation>
+    </message>
+    <message>
+        <source>Save OCIO Profile</source>
+        <translation>保存 OCIO 配置文件</translation>
+    </message>
+    <message>
+        <source>Save OCIO Profile As...</source>
+        <translation>OCIO 配置文件另存为...</translation>
+    </message>
+    <message>
+        <source>Clear OCIO Profile</source>
+        <translation>清除 OCIO 配置文件</translation>
+    </message>
 </context>
 <context>
     <name>ColourMeterDialog</name>
@@ -1474,6 +1490,10 @@ Trust it and remember it?</source>
     <message>
         <source>Audio Track Only</source>
         <translation>仅音轨</translation>
+    </message>
+    <message>
+        <source>Render exception</source>
+        <translation>渲染异常</translation>
     </message>
 </context>
 <context>

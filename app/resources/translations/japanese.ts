@@ -660,6 +660,22 @@ ocioconfig.json</translation>
         <source>Files</source>
         <translation>ファイル</translation>
     </message>
+    <message>
+        <source>Load OCIO Profile</source>
+        <translation>OCIO プロファイルを読み込む</translation>
+    </message>
+    <message>
+        <source>Save OCIO Profile</source>
+        <translation>OCIO プロファイルを保存</translation>
+    </message>
+    <message>
+        <source>Save OCIO Profile As...</source>
+        <translation>名前を付けて OCIO プロファイルを保存...</translation>
+    </message>
+    <message>
+        <source>Clear OCIO Profile</source>
+        <translation>OCIO プロファイルをクリア</translation>
+    </message>
 </context>
 <context>
     <name>ColourMeterDialog</name>
@@ -1474,6 +1490,10 @@ Trust it and remember it?</source>
     <message>
         <source>Audio Track Only</source>
         <translation>オーディオトラックのみ</translation>
+    </message>
+    <message>
+        <source>Render exception</source>
+        <translation>レンダリング例外</translation>
     </message>
 </context>
 <context>

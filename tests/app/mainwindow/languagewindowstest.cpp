@@ -323,7 +323,18 @@ void LanguageWindows::lookAtTheWindows() {
             }
             top->show();
             QApplication::processEvents();
-            const QStringList english = englishTexts(top, kept);
+            QStringList english = englishTexts(top, kept);
+            // The entries of the menus its buttons and lists open.
+            for (QMenu* menu : top->findChildren<QMenu*>()) {
+                if (dataMenus.contains(menu->objectName())) {
+                    continue;
+                }
+                for (QAction* action : menu->actions()) {
+                    if (isEnglish(action->text(), kept)) {
+                        english << QString("the entry \"%1\" of a menu").arg(action->text());
+                    }
+                }
+            }
             EXPECT_TRUE(english.isEmpty())
                 << language.toStdString() << ": " << top->metaObject()->className() << " shows "
                 << english.join("; ").toStdString();
