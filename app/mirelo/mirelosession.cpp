@@ -439,6 +439,7 @@ void Mirelo::Reset() {
     prepareSignIn();
     authToken = keptToken;
     shareId.clear();
+    shareReplyCluster.reset();
     sharedObjectType.clear();
     shareUrl.clear();
     userRoles.clear();
@@ -482,8 +483,9 @@ void Mirelo::Reset() {
     assetListPage = 0;
     assetListPages = 0;
     shareOpenStarted = false;
+    // The share's review ends with it, whether its socket is still up or had dropped.
     Reviziz* review = GetReviziz();
-    if (review->connected) {
+    if (review->connected || review->HoldsSession()) {
         review->DisconnectSession();
     }
     TheThumbnailCache()->clearPendingTasks();

@@ -30,7 +30,7 @@ std::string queryValue(const QString& value) {
 
 Reviziz::Reviziz()
     : now([] { return std::time(nullptr); }) {
-    Reset();
+    resetState();
 }
 
 Reviziz::~Reviziz() = default;
@@ -80,6 +80,14 @@ void Reviziz::OnConnectionCallback() {
     }
 }
 
+void Reviziz::restyleShareButton() {
+    // The bar's Sync button shows whether this user follows: every change of the connection
+    // or the mode restyles it, whichever way it came (a button, a prompt, a reconnect).
+    if (MainWindow* window = getMainWindow()) {
+        window->UpdateShareButton();
+    }
+}
+
 void Reviziz::sendMode(const char* mode) {
     sendText(QJsonObject{{"command", "SET_MODE"}, {"data", QJsonObject{{"mode", mode}}}});
 }
@@ -104,17 +112,30 @@ void Reviziz::JoinSync() {
     sendText(QJsonObject{{"command", "BOOTSTRAP"}});
     inSync = true;
     refreshBrowser();
+    restyleShareButton();
 }
 
 void Reviziz::LeaveSync() {
     sendMode("ONLINE");
     inSync = false;
     refreshBrowser();
+    restyleShareButton();
 }
 
 void Reviziz::DisconnectSession() {
-    GetVexaController()->CloseConnection();
+    // Ended connected or not: a socket that had dropped leaves its keep-alive running, whose
+    // silence check would otherwise bring the left review back. The one socket may serve a
+    // sync session by now: that one is not the review's to close.
+    VexaController* transport = GetVexaController();
+    if (VexaController::SocketClient::ReviewSync == transport->socketClient) {
+        transport->CloseConnection();
+    }
+    connectSession = VexaConnectSession();
     Reset();
+}
+
+bool Reviziz::HoldsSession() const {
+    return !connectSession.serverAddress.empty();
 }
 
 void Reviziz::ReconnectForNameChange(bool joinSync) {
@@ -125,6 +146,11 @@ void Reviziz::ReconnectForNameChange(bool joinSync) {
 }
 
 void Reviziz::Reset() {
+    resetState();
+    restyleShareButton();
+}
+
+void Reviziz::resetState() {
     commandCounter = 1;
     connected = false;
     inSync = false;
@@ -145,6 +171,11 @@ void Reviziz::Reset() {
 }
 
 void Reviziz::Tick() {
+    if (!HoldsSession()) {
+        // The review was left: nothing to keep alive, nothing to come back to.
+        GetVexaController()->CloseConnection();
+        return;
+    }
     sendText(QJsonObject{{"command", "PING"}});
     if (now() - lastReceiveTime <= 90) {
         return;
@@ -159,6 +190,10 @@ void Reviziz::Tick() {
         "Reviziz", "The connection between you and the server has droppped.");
     QString button = QCoreApplication::translate("Reviziz", "Reconnect");
     MessageBoxes::SingleButtonMessageBox(title, text, button, false);
+    if (!HoldsSession()) {
+        // Left while the box was up.
+        return;
+    }
     VexaConnectSession session = connectSession;
     ConnectToServer(session, false);
 }
@@ -285,6 +320,7 @@ void Reviziz::onSetMode(const QJsonObject& message) {
             MessageBoxes::SingleButtonMessageBox(title, text, false);
             inSync = false;
             refreshBrowser();
+            restyleShareButton();
         }
     }
 }

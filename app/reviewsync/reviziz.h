@@ -80,8 +80,11 @@ public:
     void OnConnectionCallback();
     void JoinSync();
     void LeaveSync();
-    //! Closes the websocket and resets the review-sync state.
+    //! Ends the review session, its socket connected or dropped: closes the websocket, forgets
+    //! the session (no keep-alive or reconnect brings it back) and resets the state.
     void DisconnectSession();
+    //! A review session was opened and not ended (connected, connecting or dropped).
+    bool HoldsSession() const;
     void ReconnectForNameChange(bool joinSync);
     void Reset();
     //! Keep-alive and silence check, every 20 s once connected.
@@ -196,6 +199,9 @@ private:
     void sendText(const QJsonObject& message);
     void sendMode(const char* mode);
     void refreshBrowser();
+    void restyleShareButton();
+    //! The not-connected state, the share bar left as it is.
+    void resetState();
     //! The time of a frame of the current item as the reviewers count it.
     double targetTimeOfFrame(int frame);
     //! A draft shape of the entry; strokes as "PENCIL" when `laserAsPencil`.

@@ -426,6 +426,12 @@ void Reviziz::loadAsset(const QString& assetId, const QString& versionId, int fr
         return;
     }
     pendingPlaySpeed = -9999.9;
+    if (!absent(GetValueFromJson("shouldBePlaying", data).first)) {
+        // A state answer names the item beside its play state and rate (applied below, while
+        // the item is still coming): the item starts as the review goes.
+        pendingPlaySpeed = 0.0;
+        pendingPlaybackRate = media()->playbackRate;
+    }
     const int file = GetDefaultFileToAddFromAsset(mirelo->getAssetForAssetId(asset),
                                                   GetApplicationState()->mireloVersionType);
     playlist()->UnloadCurrentMovie();
@@ -516,14 +522,15 @@ void Reviziz::ProcessChangeAssetOrVersionCommand(QJsonArray const& data) {
 void Reviziz::onShouldBePlaying(const QJsonObject& atom) {
     const double speed = atom.value("value").toBool() ? 1.0 : 0.0;
     MediaController* controller = media();
+    if (-9999.9 != pendingPlaySpeed) {
+        // Another version of the item is coming (a state answer names it beside its play
+        // state): it starts so, whatever the version still shown does meanwhile.
+        pendingPlaySpeed = speed;
+    }
     if (controller->HasMedia()) {
         std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
         controller->ApplyReceivedPlayState(speed, controller->GetCurrentFrame());
         return;
-    }
-    if (-9999.9 != pendingPlaySpeed) {
-        // Another version of the item is coming: it starts so.
-        pendingPlaySpeed = speed;
     }
     if (MovieIndex_Invalid == controller->currentMovieId) {
         return;

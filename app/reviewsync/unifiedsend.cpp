@@ -240,8 +240,11 @@ void Reviziz::SendCurrentVersionId(QString& versionId) {
     if (!inSync) {
         return;
     }
+    // The chosen version goes on as the review goes on, as it does for the others; a version
+    // chosen before stays the review's state while its media never showed.
+    const double coming = pendingPlaySpeed;
     OnMovieChangeEvent();
-    // The chosen version goes on as the review goes on, as it does for the others.
+    pendingPlaySpeed = coming;
     KeepPlayStateForVersionChange();
     QJsonObject atom = atomObject("currentVersionId", versionId, false);
     atom["action"] = "SET";
@@ -301,9 +304,27 @@ void Reviziz::OnMovieChangeEvent() {
 void Reviziz::KeepPlayStateForVersionChange() {
     MediaController* controller = GetMediaController();
     const float rate = controller->playbackRate;
+    if (!controller->HasMedia()) {
+        // Nothing plays to read the state from (a version that could not be read, or one
+        // still coming). A version asked for before that never showed holds the review's
+        // state, kept up to date by what the others send meanwhile; else a play state that
+        // waits on the item; else paused.
+        if (-9999.9 != pendingPlaySpeed) {
+            return;
+        }
+        pendingPlaybackRate = rate;
+        pendingPlaySpeed = 0.0;
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        const Movie* movie = playlist->GetMoviePtr(controller->currentMovieId);
+        if (movie && !MovieValueIsUnset(movie->pendingPlaySpeed)) {
+            pendingPlaySpeed = movie->pendingPlaySpeed;
+        }
+        return;
+    }
     pendingPlaybackRate = rate;
     pendingPlaySpeed = 0.0;
-    if (controller->HasMedia() && controller->IsMediaPlaying()) {
+    if (controller->IsMediaPlaying()) {
         // The back end's speed carries the rate.
         pendingPlaySpeed =
             0.0F != rate ? controller->GetPlaySpeed() / rate : controller->GetPlaySpeed();

@@ -120,6 +120,48 @@ TEST_F(ReviewConnection, NinetySecondsOfSilenceAreToleratedNinetyOneAreADrop) {
     EXPECT_EQ(R"({"command":"SET_MODE","data":{"mode":"ONLINE"}})", sent.back());
 }
 
+TEST_F(ReviewConnection, ALeftReviewStaysLeftWhetherItsSocketWasUpOrHadDropped) {
+    // Leaving the share (the session's reset) ends its review: no keep-alive, no "Connection
+    // Dropped" box and no reconnect afterwards, also when the socket had dropped before.
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "connected");
+        VexaConnectSession session = record();
+        review->ConnectToServer(session, false);
+        review->OnConnectionCallback();
+        GetVexaController()->socketClient = VexaController::SocketClient::ReviewSync;
+        GetVexaController()->keepAlive = new QTimer(GetVexaController()); // as on connect
+        if (dropped) {
+            review->Reset(); // the transport's disconnect handler
+        }
+        ASSERT_TRUE(review->HoldsSession());
+        MireloInstance()->Reset();
+        EXPECT_FALSE(review->HoldsSession());
+        EXPECT_FALSE(review->connected);
+        EXPECT_EQ(nullptr, GetVexaController()->keepAlive) << "the keep-alive stopped";
+        GetVexaController()->connectUrl.clear();
+        sent.clear();
+        clock += 200;
+        review->Tick();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(GetVexaController()->connectUrl.empty()) << "no reconnect";
+        EXPECT_TRUE(sent.empty());
+    }
+
+    // Left while the "Connection Dropped" box was up: closing it brings nothing back.
+    VexaConnectSession session = record();
+    review->ConnectToServer(session, false);
+    review->OnConnectionCallback();
+    GetApplicationHooks().showMessage = [this](const QString& title, const QString&) {
+        boxes.push_back(title);
+        MireloInstance()->Reset();
+    };
+    GetVexaController()->connectUrl.clear();
+    clock += 200;
+    review->Tick();
+    EXPECT_EQ(std::vector<QString>{"Connection Dropped"}, boxes);
+    EXPECT_TRUE(GetVexaController()->connectUrl.empty()) << "no reconnect";
+}
+
 TEST_F(ReviewConnection, ResetForgetsTheConnectionAndTheUnconfirmedAtoms) {
     follow();
     item("/a.mov", "A", "A1");

@@ -266,6 +266,94 @@ TEST_F(ReviewPlayback, AnotherVersionGoesOnAsTheReviewDidAndFollowsAnItemThatCou
     EXPECT_EQ(unreadable->id, GetMediaController()->currentMovieId);
 }
 
+TEST_F(ReviewPlayback, AfterAVersionThatCouldNotShowTheNextStartsAsTheReviewGoes) {
+    // Playing at 2x, a version whose file is no movie is asked for (by a reviewer or by the
+    // versions menu): its media never shows. The next version still starts playing at 2x,
+    // and so does it after the others paused meanwhile.
+    follow();
+    HeldMireloQueue held;
+    MireloInstance()->assetList = {{.id = "A", .playlistItemId = "P-A"}};
+    struct Case {
+        const char* what;
+        bool ownMenu;
+        bool pausedMeanwhile; // a reviewer's pause while the broken version is "shown"
+        double speed;         // of the back end once the good version has loaded
+    };
+    for (const Case& c : std::vector<Case>{{"a reviewer's", false, false, 2.0},
+                                           {"the versions menu's", true, false, 2.0},
+                                           {"paused meanwhile", false, true, 0.0}}) {
+        SCOPED_TRACE(c.what);
+        item("/a1.mov", "A", "A1");
+        GetMediaController()->playbackRate = 2.0F;
+        GetMediaController()->SetPlayState(1.0, 30);
+        const auto choose = [&](const char* version) {
+            if (c.ownMenu) {
+                QString id = version;
+                review->SendCurrentVersionId(id);
+            } else {
+                sync(QJsonArray{atom("currentVersionId", version)});
+            }
+        };
+        choose("A0");
+        // Its file could not be opened: the item is there, its media is not.
+        item("/a0.pdf.mov", "A", "A0", false)->SetLastDisplayedFrame(30);
+        if (c.pausedMeanwhile) {
+            sync(QJsonArray{atom("shouldBePlaying", false)});
+        }
+        choose("A2");
+        item("/a2.mov", "A", "A2");
+        media->frame = 30;
+        GetMediaController()->playbackRate = 1.0F;
+        review->ReplayPendingAnnotationObject();
+        EXPECT_EQ(c.speed, media->speed);
+        EXPECT_EQ(2.0F, GetMediaController()->playbackRate);
+        EXPECT_EQ(-9999.9, review->pendingPlaySpeed) << "applied once";
+    }
+}
+
+TEST_F(ReviewPlayback, ALateJoinerTakesTheStateAnswersPlayStateAndRate) {
+    // The review plays at 2x; the joiner, paused at 1x, is answered with the state: whether it
+    // shows that version already, another version of the item, or another item, it ends up
+    // playing at 2x once the media is there.
+    follow();
+    HeldMireloQueue held;
+    MireloInstance()->assetList = {{.id = "A", .playlistItemId = "P-A"},
+                                   {.id = "B", .playlistItemId = "P-B"}};
+    struct Case {
+        const char* what;
+        std::string shownAsset, shownVersion;
+        bool reloads; // the answer's version loads anew
+    };
+    for (const Case& c : std::vector<Case>{{"the same version", "A", "A2", false},
+                                           {"another version", "A", "A1", true},
+                                           {"another item", "B", "B1", true}}) {
+        SCOPED_TRACE(c.what);
+        item("/shown.mov", c.shownAsset, c.shownVersion);
+        GetMediaController()->playbackRate = 1.0F;
+        GetMediaController()->SetPlayState(0.0, 0);
+        review->JoinSync();
+        sync(QJsonArray{atom("currentPlaylistItemId", "P-A"),
+                        QJsonObject{{"atom", "currentVersionId"},
+                                    {"value", "A2"},
+                                    {"last_set_timestamp", 0},
+                                    {"action", "SET"}},
+                        atom("targetTime", 2.0), atom("shouldBePlaying", true),
+                        atom("playbackRate", 2.0), atom("shouldLoop", false)},
+             "BOOTSTRAP");
+        if (c.reloads) {
+            ASSERT_FALSE(held.requests().empty());
+            EXPECT_EQ("A2", held.requests().back().second.value("versionId").toString());
+            item("/a2.mov", "A", "A2");
+            GetMediaController()->playbackRate = 1.0F;
+            review->ReplayPendingAnnotationObject();
+            EXPECT_EQ(48, media->frame);
+        }
+        EXPECT_EQ(2.0, media->speed);
+        EXPECT_EQ(2.0F, GetMediaController()->playbackRate);
+        EXPECT_TRUE(GetMediaController()->IsMediaPlaying());
+    }
+}
+
 TEST_F(ReviewPlayback, PeerValuesOutOfRangeDropTheWholeMessageLoggedOnce) {
     EngineLogRecorder log;
     follow();
