@@ -51,6 +51,11 @@ TextEntryDialog::TextEntryDialog(QWidget* parent)
                   "QPushButton:pressed { background-color: rgb(85, 85, 85); }");
 }
 
+int TextEntryDialog::exec() {
+    cancelled = true;
+    return QDialog::exec();
+}
+
 void TextEntryDialog::setEchoMode(QLineEdit::EchoMode mode) {
     edit->setEchoMode(mode);
 }

@@ -121,8 +121,10 @@ void MainWindow::ShowIdentityConfirmationBox(int reason) {
     ApplicationState* state = GetApplicationState();
     TextEntryDialog dialog(this);
     dialog.setWindowTitle(QString());
+    // Only an address is offered to confirm: a guest name that is none ("Guest1") would be
+    // refused as soon as it is confirmed.
     QString suggested = QString::fromStdString(state->mireloShareURLUser);
-    if (suggested == "Guest") {
+    if (!IsEmailAddress(suggested)) {
         suggested.clear();
     }
     const bool confirm = !suggested.isEmpty();
@@ -153,18 +155,22 @@ void MainWindow::ShowIdentityConfirmationBox(int reason) {
     }
     dialog.setPlaceholder(tr("Email Address"));
     dialog.setText(suggested);
-    dialog.exec();
-    if (dialog.wasCancelled()) {
-        return;
-    }
-    // The whole trimmed text must be one address: the name goes into the review sync's
-    // address, so words or spaces around an address are refused, not stored.
-    const QString entered = dialog.text().trimmed();
-    if (!IsEmailAddress(entered)) {
+    // Asked again until the answer is an address or the prompt is cancelled. The whole
+    // trimmed text must be one address: the name goes into the review sync's address, so
+    // words or spaces around an address are refused, not stored.
+    QString entered;
+    for (;;) {
+        dialog.exec();
+        if (dialog.wasCancelled()) {
+            return;
+        }
+        entered = dialog.text().trimmed();
+        if (IsEmailAddress(entered)) {
+            break;
+        }
         QString title = tr("Invalid Email Address");
         QString text = tr("Please use a valid email address");
         MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
-        return;
     }
     state->mireloShareURLUser = entered.toStdString();
     MireloInstance()->identityConfirmationRequired = false;

@@ -56,6 +56,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mainwindowsessiontest {
@@ -671,6 +672,69 @@ void answerIdentity(std::optional<QString> text, QString* heading, QString* sugg
     });
 }
 
+//! The headings and the offered texts of the identity prompts answered in turn by
+//! `answerIdentities`.
+struct IdentityPrompts {
+    QStringList headings;
+    QStringList suggested;
+};
+
+//! Answers the next identity prompts in turn, one answer each (none: cancel).
+void answerIdentities(std::vector<std::optional<QString>> answers,
+                      std::shared_ptr<IdentityPrompts> seen) {
+    if (answers.empty()) {
+        return;
+    }
+    SessionWindow::whenShown<TextEntryDialog>([=](TextEntryDialog& dialog) {
+        seen->headings << dialog.findChildren<QLabel*>().value(0)->text();
+        auto* edit = dialog.findChild<QLineEdit*>();
+        seen->suggested << edit->text();
+        std::vector<std::optional<QString>> rest(answers.begin() + 1, answers.end());
+        answerIdentities(rest, seen);
+        if (!answers.front()) {
+            dialog.reject();
+            return;
+        }
+        edit->setText(*answers.front());
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+TEST_F(SessionWindow, TheIdentityPromptAsksAgainUntilAnAddressOrCancel) {
+    struct Case {
+        const char* what;
+        std::string storedName;
+        std::vector<std::optional<QString>> answers;
+        // Expected.
+        QStringList suggested; // offered by each prompt in turn
+        std::string storedAfter;
+        int refusals;
+    };
+    const Case cases[] = {
+        {"a guest name is not offered", "Guest1", {QString("ann@example.com")}, {""},
+         "ann@example.com", 0},
+        {"refused, then an address", "Guest1",
+         {QString("Guest1"), QString("anna"), QString("ann@example.com")},
+         {"", "Guest1", "anna"}, "ann@example.com", 2},
+        {"refused, then cancelled", "bo@example.com", {QString("bo at example"), std::nullopt},
+         {"bo@example.com", "bo at example"}, "bo@example.com", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ApplicationState* state = GetApplicationState();
+        state->mireloShareURLUser = c.storedName;
+        MireloInstance()->identityConfirmationRequired = true;
+        boxes->shown.clear();
+        auto seen = std::make_shared<IdentityPrompts>();
+        answerIdentities(c.answers, seen);
+        window->ShowIdentityConfirmationBox(2);
+        EXPECT_EQ(c.suggested, seen->suggested);
+        EXPECT_EQ(c.storedAfter, state->mireloShareURLUser);
+        EXPECT_EQ(c.refusals, static_cast<int>(boxes->shown.size()));
+        EXPECT_EQ(MireloInstance()->identityConfirmationRequired, !c.answers.back().has_value());
+    }
+}
+
 TEST_F(SessionWindow, IdentityHeadingsAndAddresses) {
     struct Case {
         int reason;
@@ -706,12 +770,18 @@ TEST_F(SessionWindow, IdentityHeadingsAndAddresses) {
         state->mireloShareURLUser = c.storedName;
         MireloInstance()->identityConfirmationRequired = true;
         boxes->shown.clear();
-        QString heading;
-        QString suggested;
-        answerIdentity(c.answer, &heading, &suggested);
+        // A refused answer is asked again: that prompt is cancelled.
+        auto seen = std::make_shared<IdentityPrompts>();
+        std::vector<std::optional<QString>> answers{c.answer};
+        if (c.refused) {
+            answers.push_back(std::nullopt);
+        }
+        answerIdentities(answers, seen);
         window->ShowIdentityConfirmationBox(c.reason);
-        EXPECT_EQ(heading, c.heading);
-        EXPECT_EQ(suggested, c.storedName == "Guest" ? "" : QString::fromStdString(c.storedName));
+        ASSERT_EQ(static_cast<qsizetype>(answers.size()), seen->headings.size());
+        EXPECT_EQ(seen->headings.value(0), c.heading);
+        EXPECT_EQ(seen->suggested.value(0),
+                  c.storedName == "Guest" ? "" : QString::fromStdString(c.storedName));
         EXPECT_EQ(state->mireloShareURLUser, c.storedAfter);
         const bool confirmed = c.answer && !c.refused;
         EXPECT_EQ(MireloInstance()->identityConfirmationRequired, !confirmed);
