@@ -8,10 +8,13 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelobrowserinuse.h"
+#include "app/mirelo/mirelonotificationsdialog.h"
 #include "app/mirelo/mirelosocketclient.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/transfer/multipartuploader.h"
 
 #include <QColor>
@@ -171,15 +174,60 @@ void Mirelo::handleMireloError(QString& replyText, void* blindData, int status) 
     std::free(blindData);
 }
 
-void Mirelo::handleUnreadableReply(int status) {
-    MireloTaskController* controller = MireloTaskController::Get();
-    const QString reason = QCoreApplication::translate("Mirelo", "unexpected reply");
-    controller->logUnreadableReply(reason);
-    if (GetApplicationState()->mireloShowErrorCodes) {
-        QString message = QCoreApplication::translate("Mirelo", "Error, code ") +
-                          QString::number(status) + "\n" + reason;
-        ShowStatusInBrowserInUse(message, QColor(Qt::red), 10);
+QString Mirelo::failureText(int status, const QString& replyText) {
+    const QString transfer = MireloTaskController::Get()->replyError;
+    const QString reason = !transfer.isEmpty()                   ? transfer
+                           : status > 399 && !replyText.isEmpty() ? replyText
+                               : QCoreApplication::translate("Mirelo", "unexpected reply");
+    return QCoreApplication::translate("Mirelo", "Error, code ") + QString::number(status) +
+           "\n" + reason;
+}
+
+namespace {
+
+//! Tells a failure of a list where that list is shown, in red for 10 s.
+void showListFailure(Mirelo::ListPlace place, QString text) {
+    const QColor red(Qt::red);
+    MainWindow* window = getMainWindow();
+    switch (place) {
+        case Mirelo::ListPlace::Browser:
+            ShowStatusInBrowserInUse(text, red, 10);
+            break;
+        case Mirelo::ListPlace::Shares:
+            if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
+                sidebar->ShowSharesStatus(text, red, 10);
+            }
+            break;
+        case Mirelo::ListPlace::Notifications:
+            if (window) {
+                window->mireloNotificationsDialog->ShowStatus(text, red, 10);
+            }
+            break;
+        case Mirelo::ListPlace::Comments:
+            if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
+                sidebar->ShowCommentsStatus(text, red, 10);
+            }
+            break;
     }
+}
+
+} // namespace
+
+void Mirelo::handleUnreadableReply(int status, ListPlace place) {
+    // A transfer that failed (no reply within the time-out, a refused connection) has its own
+    // reason, the one the request log has.
+    const QString transfer = MireloTaskController::Get()->replyError;
+    const QString reason = !transfer.isEmpty()
+                               ? transfer
+                               : QCoreApplication::translate("Mirelo", "unexpected reply");
+    MireloTaskController::Get()->logUnreadableReply(reason);
+    showListFailure(place, failureText(status, QString()));
+}
+
+void Mirelo::reportRequestFailure(QString& replyText, void* blindData, int status,
+                                  ListPlace place) {
+    std::free(blindData);
+    showListFailure(place, failureText(status, replyText));
 }
 
 bool Mirelo::IsSafePathId(const QString& id) {

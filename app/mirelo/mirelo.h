@@ -249,9 +249,26 @@ public:
     //! Shows a reply's error in the browser's status line while "mireloShowErrorCodes" is on;
     //! frees the heap-text blind data either way.
     void handleMireloError(QString& replyText, void* blindData, int status);
-    //! A reply that is not what its handler reads: written to the log and the request log
-    //! with its request and shown as an error status would be; what the user sees stays.
-    void handleUnreadableReply(int status);
+    //! Where a list the person asked for is shown, so its failure is told there.
+    enum class ListPlace { Browser, Shares, Notifications, Comments };
+    //! A reply that is not what its handler reads (a transfer that failed, status 0, among
+    //! them): written to the log and the request log with its request and its reason, and told
+    //! where its list is; what the user sees stays.
+    void handleUnreadableReply(int status, ListPlace place = ListPlace::Browser);
+    //! A request the person started failed with an error status: told where its list is, with
+    //! the reason the request log has; frees the heap-text blind data.
+    void reportRequestFailure(QString& replyText, void* blindData, int status, ListPlace place);
+    //! "Error, code " and the status, a line break, then why: the failed transfer's reason as
+    //! the request log has it, else the service's text of an error status, else "unexpected
+    //! reply".
+    static QString failureText(int status, const QString& replyText);
+    //! The asset browser starts a navigation (another collection, page or search), or joins
+    //! the one under way: what it showed before is kept until the navigation's list has come.
+    //! Returns the navigation's run.
+    int beginBrowse();
+    //! A request of the navigation `run` failed: the kept collection, path and list come back
+    //! (once), the failure is told on the browser; false for a reply of an earlier navigation.
+    bool failBrowse(int run, QString& replyText, void* blindData, int status, bool unreadable);
     //! An id that may go into an API path: 1 to 128 letters, digits, "_" or "-".
     static bool IsSafePathId(const QString& id);
     //! The id percent-encoded for a path; empty when it is not a safe id.
@@ -358,7 +375,11 @@ public:
     void setupCollectionList(const QString& collectionId, const QString& name, int browser);
     void setupCollectionListResponse(QString& replyText, void* blindData, int status,
                                      MireloReplyHeaders& headers);
-    void setupCollectionAncestors(const QString& collectionId, const QString& name, int browser);
+    //! `run`: the asset browser's navigation it belongs to (-1: none).
+    void setupCollectionAncestors(const QString& collectionId, const QString& name, int browser,
+                                  int run = -1);
+    //! The asset browser's path shown again (banner, side panel, browser window).
+    void showBrowsePath();
     void setupCollectionAncestorsResponse(QString& replyText, void* blindData, int status,
                                           MireloReplyHeaders& headers);
     //! One page of the root listing (empty id) or of browser 0's current collection.
@@ -464,8 +485,12 @@ public:
                                              MireloReplyHeaders& headers);
     void setupCollectionWaterMarkResponse(QString& replyText, void* blindData, int status,
                                           MireloReplyHeaders& headers);
-    //! Connects the review sync to the open share's session, not joining it.
+    //! Connects the review sync to the open share's session, not joining it. The cluster is
+    //! the one these reply headers name, else the one the share's own reply named.
     void connectToSyncServer(MireloReplyHeaders& replyHeaders);
+    //! The value of the header named exactly "x-mirelo-cluster" (byte for byte; the last of
+    //! several), read up to its first zero byte; none without such a header.
+    static std::optional<QString> clusterHeader(const MireloReplyHeaders& replyHeaders);
     //! The transfer time-out of a short link's fetch (tests shorten it).
     int shortLinkTimeoutMs = 30000;
 
@@ -568,8 +593,10 @@ public:
     //! "assets", "playlists" or "collections".
     std::string sharedObjectType;
     QString systemDomainId;
-    //! The value of the share sign-in's reply header naming the sync cluster.
+    //! The sync cluster of the share's review sync, put into its URL.
     QString syncCluster;
+    //! The cluster the open share's own reply (the playlist share's) named, if it named one.
+    std::optional<QString> shareReplyCluster;
     QString browserLoginId;
     QString sessionUuid;
     int offlineMediaChoice = 0;
@@ -598,6 +625,20 @@ public:
     std::vector<MireloAsset> assetList;
     int assetListPage = 0;
     int assetListPages = 0;
+    //! What the asset browser showed before the navigation under way (its collection, path
+    //! and list): a navigation that fails puts it back, so path and list stay together.
+    struct BrowseState {
+        QString id;
+        QString name;
+        QString path;
+        std::vector<MireloAsset> assets;
+        int page = 0;
+        int pages = 0;
+    };
+    std::optional<BrowseState> browseBefore;
+    //! The navigation the asset browser's replies belong to; a reply of an earlier one (or of
+    //! one that failed) changes nothing.
+    int browseRun = 0;
     bool collectionSortAscending = true;
     bool assetSortAscending = true;
     std::vector<MireloStorage> storages;
@@ -833,6 +874,9 @@ private:
     void shortShareLinkAnswered(QNetworkReply* reply, QString link, QString password);
     void openShareLinkSignedOut(QString& link, QString& password);
     void requestNewMagicLink(QString& id, QString& email);
+    //! After a magic link's share was refused: signs a guest out; a signed-in user keeps the
+    //! session, without the share's token.
+    void leaveRefusedMagicLink();
     void showSharedContent();
     void updateShareTrees(MireloCollection* node);
     void refreshShareList();

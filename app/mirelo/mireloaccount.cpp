@@ -6,6 +6,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelo.h"
+#include "app/sidepanel/sidebar.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -83,6 +84,14 @@ void Mirelo::setupCurrentUserRolesResponse(QString& replyText, void* blindData, 
         userRoles.clear();
         for (const QJsonValue& role : document.object().value("objects").toArray()) {
             userRoles.insert(role.toString());
+        }
+    }
+    // The share list asks for the role: one shown before the roles came (My Shares after a
+    // share was left or its password prompt cancelled) is asked for now.
+    if (MainWindow* window = getMainWindow()) {
+        Sidebar* sidebar = window->getSidebar();
+        if (sidebar && Sidebar::SharesViewIndex == sidebar->GetSidebarView()) {
+            setUpShares(1);
         }
     }
     setupAllUsersAndNotifications(1);

@@ -157,12 +157,15 @@ void Mirelo::addPlaceholderItem(const MireloAsset& asset, int frameIndex) {
 void Mirelo::setupAssetAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
                                                MireloReplyHeaders&) {
     if (status > 399) {
-        handleMireloError(replyText, blindData, status);
+        reportRequestFailure(replyText, blindData, status, ListPlace::Browser);
         return;
     }
     QJsonObject context = readContext(blindData);
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject()) {
+        // An add that got no answer (status 0 after the time-out) or an unreadable one fails
+        // aloud.
+        handleUnreadableReply(status);
         return;
     }
     const QJsonObject reply = document.object();
@@ -236,6 +239,7 @@ void Mirelo::setupOriginalFilesAndAddTokorvalaResponse(QString& replyText, void*
     }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject()) {
+        handleUnreadableReply(status);
         return;
     }
     MireloAsset* asset = recordForAdd(context.value("assetId").toString());
@@ -269,12 +273,13 @@ void Mirelo::setupOriginalFilesAndAddTokorvalaResponse(QString& replyText, void*
 void Mirelo::setupProxiesAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
                                                  MireloReplyHeaders&) {
     if (status > 399) {
-        handleMireloError(replyText, blindData, status);
+        reportRequestFailure(replyText, blindData, status, ListPlace::Browser);
         return;
     }
     const QJsonObject context = readContext(blindData);
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject()) {
+        handleUnreadableReply(status);
         return;
     }
     MireloAsset* asset = recordForAdd(context.value("assetId").toString());
@@ -422,11 +427,16 @@ void Mirelo::addFileTokorvalaResponse(QString& replyText, void* blindData, int s
         if (-1 != existing) {
             playlist->RemoveAllMireloMovies();
         }
-        handleMireloError(replyText, nullptr, status);
+        reportRequestFailure(replyText, nullptr, status, ListPlace::Browser);
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject()) {
+        // The item waiting for its address goes, as after a refusal.
+        if (-1 != existing) {
+            playlist->RemoveAllMireloMovies();
+        }
+        handleUnreadableReply(status);
         return;
     }
     const QString type = context.value("type").toString();

@@ -6,9 +6,14 @@
 #include <QColor>
 #include <QString>
 
+class QLabel;
+
 //! The browser window is the browser in use.
 bool BrowserWindowInUse();
 void ShowStatusInBrowserInUse(QString& text, QColor colour, int seconds);
+//! Shows the text on a list's status label in the colour for that many seconds, then clears
+//! and hides it; a later text starts its own time.
+void ShowTimedStatus(QLabel* label, const QString& text, QColor colour, int seconds);
 void SelectCollectionInBrowserInUse(QString& collectionId);
 void ClearSearchInBrowserInUse();
 //! The thumbnail cache's callback that refreshes the cells of the browser in use.

@@ -225,7 +225,8 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
             task.insert(it.key(), it.value());
         }
         const QString filePath = manifestText(task, "filePath");
-        if (filePath.isEmpty()) {
+        // A file that is not there is skipped now, not found missing at the upload.
+        if (filePath.isEmpty() || !QFileInfo::exists(filePath)) {
             ++skipped;
             continue;
         }

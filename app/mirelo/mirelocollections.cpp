@@ -113,11 +113,54 @@ bool mireloCollectionSorter(const MireloCollection& a, const MireloCollection& b
     return b.title.toLower() < a.title.toLower();
 }
 
+int Mirelo::beginBrowse() {
+    // The requests of one navigation (the collection's children, its path and its assets, in
+    // whichever order they are asked) share its run; so does one asked while it is under way.
+    if (!browseBefore) {
+        browseBefore = BrowseState{currentCollectionId[0], currentCollectionName[0],
+                                   currentCollectionPath[0], assetList, assetListPage,
+                                   assetListPages};
+        ++browseRun;
+    }
+    return browseRun;
+}
+
+bool Mirelo::failBrowse(int run, QString& replyText, void* blindData, int status,
+                        bool unreadable) {
+    if (run != browseRun) {
+        std::free(blindData);
+        return false;
+    }
+    // Later replies of this navigation change nothing.
+    ++browseRun;
+    if (browseBefore) {
+        currentCollectionId[0] = browseBefore->id;
+        currentCollectionName[0] = browseBefore->name;
+        currentCollectionPath[0] = browseBefore->path;
+        assetList = std::move(browseBefore->assets);
+        assetListPage = browseBefore->page;
+        assetListPages = browseBefore->pages;
+        browseBefore.reset();
+    }
+    if (unreadable) {
+        std::free(blindData);
+        handleUnreadableReply(status);
+    } else {
+        reportRequestFailure(replyText, blindData, status, ListPlace::Browser);
+    }
+    showBrowsePath();
+    UpdateMireloUI();
+    return true;
+}
+
 void Mirelo::setupCollectionList(const QString& collectionId, const QString& name, int browser) {
     if (!validBrowser(browser)) {
         return;
     }
     QJsonObject context;
+    if (0 == browser) {
+        context.insert("browseRun", beginBrowse());
+    }
     // The id travels whenever there is one: without it the reply would be merged into the
     // root and erase the root collections.
     if (!collectionId.isEmpty()) {
@@ -135,7 +178,8 @@ void Mirelo::setupCollectionList(const QString& collectionId, const QString& nam
         queue("/API/assets/v1/collections/" + id +
                   "/contents/?object_types=collections&per_page=999999&status=ACTIVE",
               1, &Mirelo::setupCollectionListResponse, indentedBlindData(context));
-        setupCollectionAncestors(collectionId, name, browser);
+        setupCollectionAncestors(collectionId, name, browser,
+                                 context.value("browseRun").toInt(-1));
         return;
     }
     currentCollectionId[browser].clear();
@@ -147,8 +191,17 @@ void Mirelo::setupCollectionList(const QString& collectionId, const QString& nam
 
 void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, int status,
                                          MireloReplyHeaders&) {
+    const int run = MireloBlindText::peekInt(blindData, "browseRun", -1);
     if (status > 399) {
-        handleMireloError(replyText, blindData, status);
+        if (-1 == run) {
+            handleMireloError(replyText, blindData, status);
+        } else {
+            failBrowse(run, replyText, blindData, status, false);
+        }
+        return;
+    }
+    if (-1 != run && run != browseRun) {
+        std::free(blindData); // an earlier navigation's
         return;
     }
     QString collectionId;
@@ -161,14 +214,18 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
     if (!validBrowser(browser)) {
         return;
     }
-    MireloCollection* node = getCollection(collectionId, browser);
-    if (!node) {
-        return;
-    }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject() || !document.object().value("objects").isArray()) {
         // The children shown stay as they were.
-        handleUnreadableReply(status);
+        if (-1 == run) {
+            handleUnreadableReply(status);
+        } else {
+            failBrowse(run, replyText, nullptr, status, true);
+        }
+        return;
+    }
+    MireloCollection* node = getCollection(collectionId, browser);
+    if (!node) {
         return;
     }
     {
@@ -221,20 +278,32 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
 }
 
 void Mirelo::setupCollectionAncestors(const QString& collectionId, const QString& name,
-                                      int browser) {
+                                      int browser, int run) {
     const QString id = PathId(collectionId);
     if (id.isEmpty() || !validBrowser(browser)) {
         return;
     }
+    QJsonObject context{{"name", name}, {"targetWidget", browser}};
+    if (-1 != run) {
+        context.insert("browseRun", run);
+    }
     queue("/API/assets/v1/collections/" + id + "/ancestors/", 1,
-          &Mirelo::setupCollectionAncestorsResponse,
-          indentedBlindData(QJsonObject{{"name", name}, {"targetWidget", browser}}));
+          &Mirelo::setupCollectionAncestorsResponse, indentedBlindData(context));
 }
 
 void Mirelo::setupCollectionAncestorsResponse(QString& replyText, void* blindData, int status,
                                               MireloReplyHeaders&) {
+    const int run = MireloBlindText::peekInt(blindData, "browseRun", -1);
     if (status > 399) {
-        handleMireloError(replyText, blindData, status);
+        if (-1 == run) {
+            handleMireloError(replyText, blindData, status);
+        } else {
+            failBrowse(run, replyText, blindData, status, false);
+        }
+        return;
+    }
+    if (-1 != run && run != browseRun) {
+        std::free(blindData);
         return;
     }
     QString name;
@@ -246,6 +315,11 @@ void Mirelo::setupCollectionAncestorsResponse(QString& replyText, void* blindDat
     }
     QString path = "/";
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (-1 != run && (!document.isObject() || !document.object().value("objects").isArray())) {
+        // No path to show for the navigation: it fails as a whole.
+        failBrowse(run, replyText, nullptr, status, true);
+        return;
+    }
     if (!document.isNull()) {
         for (const QJsonValue& value : document.object().value("objects").toArray()) {
             path += value.toObject().value("title").toString() + "/";
@@ -262,6 +336,10 @@ void Mirelo::setupCollectionAncestorsResponse(QString& replyText, void* blindDat
             refreshCollectionTree(browser, node);
         }
     }
+    showBrowsePath();
+}
+
+void Mirelo::showBrowsePath() {
     if (MainWindow* window = getMainWindow()) {
         window->UpdateBannerText();
         if (Sidebar* sidebar = window->getSidebar()) {
@@ -274,6 +352,7 @@ void Mirelo::setupCollectionAncestorsResponse(QString& replyText, void* blindDat
 }
 
 void Mirelo::setupAssetList(const QString& collectionId, int page) {
+    beginBrowse();
     assetList.clear();
     assetListPage = page;
     if (collectionId.isEmpty()) {
@@ -284,13 +363,15 @@ void Mirelo::setupAssetList(const QString& collectionId, int page) {
 }
 
 void Mirelo::searchRootAssets(int page) {
+    const int run = beginBrowse();
     assetListPage = page;
     assetList.clear();
-    queue(searchPath(page), 0, &Mirelo::setupAssetListResponse, nullptr,
-          getJsonStringForRootSearch());
+    queue(searchPath(page), 0, &Mirelo::setupAssetListResponse,
+          indentedBlindData(QJsonObject{{"browseRun", run}}), getJsonStringForRootSearch());
 }
 
 void Mirelo::searchAssets(const QString& text, int scope, int page) {
+    const int run = beginBrowse();
     const QString query = text.isEmpty() ? QString() : text + "*";
     QString body;
     if (1 == scope && !currentCollectionId[0].isEmpty()) {
@@ -302,7 +383,8 @@ void Mirelo::searchAssets(const QString& text, int scope, int page) {
     }
     assetListPage = page;
     assetList.clear();
-    queue(searchPath(page), 0, &Mirelo::setupAssetListResponse, nullptr, body);
+    queue(searchPath(page), 0, &Mirelo::setupAssetListResponse,
+          indentedBlindData(QJsonObject{{"browseRun", run}}), body);
 }
 
 QString Mirelo::getJsonStringForAllSearch(const QString& query) const {
@@ -332,16 +414,31 @@ QString Mirelo::getJsonStringForRootSearch() const {
 
 void Mirelo::setupAssetListResponse(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders&) {
+    const int run = MireloBlindText::peekInt(blindData, "browseRun", -1);
     if (status > 399) {
-        handleMireloError(replyText, blindData, status);
+        if (-1 == run) {
+            reportRequestFailure(replyText, blindData, status, ListPlace::Browser);
+        } else {
+            failBrowse(run, replyText, blindData, status, false);
+        }
         return;
     }
     MireloBlindText context(blindData);
+    if (-1 != run && run != browseRun) {
+        return; // an earlier navigation's
+    }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject() || !document.object().value("objects").isArray()) {
-        // The listing shown stays as it was.
-        handleUnreadableReply(status);
+        // The listing shown before the navigation comes back, with its path.
+        if (-1 == run) {
+            handleUnreadableReply(status);
+        } else {
+            failBrowse(run, replyText, nullptr, status, true);
+        }
         return;
+    }
+    if (-1 != run) {
+        browseBefore.reset();
     }
     assetList.clear();
     {

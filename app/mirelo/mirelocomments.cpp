@@ -115,7 +115,7 @@ void Mirelo::getNotesForAsset(const QString& assetId, const QString& versionId,
 void Mirelo::getNotesForAssetResponse(QString& replyText, void* blindData, int status,
                                       MireloReplyHeaders&) {
     if (status > 399) {
-        handleMireloError(replyText, blindData, status);
+        reportRequestFailure(replyText, blindData, status, ListPlace::Comments);
         return;
     }
     QJsonObject context;
@@ -133,7 +133,7 @@ void Mirelo::getNotesForAssetResponse(QString& replyText, void* blindData, int s
     bool ok = false;
     const QJsonObject reply = ParseJsonObject(replyText, &ok);
     if (!ok || !reply.value("objects").isArray()) {
-        handleUnreadableReply(status);
+        handleUnreadableReply(status, ListPlace::Comments);
         return;
     }
     Movie movie;

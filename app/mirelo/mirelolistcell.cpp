@@ -17,8 +17,10 @@
 #include "ui_mirelolistcell.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -50,6 +52,28 @@ void ShowStatusInBrowserInUse(QString& text, QColor colour, int seconds) {
     } else if (Sidebar* sidebar = sidePanel()) {
         sidebar->ShowStatusMessageMirelo(text, colour, seconds);
     }
+}
+
+void ShowTimedStatus(QLabel* label, const QString& text, QColor colour, int seconds) {
+    if (!label) {
+        return;
+    }
+    auto* timer = label->findChild<QTimer*>("statusTimer", Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(label);
+        timer->setObjectName("statusTimer");
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, label, [label] {
+            label->clear();
+            label->hide();
+        });
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::All, QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setText(text);
+    label->show();
+    timer->start(seconds * 1000);
 }
 
 void SelectCollectionInBrowserInUse(QString& collectionId) {

@@ -193,10 +193,14 @@ void MireloLogingDialog::openShareLink() {
     Mirelo* service = MireloInstance();
     bool magicLink = false;
     if (text.contains("/review/magic_link/share/")) {
-        const QString email =
-            QUrlQuery(QUrl(text, QUrl::TolerantMode)).queryItemValue("email", QUrl::FullyDecoded);
-        GetApplicationState()->mireloShareURLUser =
-            fitsAHeader(email) ? email.toStdString() : std::string();
+        // The link's address is its guest's name; a signed-in user keeps their own, and the
+        // guest name saved for later shares stays as it was.
+        if (service->authToken.empty()) {
+            const QString email = QUrlQuery(QUrl(text, QUrl::TolerantMode))
+                                      .queryItemValue("email", QUrl::FullyDecoded);
+            GetApplicationState()->mireloShareURLUser =
+                fitsAHeader(email) ? email.toStdString() : std::string();
+        }
         service->identityConfirmationRequired = false;
         magicLink = true;
     } else {

@@ -97,7 +97,7 @@ void Mirelo::getNotifications() {
 void Mirelo::getNotificationsResponse(QString& replyText, void* blindData, int status,
                                       MireloReplyHeaders&) {
     if (status > 399) {
-        handleMireloError(replyText, blindData, status);
+        reportRequestFailure(replyText, blindData, status, ListPlace::Notifications);
         return;
     }
     MireloBlindText held(blindData);
@@ -105,7 +105,7 @@ void Mirelo::getNotificationsResponse(QString& replyText, void* blindData, int s
     const QJsonObject reply = ParseJsonObject(replyText, &ok);
     if (!ok || !reply.value("objects").isArray()) {
         // The notifications shown stay as they were.
-        handleUnreadableReply(status);
+        handleUnreadableReply(status, ListPlace::Notifications);
         return;
     }
     notifications.clear();

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserinuse.h"
 #include "app/mirelo/mirelonotificationcell.h"
 
 #include "ui_mirelonotificationsdialog.h"
@@ -34,6 +35,10 @@ MireloNotificationsDialog::MireloNotificationsDialog(QWidget* parent)
     connect(this, &MireloNotificationsDialog::updateUINow, this,
             &MireloNotificationsDialog::updateUI);
     shownDialog() = this;
+}
+
+void MireloNotificationsDialog::ShowStatus(const QString& text, QColor colour, int seconds) {
+    ShowTimedStatus(ui->label_notificationsStatus, text, colour, seconds);
 }
 
 MireloNotificationsDialog::~MireloNotificationsDialog() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 #include <QHash>
 #include <QString>
@@ -22,6 +23,8 @@ public:
     explicit MireloNotificationsDialog(QWidget* parent = nullptr);
     ~MireloNotificationsDialog() override;
 
+    //! The status line over the list (its failures).
+    void ShowStatus(const QString& text, QColor colour, int seconds);
     //! Every notification row's avatar again.
     void updateUserIcons();
     //! The thumbnail cache's answer to a finished picture: the avatars at most once a second.

@@ -180,7 +180,15 @@ bool Mirelo::IsServiceOrigin(const QString& url) {
 }
 
 void Mirelo::openShareLink(QString& url, QString& password, bool fromOutside) {
-    if (fromOutside) {
+    // A magic link names the share its user is let in to; a signed-in user who opens one stays
+    // signed in (the share's token joins the session, as for any other share) and is who they
+    // are.
+    const bool keepUser = url.contains("/review/magic_link/share/") && !authToken.empty();
+    if (fromOutside && keepUser) {
+        identityConfirmationRequired = false;
+        // A share open before is left for this one; its token does not go with the validation.
+        shareAuthToken.clear();
+    } else if (fromOutside) {
         identityConfirmationRequired = true;
         shareLinkFromOutside = true;
         if (!authToken.empty() || !shareAuthToken.empty()) {
@@ -252,14 +260,17 @@ void Mirelo::openMagicLink(QString link) {
     context.insert("email", email);
     if (cached != magicLinkTokens.end()) {
         const QJsonObject& token = cached->second.token;
-        userRoles.clear();
-        for (const QJsonValue& role : token.value("roles").toArray()) {
-            userRoles.insert(role.toString());
-        }
-        appId = token.value("app_id").toString().toStdString();
         shareAuthToken = token.value("token").toString().toStdString();
-        systemDomainId = token.value("system_domain_id").toString();
-        userId = token.value("user_id").toString();
+        if (authToken.empty()) {
+            // A signed-in user stays who they are: only the share's token joins the session.
+            userRoles.clear();
+            for (const QJsonValue& role : token.value("roles").toArray()) {
+                userRoles.insert(role.toString());
+            }
+            appId = token.value("app_id").toString().toStdString();
+            systemDomainId = token.value("system_domain_id").toString();
+            userId = token.value("user_id").toString();
+        }
         context.insert("type", token.value("object_type").toString());
         context.insert("objectId", token.value("object_id").toString());
         queue("/API/settings/v1/system/current/", 1,
@@ -412,8 +423,17 @@ void Mirelo::ValidateTokenForMagicLinkShareResponse(QString& replyText, void* bl
         return;
     }
     errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error logging into Mirelo"), codeText(status));
-    LogOut();
+    leaveRefusedMagicLink();
     openBrowserLater();
+}
+
+void Mirelo::leaveRefusedMagicLink() {
+    // A signed-in user stays signed in: only the refused share's token goes.
+    if (authToken.empty()) {
+        LogOut();
+    } else {
+        shareAuthToken.clear();
+    }
 }
 
 void Mirelo::CheckForMagicLinksResponse(QString&, void* blindData, int status,
@@ -472,7 +492,7 @@ void Mirelo::RestMagicLinkResponse(QString& replyText, void* blindData, int stat
         return;
     }
     errorBox(QT_TRANSLATE_NOOP("Mirelo", "Error Resetting Magic Link"), codeText(status));
-    LogOut();
+    leaveRefusedMagicLink();
     openBrowserLater();
 }
 
@@ -610,6 +630,7 @@ void Mirelo::ShareSetupObject(QString& objectType, QString& id, QString& objectI
         return;
     }
     assetList.clear();
+    shareReplyCluster.reset();
     collectionTrees[0] = MireloCollection();
     collectionTrees[1] = MireloCollection();
     ResetActiveCollections(0);
@@ -694,7 +715,8 @@ void Mirelo::setupAssetResponseShare(QString& replyText, void* blindData, int st
 }
 
 void Mirelo::setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
-                                        MireloReplyHeaders&) {
+                                        MireloReplyHeaders& headers) {
+    shareReplyCluster = clusterHeader(headers);
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
         return;
@@ -1005,15 +1027,21 @@ void Mirelo::setupCollectionWaterMarkResponse(QString& replyText, void* blindDat
 
 // --- Review sync ---
 
-void Mirelo::connectToSyncServer(MireloReplyHeaders& replyHeaders) {
-    syncCluster.clear();
+std::optional<QString> Mirelo::clusterHeader(const MireloReplyHeaders& replyHeaders) {
+    std::optional<QString> cluster;
     for (const auto& [name, value] : replyHeaders) {
-        // Header names are matched as HTTP defines them: letter case ignored.
-        if (0 == name.compare("x-mirelo-cluster", Qt::CaseInsensitive)) {
+        if (name == QByteArrayLiteral("x-mirelo-cluster")) {
             const qsizetype end = value.indexOf('\0');
-            syncCluster = QString::fromUtf8(end < 0 ? value : value.left(end));
+            cluster = QString::fromUtf8(end < 0 ? value : value.left(end));
         }
     }
+    return cluster;
+}
+
+void Mirelo::connectToSyncServer(MireloReplyHeaders& replyHeaders) {
+    // A playlist's items reply may not carry the cluster, which the playlist share's reply
+    // named: the reply that carries it names it.
+    syncCluster = clusterHeader(replyHeaders).value_or(shareReplyCluster.value_or(QString()));
     const QUrl base(QString::fromStdString(sessionBaseUrl), QUrl::TolerantMode);
     QString host = base.host(QUrl::FullyDecoded);
     // The service's review sync listens on 443; test programs name another port.

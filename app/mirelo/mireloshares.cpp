@@ -118,14 +118,14 @@ void Mirelo::setUpSharesResponse(QString& replyText, void* blindData, int status
     // failed page leaves it as it was.
     if (status > 399) {
         sharesArriving.clear();
-        handleMireloError(replyText, blindData, status);
+        reportRequestFailure(replyText, blindData, status, ListPlace::Shares);
         return;
     }
     MireloBlindText context(blindData);
     const QJsonDocument document = replyDocument(replyText);
     if (!document.isObject() || !document.object().value("objects").isArray()) {
         sharesArriving.clear();
-        handleUnreadableReply(status);
+        handleUnreadableReply(status, ListPlace::Shares);
         return;
     }
     const QJsonObject reply = document.object();

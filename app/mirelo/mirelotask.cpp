@@ -111,6 +111,13 @@ int MireloBlindText::intValue(const char* key, int fallback) const {
     return value.isDouble() ? value.toInt(fallback) : fallback;
 }
 
+int MireloBlindText::peekInt(void* blindData, const char* key, int fallback) {
+    MireloBlindText held(blindData);
+    const int value = held.intValue(key, fallback);
+    held.release();
+    return value;
+}
+
 void* MireloBlindText::release() {
     char* data = _data;
     _data = nullptr;

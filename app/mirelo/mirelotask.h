@@ -53,6 +53,8 @@ public:
     //! An integer member, `fallback` when absent or of another type.
     int intValue(const char* key, int fallback = -1) const;
     void* release();
+    //! The integer member of blind data that stays with its owner (nothing is freed).
+    static int peekInt(void* blindData, const char* key, int fallback = -1);
 
 private:
     char* _data;

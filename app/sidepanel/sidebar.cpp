@@ -9,6 +9,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserinuse.h"
 #include "app/mirelo/mirelobrowserwidget.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
@@ -41,6 +42,7 @@ enum View {
     AnnotationsView,
     AudioView
 };
+static_assert(Sidebar::SharesViewIndex == SharesView);
 
 // The panel its neighbours call: the last one made (the main window's in the program).
 Sidebar* currentPanel = nullptr;
@@ -463,6 +465,14 @@ void Sidebar::ClearSearchMirelo() {
 
 void Sidebar::ShowStatusMessageMirelo(QString& text, QColor colour, int time) {
     ui->mireloBrowserWidget->ShowStatusMessage(text, colour, time);
+}
+
+void Sidebar::ShowSharesStatus(const QString& text, QColor colour, int seconds) {
+    ShowTimedStatus(ui->label_sharesStatus, text, colour, seconds);
+}
+
+void Sidebar::ShowCommentsStatus(const QString& text, QColor colour, int seconds) {
+    ShowTimedStatus(ui->label_commentsStatus, text, colour, seconds);
 }
 
 void Sidebar::OpenLocalFileBrowserMirelo() {

@@ -77,6 +77,8 @@ public:
     // Views and tabs (sidebar.cpp).
     int GetSidebarView() const;
     void SetSidebarView(int view);
+    //! The view of the user's shares ("My Shares").
+    static constexpr int SharesViewIndex = 3;
     bool IsMireloBrowserVisible() const;
     bool IsFrameNotesVisible() const;
     bool IsNotesVisible() const { return IsFrameNotesVisible(); }
@@ -99,6 +101,9 @@ public:
     void UpdateView();
     void ClearSearchMirelo();
     void ShowStatusMessageMirelo(QString& text, QColor colour, int time);
+    //! The status lines over the share list and over the comments (their failures).
+    void ShowSharesStatus(const QString& text, QColor colour, int seconds);
+    void ShowCommentsStatus(const QString& text, QColor colour, int seconds);
     void OpenLocalFileBrowserMirelo();
     void UpdatePlaylistTableMirelo();
     void ShowMireloBrowserContextMenu(QMouseEvent* event);

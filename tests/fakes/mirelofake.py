@@ -23,8 +23,9 @@ The world (JSON) the test gives:
       refusal), "validationFailed"?, "app_id"? ("APP-S"), "roles"?, "system_domain_id"?
       ("D-1"), "user_id"?, "url"?, "content"? (more of the share record the shared object's
       share read answers), "cluster"? (sent as "x-mirelo-cluster", or as "clusterHeader"
-      names it, with the share read and the shared playlist's items)}]; the shared content is
-      read with the share's token only
+      names it, with the share read, as the service sends it; with the shared playlist's
+      items too when "clusterOnItems" is true)}]; the shared content is read with the
+      share's token only
   "shareListing": [share row, ...]           the user's share list, in pages of 100 ("%BASE%"
                                              in a text reads as this service's address)
   "thumbnails": {"OBJECT_ID": URL}           the keyframe the searches and playlist lists give
@@ -1283,7 +1284,13 @@ def shares_route(method, path, query, headers, body):
     if method == "POST" and match:
         if query:
             raise Refused("no query expected")
-        check_headers(headers, "none")
+        # A guest validates with no token; a signed-in user with the session's, whose own
+        # identity the share's grant does not replace.
+        if headers.get("Auth-Token") is not None:
+            if check_headers(headers, "session") is None:
+                return 401, {"detail": "Invalid token."}
+        else:
+            check_headers(headers, "none")
         sent = keys_in_order(body, ["email", "hash"])
         share = share_by("id", match.group(1))
         if share is not None and share.get("validationFailed"):
@@ -1296,7 +1303,11 @@ def shares_route(method, path, query, headers, body):
     if method == "POST" and match:
         if query:
             raise Refused("no query expected")
-        check_headers(headers, "none")
+        if headers.get("Auth-Token") is not None:
+            if check_headers(headers, "session") is None:
+                return 401, {"detail": "Invalid token."}
+        else:
+            check_headers(headers, "none")
         sent = keys_in_order(body, ["email"])
         if share_by("id", match.group(1)) is None:
             return 404, {"errors": ["Share not found"]}
@@ -1356,7 +1367,7 @@ def shares_route(method, path, query, headers, body):
         if query != "ids=%s&per_page=9999" % ids:
             raise Refused("playlist items query %r, expected ids=%s&per_page=9999" % (query, ids))
         return 200, {"objects": playlist.get("objects", []), "page": 1, "pages": 1}, \
-            cluster_header(share)
+            cluster_header(share) if share and share.get("clusterOnItems") else {}
     match = re.fullmatch(r"/API/assets/v1/collections/(%s)/" % ID, path)
     if match:
         if query:

@@ -388,6 +388,7 @@ TEST_F(BulkUploader, AManifestFromTheMenuLoadsItsGoodTasksAndCountsTheOthersSkip
     const QByteArray a = file("a.mov", "a").toUtf8();
     const QByteArray b = file("b.mov", "b").toUtf8();
     const QByteArray c = file("c.mov", "c").toUtf8();
+    const QByteArray d = file("d.mov", "d").toUtf8();
     struct Case {
         const char* name;
         QByteArray text;
@@ -405,6 +406,11 @@ TEST_F(BulkUploader, AManifestFromTheMenuLoadsItsGoodTasksAndCountsTheOthersSkip
              R"(","frameSeqFPS":-1},{"filePath":"/x.mov","frameSeqCodec":"h264 -y"}]})",
          0,
          {"Load manifest | Loaded 0 task(s) from m.json (2 skipped)."}},
+        {"a file that is not there",
+         R"({"tasks":[{"filePath":")" + d + R"("},{"filePath":")" +
+             QFileInfo(d).absolutePath().toUtf8() + R"(/gone.mov"}]})",
+         1,
+         {"Load manifest | Loaded 1 task(s) from m.json (1 skipped)."}},
         {"broken defaults",
          R"({"defaults":{"verbose":1},"tasks":[{"filePath":")" + c + R"("}]})",
          0,

@@ -363,13 +363,20 @@ TEST_F(MireloBrowsing, ListingsAndSearchesAtTheService) {
     // Its answer is in before the next search starts.
     ASSERT_TRUE(waitFor([&] { return !client->assetList.empty(); }));
 
-    // A failed listing leaves the list empty.
+    // A failed listing brings back the list and the path shown before it, together.
+    const std::vector<MireloAsset> shown = client->assetList;
+    client->currentCollectionId[0] = "C-A";
+    client->currentCollectionPath[0] = "/A/";
     fake->command("fault POST /search/ 500");
     client->searchAssets("", 0, 1);
-    EXPECT_TRUE(client->assetList.empty());
+    EXPECT_TRUE(client->assetList.empty()) << "emptied while it is asked";
+    EXPECT_EQ("/", client->currentCollectionPath[0]);
     ASSERT_TRUE(waitRequests("POST /API/search/v1/search/", 6));
-    waitFor([] { return false; }, 500);
-    EXPECT_TRUE(client->assetList.empty());
+    ASSERT_TRUE(waitFor([&] { return !client->assetList.empty(); }));
+    ASSERT_EQ(shown.size(), client->assetList.size());
+    EXPECT_EQ(shown[0].id, client->assetList[0].id);
+    EXPECT_EQ("/A/", client->currentCollectionPath[0]);
+    EXPECT_EQ("C-A", client->currentCollectionId[0]);
 }
 
 TEST_F(MireloBrowsing, CollectionPathsResolveLevelByLevel) {

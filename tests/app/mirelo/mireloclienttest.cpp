@@ -1097,15 +1097,37 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
         ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A3") >= sentSoFar; }));
     }
 
-    // Signed in: the session ends first.
+    // Signed in: the user stays signed in and who they are; the validation goes with the
+    // session's token, and the grant brings the share's token alone.
     signInDirectly();
+    client->userId = "U-ANN";
+    client->systemDomainId = "D-1";
+    client->userRoles = {"can_read_shares"};
     client->magicLinkTokens.clear();
     client->sessionCalls.clear();
+    client->identityConfirmationRequired = true;
     QString url = link, password;
     client->openShareLink(url, password, true);
-    EXPECT_EQ("LogOut", client->sessionCalls.front());
-    EXPECT_TRUE(client->authToken.empty());
+    EXPECT_TRUE(client->sessionCalls.empty());
+    EXPECT_EQ("TOKEN-ANN", client->authToken);
+    EXPECT_FALSE(client->identityConfirmationRequired) << "the user is known";
     ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
+    EXPECT_EQ("TOKEN-ANN", fake->requests(validate)
+                               .last()
+                               .value("headers")
+                               .toObject()
+                               .value("Auth-Token")
+                               .toString());
+    ASSERT_TRUE(waitRequests(assetShare, sentSoFar));
+    EXPECT_EQ("SHARE-T3", client->shareAuthToken);
+    EXPECT_EQ("APP-1", client->appId);
+    EXPECT_EQ("U-ANN", client->userId);
+    EXPECT_EQ("D-1", client->systemDomainId);
+    EXPECT_TRUE(client->userRoles.contains("can_read_shares"));
+    ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A3") >= sentSoFar; }));
+    // The rest as a guest.
+    client->LogOut();
+    client->sessionCalls.clear();
 
     // A cached token that has not expired is used as the share's; an expired one is dropped.
     MagicLinkShareToken cached;

@@ -478,14 +478,21 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     link = "https://p.example/x?object_type=portfolios";
     client->openShareLink(link, none, false);
     EXPECT_EQ(QList<QUrl>{QUrl(link)}, browser.opened);
-    // A magic link to a portfolio: the sign-out comes first, then the browser.
+    // A magic link to a portfolio goes to the browser; a signed-in user stays signed in, a
+    // guest's share session ends first.
     signIn();
     client->sessionCalls.clear();
     link = here + "/review/magic_link/share/S1/auth?object_type=portfolios";
     client->openShareLink(link, none, true);
+    EXPECT_TRUE(client->sessionCalls.empty());
+    EXPECT_TRUE(client->LoggedIn());
+    EXPECT_EQ(QUrl(link), browser.opened.last());
+    client->authToken.clear();
+    client->shareAuthToken = "SHARE-T1";
+    client->openShareLink(link, none, true);
     ASSERT_FALSE(client->sessionCalls.empty());
     EXPECT_EQ("LogOut", client->sessionCalls.front());
-    EXPECT_FALSE(client->LoggedIn());
+    EXPECT_TRUE(client->shareAuthToken.empty());
     EXPECT_EQ(QUrl(link), browser.opened.last());
 
     // From outside only the service's own origin opens; another host, port or scheme sends
@@ -536,7 +543,7 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
         EXPECT_EQ(QStringList{"Error logging into Mirelo | Invalid share URL"}, boxes);
         EXPECT_EQ(before + 1, fake->entries().size()) << code;
     }
-    EXPECT_EQ(2, browser.opened.size());
+    EXPECT_EQ(3, browser.opened.size());
     const int logins = fake->requests(login).size();
     link = here + "/u/abc";
     client->openShareLink(link, none, false);
@@ -1144,13 +1151,15 @@ TEST_F(MireloShares, TheReviewSyncOfAShare) {
         MireloReplyHeaders headers;
         bool signedIn;
         std::string url;
+        // What the share's own reply (a playlist share's) named, before its items reply.
+        std::optional<QString> shareReply = std::nullopt;
     };
     const Case cases[] = {
         {"no cluster", {}, true, "wss://h/sync/sessions/S1?sys=&system_domain_id=D-1&user_id=U-1"},
-        {"capital letters",
+        {"capital letters are another header",
          {{"X-Mirelo-Cluster", "c1"}},
          true,
-         "wss://h/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-1"},
+         "wss://h/sync/sessions/S1?sys=&system_domain_id=D-1&user_id=U-1"},
         {"the last one",
          {{"x-mirelo-cluster", "c1"}, {"Other", "x"}, {"x-mirelo-cluster", QByteArray("c2\0z", 4)}},
          true,
@@ -1159,12 +1168,28 @@ TEST_F(MireloShares, TheReviewSyncOfAShare) {
          {{"x-mirelo-cluster", "c1"}},
          false,
          "wss://h/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=guest_Ann%20Lee"},
+        {"items reply without it: the share reply's",
+         {{"X-Mirelo-Cluster", "c9"}},
+         true,
+         "wss://h/sync/sessions/S1?sys=s7&system_domain_id=D-1&user_id=U-1",
+         QString("s7")},
+        {"items reply with it: its own",
+         {{"x-mirelo-cluster", "c1"}},
+         true,
+         "wss://h/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-1",
+         QString("s7")},
+        {"an empty one is one",
+         {{"x-mirelo-cluster", ""}},
+         true,
+         "wss://h/sync/sessions/S1?sys=&system_domain_id=D-1&user_id=U-1",
+         QString("s7")},
     };
     GetApplicationState()->mireloShareURLUser = "Ann Lee";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         client->authToken = c.signedIn ? "TOKEN" : "";
         client->userId = "U-1";
+        client->shareReplyCluster = c.shareReply;
         MireloReplyHeaders headers = c.headers;
         client->connectToSyncServer(headers);
         // Nothing answers at that address: the socket goes before its error could be shown.
