@@ -8,6 +8,7 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/servicehooks.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserwidget.h"
@@ -17,6 +18,8 @@
 #include "app/mirelo/mirelonotificationsdialog.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
+#include "app/session/vexacontroller.h"
 #include "app/sidepanel/sidebar.h"
 
 #include <QJsonArray>
@@ -251,6 +254,146 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
                     EXPECT_EQ("", other->text()) << "told only where the list is";
                 }
             }
+        }
+    }
+}
+
+TEST_F(MireloWindow, ASignedInUserLeavesEveryKindOfShareForTheirOwnSession) {
+    // Signed in, the user opens a share by each road, then leaves it (or cancels the share's
+    // password): the session and its token stay, My Shares lists the shares again, and the
+    // share's review sync stays ended, also when its socket had dropped.
+    const QJsonObject asset{{"object_type", "assets"}, {"id", "A1"},        {"title", "Trailer"},
+                            {"media_type", "video"},   {"type", "ASSET"},   {"keyframes", QJsonArray{}},
+                            {"proxies", QJsonArray{}},  {"files", QJsonArray{}},
+                            {"versions", QJsonArray{QJsonObject{{"id", "V1"}}}}};
+    const auto share = [](const char* id, const char* type, const char* object, const char* hash) {
+        return QJsonObject{{"id", id},     {"object_type", type}, {"object_id", object},
+                           {"hash", hash}, {"token", QString("T-") + id}, {"system_domain_id", "D-1"},
+                           {"cluster", "c1"}};
+    };
+    QJsonObject withPassword = share("S-W", "assets", "A1", "HW");
+    withPassword.insert("password", "pw");
+    QJsonObject magic = share("S-M", "assets", "A1", "HM");
+    magic.insert("emails", QJsonArray{"ann@example.com"});
+    QJsonObject ann = account("ann@example.com", "pass-1", "TOKEN-ANN");
+    ann.insert("roles", QJsonArray{"can_read_shares"});
+    const QJsonArray listing{QJsonObject{{"id", "S-A"},
+                                         {"object_type", "assets"},
+                                         {"object_id", "A1"},
+                                         {"title", "Trailer"},
+                                         {"url", "https://share.example/s/1"},
+                                         {"expires", "2031-05-06T07:08:09Z"}}};
+    fake = std::make_unique<FakeMireloService>(QJsonObject{
+        {"accounts", QJsonArray{ann}},
+        {"shares", QJsonArray{share("S-A", "assets", "A1", "HA"), withPassword,
+                              share("S-P", "playlists", "P1", "HP"),
+                              share("S-C", "collections", "C1", "HC"), magic}},
+        {"shareListing", listing},
+        {"assets", QJsonArray{QJsonObject{{"id", "A1"},
+                                          {"title", "Trailer"},
+                                          {"versions", QJsonArray{QJsonObject{{"id", "V1"}}}}}}},
+        {"playlists",
+         QJsonObject{{"P1", QJsonObject{{"playlist_items", QJsonArray{QJsonObject{
+                                             {"id", "I1"}, {"object_id", "A1"}, {"version_id", ""}}}},
+                                        {"objects", QJsonArray{asset}}}}}},
+        {"collections", QJsonArray{QJsonObject{{"id", "C1"},
+                                               {"title", "Season"},
+                                               {"contents", QJsonArray{asset}}}}},
+        {"shortLinks", QJsonObject{{"abc", "/s/?object_id=A1&hash=HA&object_type=assets"}}}});
+    ASSERT_NE(0, fake->port);
+    MainWindow window;
+    mirelotest::releaseNotesRead();
+    // The boxes are recorded, not shown: nothing answers the review sync's socket here.
+    QStringList boxes;
+    GetApplicationHooks().showMessage = [&](const QString& title, const QString&) {
+        boxes << title;
+    };
+    GetApplicationHooks().askQuestion = [&](const QString& title, const QString&,
+                                            const QString&, const QString&) {
+        boxes << title;
+        return false;
+    };
+    TobrikConnectionErrorBox::shownForTests = [&](TobrikConnectionErrorBox& box) {
+        boxes << box.title();
+    };
+    std::shared_ptr<void> unhook(nullptr,
+                                 [](void*) { TobrikConnectionErrorBox::shownForTests = nullptr; });
+    ApplicationState* state = GetApplicationState();
+    state->mireloBaseUrl = fake->baseUrl().toStdString();
+    state->mireloShareURLUser = "ann@example.com";
+    Mirelo* client = MireloInstance();
+    Reviziz* review = GetReviziz();
+    Sidebar* sidebar = window.getSidebar();
+    const QString base = fake->baseUrl();
+    const auto plain = [&](const char* object, const char* hash, const char* type) {
+        return base + "/s/?object_id=" + object + "&hash=" + hash + "&object_type=" + type;
+    };
+    struct Road {
+        const char* what;
+        QString link;
+        bool password; // the share asks for one
+        bool syncs;    // its review sync is connected on opening
+    };
+    const Road roads[] = {
+        {"asset", plain("A1", "HA", "assets"), false, true},
+        {"password", plain("A1", "HW", "assets"), true, true},
+        {"short", base + "/u/abc", false, true},
+        {"playlist", plain("P1", "HP", "playlists"), false, true},
+        {"collection", plain("C1", "HC", "collections"), false, false},
+        {"magic link",
+         base + "/review/magic_link/share/S-M/auth?hash=HM&email=ann%40example.com", false, true},
+    };
+    for (const Road& road : roads) {
+        for (const bool cancel : {false, true}) {
+            if (cancel && !road.password) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(road.what) + (cancel ? ", password cancelled" : ", left"));
+            client->appId = "APP-1";
+            client->authToken = "TOKEN-ANN";
+            client->authTokenTime = client->now();
+            client->systemDomainId = "D-1";
+            client->userId = "U-ann";
+            client->userRoles = {"can_read_shares"};
+            client->shares.clear();
+            mirelotest::UserSteps steps;
+            if (road.password) {
+                steps.answerPrompt("pw", !cancel);
+            }
+            QString link = road.link;
+            QString none;
+            client->openShareLink(link, none, road.link.contains("magic_link"));
+            if (cancel) {
+                ASSERT_TRUE(waitFor([&] { return Sidebar::SharesViewIndex == sidebar->GetSidebarView(); }));
+            } else {
+                ASSERT_TRUE(waitFor([&] { return !client->shareId.empty(); }));
+                // The share's chain has run to its end (its last reply may switch the panel).
+                for (qsizetype seen = -1; seen != fake->entries().size();) {
+                    seen = fake->entries().size();
+                    waitFor([] { return false; }, 400);
+                }
+                if (road.syncs) {
+                    ASSERT_TRUE(waitFor([&] { return review->HoldsSession(); }));
+                    // Its socket drops: nothing answers the review sync here.
+                    review->Reset();
+                }
+                window.ResetMirelo(); // "Leave Share", answered Yes
+                sidebar->SetSidebarView(Sidebar::SharesViewIndex);
+            }
+            EXPECT_EQ("TOKEN-ANN", client->authToken);
+            EXPECT_TRUE(client->LoggedIn());
+            EXPECT_TRUE(client->shareId.empty());
+            EXPECT_FALSE(review->HoldsSession());
+            EXPECT_EQ(nullptr, GetVexaController()->keepAlive);
+            ASSERT_TRUE(waitFor([&] { return !client->shares.empty(); })) << "My Shares lists";
+            EXPECT_EQ("S-A", client->shares[0].id);
+            EXPECT_EQ("ann@example.com", state->mireloShareURLUser);
+            // Long after, no keep-alive brings the review back.
+            GetVexaController()->connectUrl.clear();
+            review->now = [] { return std::time(nullptr) + 3600; };
+            review->Tick();
+            review->now = [] { return std::time(nullptr); };
+            EXPECT_TRUE(GetVexaController()->connectUrl.empty());
         }
     }
 }
