@@ -176,11 +176,12 @@ void Mirelo::handleMireloError(QString& replyText, void* blindData, int status) 
 
 QString Mirelo::failureText(int status, const QString& replyText) {
     const QString transfer = MireloTaskController::Get()->replyError;
-    const QString reason = !transfer.isEmpty()                   ? transfer
-                           : status > 399 && !replyText.isEmpty() ? replyText
+    const QString reason = !transfer.isEmpty() ? transfer
+                           : status > 399 && !replyText.isEmpty()
+                               ? replyText
                                : QCoreApplication::translate("Mirelo", "unexpected reply");
-    return QCoreApplication::translate("Mirelo", "Error, code ") + QString::number(status) +
-           "\n" + reason;
+    return QCoreApplication::translate("Mirelo", "Error, code ") + QString::number(status) + "\n" +
+           reason;
 }
 
 namespace {
@@ -217,9 +218,8 @@ void Mirelo::handleUnreadableReply(int status, ListPlace place) {
     // A transfer that failed (no reply within the time-out, a refused connection) has its own
     // reason, the one the request log has.
     const QString transfer = MireloTaskController::Get()->replyError;
-    const QString reason = !transfer.isEmpty()
-                               ? transfer
-                               : QCoreApplication::translate("Mirelo", "unexpected reply");
+    const QString reason =
+        !transfer.isEmpty() ? transfer : QCoreApplication::translate("Mirelo", "unexpected reply");
     MireloTaskController::Get()->logUnreadableReply(reason);
     showListFailure(place, failureText(status, QString()));
 }

@@ -117,16 +117,18 @@ int Mirelo::beginBrowse() {
     // The requests of one navigation (the collection's children, its path and its assets, in
     // whichever order they are asked) share its run; so does one asked while it is under way.
     if (!browseBefore) {
-        browseBefore = BrowseState{currentCollectionId[0], currentCollectionName[0],
-                                   currentCollectionPath[0], assetList, assetListPage,
+        browseBefore = BrowseState{currentCollectionId[0],
+                                   currentCollectionName[0],
+                                   currentCollectionPath[0],
+                                   assetList,
+                                   assetListPage,
                                    assetListPages};
         ++browseRun;
     }
     return browseRun;
 }
 
-bool Mirelo::failBrowse(int run, QString& replyText, void* blindData, int status,
-                        bool unreadable) {
+bool Mirelo::failBrowse(int run, QString& replyText, void* blindData, int status, bool unreadable) {
     if (run != browseRun) {
         std::free(blindData);
         return false;
@@ -178,8 +180,7 @@ void Mirelo::setupCollectionList(const QString& collectionId, const QString& nam
         queue("/API/assets/v1/collections/" + id +
                   "/contents/?object_types=collections&per_page=999999&status=ACTIVE",
               1, &Mirelo::setupCollectionListResponse, indentedBlindData(context));
-        setupCollectionAncestors(collectionId, name, browser,
-                                 context.value("browseRun").toInt(-1));
+        setupCollectionAncestors(collectionId, name, browser, context.value("browseRun").toInt(-1));
         return;
     }
     currentCollectionId[browser].clear();
@@ -277,8 +278,8 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
     refreshCollectionTree(browser, node);
 }
 
-void Mirelo::setupCollectionAncestors(const QString& collectionId, const QString& name,
-                                      int browser, int run) {
+void Mirelo::setupCollectionAncestors(const QString& collectionId, const QString& name, int browser,
+                                      int run) {
     const QString id = PathId(collectionId);
     if (id.isEmpty() || !validBrowser(browser)) {
         return;

@@ -711,13 +711,24 @@ TEST_F(SessionWindow, TheIdentityPromptAsksAgainUntilAnAddressOrCancel) {
         int refusals;
     };
     const Case cases[] = {
-        {"a guest name is not offered", "Guest1", {QString("ann@example.com")}, {""},
-         "ann@example.com", 0},
-        {"refused, then an address", "Guest1",
+        {"a guest name is not offered",
+         "Guest1",
+         {QString("ann@example.com")},
+         {""},
+         "ann@example.com",
+         0},
+        {"refused, then an address",
+         "Guest1",
          {QString("Guest1"), QString("anna"), QString("ann@example.com")},
-         {"", "Guest1", "anna"}, "ann@example.com", 2},
-        {"refused, then cancelled", "bo@example.com", {QString("bo at example"), std::nullopt},
-         {"bo@example.com", "bo at example"}, "bo@example.com", 1},
+         {"", "Guest1", "anna"},
+         "ann@example.com",
+         2},
+        {"refused, then cancelled",
+         "bo@example.com",
+         {QString("bo at example"), std::nullopt},
+         {"bo@example.com", "bo at example"},
+         "bo@example.com",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1112,12 +1112,9 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
     EXPECT_EQ("TOKEN-ANN", client->authToken);
     EXPECT_FALSE(client->identityConfirmationRequired) << "the user is known";
     ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
-    EXPECT_EQ("TOKEN-ANN", fake->requests(validate)
-                               .last()
-                               .value("headers")
-                               .toObject()
-                               .value("Auth-Token")
-                               .toString());
+    EXPECT_EQ(
+        "TOKEN-ANN",
+        fake->requests(validate).last().value("headers").toObject().value("Auth-Token").toString());
     ASSERT_TRUE(waitRequests(assetShare, sentSoFar));
     EXPECT_EQ("SHARE-T3", client->shareAuthToken);
     EXPECT_EQ("APP-1", client->appId);

@@ -212,7 +212,8 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
              QString late = R"({"objects":[],"page":1,"pages":1})";
              client->setupAssetListResponse(
                  late,
-                 stringToBlindData(QStringLiteral(R"({"browseRun":%1})").arg(client->browseRun - 1)),
+                 stringToBlindData(
+                     QStringLiteral(R"({"browseRun":%1})").arg(client->browseRun - 1)),
                  200, headers);
              oldTogether("collections, then the list");
          }},
@@ -262,14 +263,20 @@ TEST_F(MireloWindow, ASignedInUserLeavesEveryKindOfShareForTheirOwnSession) {
     // Signed in, the user opens a share by each road, then leaves it (or cancels the share's
     // password): the session and its token stay, My Shares lists the shares again, and the
     // share's review sync stays ended, also when its socket had dropped.
-    const QJsonObject asset{{"object_type", "assets"}, {"id", "A1"},        {"title", "Trailer"},
-                            {"media_type", "video"},   {"type", "ASSET"},   {"keyframes", QJsonArray{}},
-                            {"proxies", QJsonArray{}},  {"files", QJsonArray{}},
+    const QJsonObject asset{{"object_type", "assets"},
+                            {"id", "A1"},
+                            {"title", "Trailer"},
+                            {"media_type", "video"},
+                            {"type", "ASSET"},
+                            {"keyframes", QJsonArray{}},
+                            {"proxies", QJsonArray{}},
+                            {"files", QJsonArray{}},
                             {"versions", QJsonArray{QJsonObject{{"id", "V1"}}}}};
     const auto share = [](const char* id, const char* type, const char* object, const char* hash) {
-        return QJsonObject{{"id", id},     {"object_type", type}, {"object_id", object},
-                           {"hash", hash}, {"token", QString("T-") + id}, {"system_domain_id", "D-1"},
-                           {"cluster", "c1"}};
+        return QJsonObject{
+            {"id", id},       {"object_type", type},         {"object_id", object},
+            {"hash", hash},   {"token", QString("T-") + id}, {"system_domain_id", "D-1"},
+            {"cluster", "c1"}};
     };
     QJsonObject withPassword = share("S-W", "assets", "A1", "HW");
     withPassword.insert("password", "pw");
@@ -293,12 +300,13 @@ TEST_F(MireloWindow, ASignedInUserLeavesEveryKindOfShareForTheirOwnSession) {
                                           {"title", "Trailer"},
                                           {"versions", QJsonArray{QJsonObject{{"id", "V1"}}}}}}},
         {"playlists",
-         QJsonObject{{"P1", QJsonObject{{"playlist_items", QJsonArray{QJsonObject{
-                                             {"id", "I1"}, {"object_id", "A1"}, {"version_id", ""}}}},
-                                        {"objects", QJsonArray{asset}}}}}},
-        {"collections", QJsonArray{QJsonObject{{"id", "C1"},
-                                               {"title", "Season"},
-                                               {"contents", QJsonArray{asset}}}}},
+         QJsonObject{
+             {"P1", QJsonObject{{"playlist_items",
+                                 QJsonArray{QJsonObject{
+                                     {"id", "I1"}, {"object_id", "A1"}, {"version_id", ""}}}},
+                                {"objects", QJsonArray{asset}}}}}},
+        {"collections", QJsonArray{QJsonObject{
+                            {"id", "C1"}, {"title", "Season"}, {"contents", QJsonArray{asset}}}}},
         {"shortLinks", QJsonObject{{"abc", "/s/?object_id=A1&hash=HA&object_type=assets"}}}});
     ASSERT_NE(0, fake->port);
     MainWindow window;
@@ -308,8 +316,8 @@ TEST_F(MireloWindow, ASignedInUserLeavesEveryKindOfShareForTheirOwnSession) {
     GetApplicationHooks().showMessage = [&](const QString& title, const QString&) {
         boxes << title;
     };
-    GetApplicationHooks().askQuestion = [&](const QString& title, const QString&,
-                                            const QString&, const QString&) {
+    GetApplicationHooks().askQuestion = [&](const QString& title, const QString&, const QString&,
+                                            const QString&) {
         boxes << title;
         return false;
     };
@@ -340,8 +348,8 @@ TEST_F(MireloWindow, ASignedInUserLeavesEveryKindOfShareForTheirOwnSession) {
         {"short", base + "/u/abc", false, true},
         {"playlist", plain("P1", "HP", "playlists"), false, true},
         {"collection", plain("C1", "HC", "collections"), false, false},
-        {"magic link",
-         base + "/review/magic_link/share/S-M/auth?hash=HM&email=ann%40example.com", false, true},
+        {"magic link", base + "/review/magic_link/share/S-M/auth?hash=HM&email=ann%40example.com",
+         false, true},
     };
     for (const Road& road : roads) {
         for (const bool cancel : {false, true}) {
@@ -364,7 +372,8 @@ TEST_F(MireloWindow, ASignedInUserLeavesEveryKindOfShareForTheirOwnSession) {
             QString none;
             client->openShareLink(link, none, road.link.contains("magic_link"));
             if (cancel) {
-                ASSERT_TRUE(waitFor([&] { return Sidebar::SharesViewIndex == sidebar->GetSidebarView(); }));
+                ASSERT_TRUE(
+                    waitFor([&] { return Sidebar::SharesViewIndex == sidebar->GetSidebarView(); }));
             } else {
                 ASSERT_TRUE(waitFor([&] { return !client->shareId.empty(); }));
                 // The share's chain has run to its end (its last reply may switch the panel).
