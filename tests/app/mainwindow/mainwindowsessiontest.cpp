@@ -835,12 +835,28 @@ TEST_F(SessionWindow, SyncButtonAsksWhoTheGuestIsAndJoinsOnReconnection) {
               std::string::npos)
         << GetVexaController()->connectUrl;
 
-    // Confirmed: the button joins and leaves at once.
-    review->connected = true;
-    window->on_pushButton_sync_clicked();
+    // The new socket stands: the player joins, and the bar says so.
+    review->OnConnectionCallback();
     EXPECT_TRUE(review->inSync);
+    EXPECT_EQ("Leave Sync", ui()->pushButton_sync->text());
+    EXPECT_TRUE(ui()->pushButton_sync->isVisibleTo(window.get()));
+
+    // Confirmed: the button joins and leaves at once, and reads as the state is.
     window->on_pushButton_sync_clicked();
     EXPECT_FALSE(review->inSync);
+    EXPECT_EQ("Sync", ui()->pushButton_sync->text());
+    window->on_pushButton_sync_clicked();
+    EXPECT_TRUE(review->inSync);
+    EXPECT_EQ("Leave Sync", ui()->pushButton_sync->text());
+    // A drop (the transport's disconnect) and the reconnect after the box, not following:
+    // the bar follows.
+    review->Reset();
+    EXPECT_FALSE(ui()->pushButton_sync->isVisibleTo(window.get()));
+    VexaConnectSession again = review->connectSession;
+    review->ConnectToServer(again, false);
+    review->OnConnectionCallback();
+    EXPECT_TRUE(ui()->pushButton_sync->isVisibleTo(window.get()));
+    EXPECT_EQ("Sync", ui()->pushButton_sync->text());
 }
 
 // Leave, close and become owner.

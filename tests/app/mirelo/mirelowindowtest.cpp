@@ -126,6 +126,7 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
     // reason the request log has, and the list shown stays (a navigation's path with it).
     HeldMireloQueue held;
     MainWindow window;
+    GetApplicationState()->preferredMireloBrowserUI = 0; // the side panel's browser
     Mirelo* client = MireloInstance();
     client->appId = "APP-1";
     client->authToken = "TOKEN-ANN";

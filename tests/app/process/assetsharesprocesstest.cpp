@@ -599,8 +599,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         PlayerProcess::waitForPicture(main, inSync, 20000, outputPath("asset_shares_in_sync.png"))))
         << "the bar does not show the followed review";
 
-    // A second start handed a magic link: the running program signs the user out, validates
-    // the link as the link's guest and plays the shared asset.
+    // A second start handed a magic link: the running program keeps the user signed in,
+    // validates the link with the user's session and plays the shared asset.
     const QString magicLink = "duruvadezira://127.0.0.1:" + QString::number(service.port) +
                               "/review/magic_link/share/SM/auth?hash=HM&email=ann%40example.com";
     const QString validate = "POST /API/assets/v1/shares/SM/magic_link/validate/";
@@ -627,8 +627,8 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     for (const QJsonObject& entry : service.entries()) {
         if ("/API/assets/v1/shares/SM/magic_link/validate/" == entry.value("path").toString()) {
             EXPECT_EQ(R"({"email":"ann@example.com","hash":"HM"})", entry.value("body").toString());
-            EXPECT_FALSE(entry.value("headers").toObject().contains("Auth-Token"))
-                << "the user was signed out first";
+            EXPECT_EQ("TOKEN-ANN", entry.value("headers").toObject().value("Auth-Token").toString())
+                << "the user stays signed in";
         }
     }
 
