@@ -1,6 +1,7 @@
 #include "app/core/commandlinecontoller.h"
 #include "app/core/messagereceiver.h"
 #include "app/core/platform.h"
+#include "app/core/quitsignals.h"
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
 #include "app/core/surfaceformat.h"
@@ -36,10 +37,7 @@ constexpr int restartRequested = -666;
 constexpr int webEngineDebugPort = 53682;
 
 void installSigInt() {
-    struct sigaction action = {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = sig_handler;
-    if (sigaction(SIGINT, &action, nullptr) != 0) {
+    if (!installQuitSignals()) {
         qDebug("Could not install sig int handler");
     }
 }

@@ -4,17 +4,21 @@
 #include "app/core/applicationstate.h"
 #include "app/core/notespdfpage.h"
 #include "app/core/servicehooks.h"
+#include "app/core/wholefile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPixmap>
-#include <QPrinter>
 #include <QSet>
 #include <QTextDocument>
+
+#include <memory>
 
 namespace {
 
@@ -58,9 +62,10 @@ QString noteLines(const QString& text, bool& content) {
     return out;
 }
 
-void reportPdfFailure(const QString& path) {
+void reportPdfFailure(const QString& path, const QString& reason) {
     const QString title = QObject::tr("PDF Export");
-    const QString text = QObject::tr("Could not write the PDF file '%1'.").arg(path);
+    const QString text = QObject::tr("Could not write the PDF file '%1'.").arg(path) + "\n\n" +
+                         reason;
     qWarning().noquote() << text;
     ApplicationHooks& hooks = GetApplicationHooks();
     if (hooks.showMessage) {
@@ -70,19 +75,27 @@ void reportPdfFailure(const QString& path) {
     }
 }
 
-//! The PDF writer that needs no web engine: Qt's own printer, on the A2 pages of every notes
-//! PDF.
-bool printWithoutWebEngine(const QString& html, const QString& pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(notesPdfPageLayout().pageSize());
-    printer.setOutputFileName(pdfPath);
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setFullPage(true);
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
-    return QFileInfo(pdfPath).size() > 0;
+//! The PDF writer that needs no web engine: Qt's own PDF writer, on the A2 pages of every notes
+//! PDF, at a printer's high resolution; the document is made in memory and written whole (a
+//! temporary file beside the name, checked to open as a PDF, renamed), never over another file.
+wholefile::Outcome printWithoutWebEngine(const QString& html, const QString& pdfPath) {
+    // A printer's high resolution for PDF output.
+    constexpr int resolution = 1200;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(resolution);
+        QPageLayout layout(notesPdfPageLayout().pageSize(), QPageLayout::Portrait,
+                           QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        layout.setMode(QPageLayout::FullPageMode);
+        writer.setPageLayout(layout);
+        QTextDocument document;
+        document.setHtml(html);
+        document.print(&writer);
+    }
+    return wholefile::write(pdfPath, bytes, wholefile::checkPdf, wholefile::Existing::Keep);
 }
 
 //! PDFs being printed by the web page: a later export neither takes their name nor their HTML.
@@ -269,12 +282,12 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
     QDir().mkpath(folder);
     const QString pdfPath = NextNotesPdfPath(folder);
     const QString html = _notesPdfHtml(annotations);
-    auto finish = [pdfPath, written](bool ok) {
-        if (!ok) {
-            reportPdfFailure(pdfPath);
+    auto finish = [pdfPath, written](const wholefile::Outcome& outcome) {
+        if (!outcome) {
+            reportPdfFailure(pdfPath, outcome.reason);
         }
         if (written) {
-            written(ok ? pdfPath.toStdString() : std::string());
+            written(outcome ? pdfPath.toStdString() : std::string());
         }
     };
 
@@ -290,25 +303,36 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
         ok = ok && file.write((html + "\n").toUtf8()) >= 0;
         file.close();
         ok = ok && file.error() == QFileDevice::NoError;
-        if (ok && hooks.printHtmlToPdf) {
+        // The web engine prints to a temporary file beside the name, which takes the name once
+        // it opens as a whole PDF.
+        auto pending = std::make_shared<wholefile::Pending>(pdfPath);
+        if (ok && hooks.printHtmlToPdf && pending->createForWriter()) {
             pendingPdfs().insert(pdfPath);
-            hooks.printHtmlToPdf(pdfPath, htmlPath, [pdfPath, html, finish](bool done) {
-                pendingPdfs().remove(pdfPath);
-                if (done && QFileInfo(pdfPath).size() > 0) {
-                    finish(true);
-                    return;
-                }
-                // The web engine could not print it (its printer says why in the log): the
-                // writer that needs no web engine does.
-                finish(printWithoutWebEngine(html, pdfPath));
-            });
+            hooks.printHtmlToPdf(
+                pending->temporaryPath(), htmlPath, [pdfPath, html, finish, pending](bool done) {
+                    pendingPdfs().remove(pdfPath);
+                    if (done) {
+                        const wholefile::Outcome outcome = pending->commit(
+                            wholefile::checkPdf, wholefile::Existing::Keep);
+                        if (outcome) {
+                            finish(outcome);
+                            return;
+                        }
+                        qWarning().noquote() << "The web engine's PDF" << pdfPath
+                                             << "is not whole:" << outcome.reason;
+                    }
+                    pending->discard();
+                    // The web engine could not print it (its printer says why in the log): the
+                    // writer that needs no web engine does.
+                    finish(printWithoutWebEngine(html, pdfPath));
+                });
             return {};
         }
     }
 
-    const bool ok = printWithoutWebEngine(html, pdfPath);
-    finish(ok);
-    return ok ? pdfPath.toStdString() : std::string();
+    const wholefile::Outcome outcome = printWithoutWebEngine(html, pdfPath);
+    finish(outcome);
+    return outcome ? pdfPath.toStdString() : std::string();
 }
 
 std::string ApplicationController::ExportNotesToPDF(PdfWritten written) {

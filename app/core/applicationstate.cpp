@@ -424,11 +424,14 @@ QByteArray ApplicationState::SaveGeometry(QWidget* widget) const {
     return out;
 }
 
-void ApplicationState::ShowCrashMessage(QString& folder) {
+void ApplicationState::ShowCrashMessage(QString& folder, const QString& work) {
     const QString title = tr("Korvala has experienced an unrecoverable error!");
-    const QString text = tr("A crash log has been written to the crash log folder, please send "
-                            "this to ") +
-                         QString::fromStdString(GetApplicationState()->supportContactAddress);
+    QString text = tr("A crash log has been written to the crash log folder, please send "
+                      "this to ") +
+                   QString::fromStdString(GetApplicationState()->supportContactAddress);
+    if (!work.isEmpty()) {
+        text += "\n\n" + work;
+    }
     if (mirelo::core::askQuestion(title, text, tr("Open Crash Folder"), tr("Ok"))) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     }

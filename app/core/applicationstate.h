@@ -147,7 +147,8 @@ public:
 
     // Others.
     QByteArray SaveGeometry(QWidget* widget) const;
-    static void ShowCrashMessage(QString& folder);
+    //! The crash box; `work`, when not empty, says where the crashed run's unsaved work is.
+    static void ShowCrashMessage(QString& folder, const QString& work = QString());
     std::string GetMacAddress() const;
     std::uint16_t calcCRC(const char* data, int length) const;
 

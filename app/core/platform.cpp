@@ -230,10 +230,6 @@ bool writeAll(int fd, const char* data, size_t size) {
 
 } // namespace
 
-void sig_handler(int) {
-    ::_exit(-1);
-}
-
 std::string crashDumpFolder(const std::string& documentsFolder) {
     return documentsFolder + "/Mirelo Player/CrashDumps";
 }

@@ -11,7 +11,8 @@ class QWidget;
 // the program never calls the system directly for signals, the clock, sleeping, thread ids or
 // C-level file access.
 
-//! Ends the process with exit code -1 (installed for SIGINT by the entry point).
+//! The handler of SIGINT and SIGTERM (app/core/quitsignals.h): ends the process, SIGINT with
+//! exit code -1, once the unsaved work is saved when the window has armed it.
 void sig_handler(int signal);
 
 //! Installs the crash handler for SIGSEGV, SIGABRT, SIGBUS and SIGILL. Everything the handler

@@ -317,7 +317,7 @@ void FileMessageHandler(QtMsgType type, const QMessageLogContext& context, const
     }
 }
 
-void ShowCrashMessageIfNewDump() {
+void ShowCrashMessageIfNewDump(const QString& work) {
     const std::string documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     if (!takePendingCrashDump(documents)) {
@@ -325,5 +325,5 @@ void ShowCrashMessageIfNewDump() {
     }
     const QString folder = QString::fromStdString(crashDumpFolder(documents));
     QString shown = folder;
-    ApplicationState::ShowCrashMessage(shown);
+    ApplicationState::ShowCrashMessage(shown, work);
 }

@@ -56,4 +56,5 @@ void setupLogging();
 void FileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
 //! Shows the crash message at start when the last run left a new crash dump.
-void ShowCrashMessageIfNewDump();
+//! `work`, when not empty, says where the crashed run's unsaved work is.
+void ShowCrashMessageIfNewDump(const QString& work = QString());

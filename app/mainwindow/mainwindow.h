@@ -981,8 +981,30 @@ public:
     // mainwindowsession.cpp).
     //! Set by shutDownWithoutConformation: the close asks nothing and stops nothing.
     bool closeWithoutConfirmation = false;
+    //! Set by closeAfterQuitConfirmed: the "close?" question is not asked again.
+    bool quitConfirmed = false;
+    //! Set when the run's unsaved work was put aside for the next start, which offers it.
+    bool keepWorkRecord = false;
+    //! Writes the unsaved work, when there is any, into the auto-save folder and notes it in
+    //! the run's record; `why` goes to the engine log with the path.
+    void keepWorkForNextStart(const QString& why);
     //! Closes the window at once without any question.
     void shutDownWithoutConformation();
+    //! Closes the window after the user already said to quit (the asset-service sign-in's
+    //! question): only the unsaved-work questions are asked. False when the user kept it open.
+    bool closeAfterQuitConfirmed();
+    //! Whether the playlist or drawings hold work that no session file holds yet.
+    bool HasUnsavedWork();
+    //! The system asks the program to end (SIGTERM, SIGINT): the unsaved work goes to the
+    //! auto-save folder, the settings are written, and the next start offers the work back.
+    void SaveWorkForQuitSignal(int signal);
+    //! "Open the work autosaved at 14:32?": on Yes the session file opens as unsaved work (the
+    //! next save asks for a file of the user's own). True when it opened.
+    bool OfferWorkBack(const QString& path, const QDateTime& at);
+    //! Removes the temporary copies that an interrupted save left beside the settings, the
+    //! run record, the sessions of the recent list and the auto-saved sessions; never the files
+    //! themselves. The paths removed.
+    QStringList RemoveInterruptedSaveCopies();
     //! Ends the review sync and closes every other window of the program.
     void CloseAllWindows();
     //! The restart the preferences dialog asks for: closes the window with the restart code

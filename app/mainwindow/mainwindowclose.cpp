@@ -6,6 +6,8 @@
 #include "app/core/applicationstate.h"
 #include "app/core/hook.h"
 #include "app/core/platform.h"
+#include "app/core/wholefile.h"
+#include "app/core/workrecord.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontroller.h"
 #include "app/output/outputdevicecontroller.h"
@@ -28,8 +30,10 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QMessageBox>
 
+#include <csignal>
 #include <vector>
 
 namespace {
@@ -140,7 +144,49 @@ void MainWindow::on_actionQuit_triggered() {
     close();
 }
 
+bool MainWindow::closeAfterQuitConfirmed() {
+    quitConfirmed = true;
+    const bool closed = close();
+    quitConfirmed = false;
+    return closed;
+}
+
+bool MainWindow::HasUnsavedWork() {
+    // Drawings that still wait to be posted to the asset service are unsaved work too.
+    const bool worthSaving =
+        GetPlaylistController()->HasLocalFiles() || GetDisplayStore()->hasMireloAnnotationsToSave;
+    return worthSaving && sessionHasUnsavedChanges();
+}
+
+void MainWindow::keepWorkForNextStart(const QString& why) {
+    keepWorkRecord = true;
+    if (!HasUnsavedWork()) {
+        return;
+    }
+    const QString path = QString::fromStdString(GetVexaController()->GetAutoSaveSessionName());
+    const wholefile::Outcome saved =
+        wholefile::write(path, GetVexaController()->SaveSessionToText());
+    if (saved) {
+        workrecord::noteWork(path, QDateTime::currentDateTime());
+    }
+    vlrLogMessage(why + ": the unsaved work " +
+                  (saved ? "is in " + path
+                         : "could not be written to " + path + " (" + saved.reason + ")"));
+}
+
+void MainWindow::SaveWorkForQuitSignal(int signal) {
+    const QString name = SIGTERM == signal ? "SIGTERM" : "SIGINT";
+    keepWorkForNextStart("Ended by " + name);
+    workrecord::noteEndedBy(name);
+    if (OutputDeviceController::instance) {
+        OutputDeviceController::instance->SavePreferences();
+    }
+    GetApplicationState()->SavePreferences();
+}
+
 void MainWindow::shutDownWithoutConformation() {
+    // Nobody is asked: the unsaved work waits in the auto-save folder for the next start.
+    keepWorkForNextStart("Closed without questions");
     closeWithoutConfirmation = true;
     OutputDeviceController::instance.reset();
     close();
@@ -179,13 +225,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A restart clears the drawings, so it asks about them whatever the preference says.
     const bool confirm = GetApplicationState()->showCloseConfirmation;
     if (hasContent && (confirm || (restarting && drawings))) {
-        if (confirm && !inSession && MessageBoxes::CloseMessageBox() != QMessageBox::Yes) {
+        if (confirm && !inSession && !quitConfirmed &&
+            MessageBoxes::CloseMessageBox() != QMessageBox::Yes) {
             cancel();
             return;
         }
-        // Drawings that still wait to be posted to the asset service are unsaved work too.
-        const bool worthSaving = playlist->HasLocalFiles() || store->hasMireloAnnotationsToSave;
-        if (worthSaving && sessionHasUnsavedChanges()) {
+        if (HasUnsavedWork()) {
             QString title = tr("Save the drawings and playlist in this session?");
             QString text = tr("If you save this session, the playlist and all drawings will be "
                               "saved.  You can load the file into a new session at a later "
@@ -259,6 +304,10 @@ MainWindow::~MainWindow() {
         OutputDeviceController::instance->SavePreferences();
     }
     GetApplicationState()->SavePreferences();
+    // Ended through its own close: nothing to offer back at the next start.
+    if (!keepWorkRecord) {
+        workrecord::end();
+    }
     GetUndoRedoManager()->clear();
     DisableScreenSaveAndSleep(false);
     // Only this run's folder: one of another running copy of the program stays.

@@ -6,6 +6,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/wholefile.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/saveframedonedialog.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 
@@ -80,10 +80,16 @@ std::string MainWindow::SaveCurrentFrame(bool showDone) {
     const QString path = SaveFrameController::FreeFramePath(
         folder, base, frame + GetApplicationState()->GetFrameCountFirstFrame(), nullptr, -1,
         extension);
-    if (path.isEmpty() || !image.save(path, extension == "png" ? "PNG" : "JPG", 70)) {
+    const wholefile::Outcome written =
+        path.isEmpty() ? wholefile::Outcome{false, tr("every file name for the frame is taken")}
+                       : SaveFrameController::WriteFrameImage(image, path, extension);
+    if (!written) {
+        // Nothing is left under the name: the file is whole or absent.
         QString title = tr("Error Saving Frame");
         QString text = folder.exists()
-                           ? tr("Error saving frame for movie ") + QString::fromStdString(base)
+                           ? tr("Error saving frame for movie ") + QString::fromStdString(base) +
+                                 "\n\n" + (path.isEmpty() ? folder.absolutePath() : path) +
+                                 ":\n" + written.reason
                            : tr("The following folder does not exist\n\n") + folder.absolutePath();
         MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
         return std::string();
@@ -116,24 +122,20 @@ private:
     bool earlier;
 };
 
-//! The first failure of the passes, kept when not yet known.
-void keepFirstFailure(SavedFrameFailure* failure) {
-    if (failure && failure->empty()) {
-        *failure = GetSaveFrameController()->LastExportFailure();
-    }
-}
-
-//! Flat drawings, then the 360-degree ones in a second pass when the item has any.
+//! Flat drawings, then the 360-degree ones in a second pass when the item has any; the batch
+//! stops at its first failure, which `batch` keeps with the images written before it.
 bool saveBothPasses(unsigned int id, bool withNotes, bool withNotesSecondPass,
-                    SavedFrameFailure* failure) {
+                    SavedFrameFailure& batch) {
     SaveFrameController* saving = GetSaveFrameController();
     View360Flag::set(false);
     bool saved = saving->SaveAllAnnotatedFramesOnMovie(id, withNotes);
-    keepFirstFailure(failure);
+    if (!saving->CollectExport(batch)) {
+        return saved;
+    }
     if (!GetDisplayStore()->Annotations360OnMovie(id).empty()) {
         View360Flag::set(true);
         saved = saving->SaveAllAnnotatedFramesOnMovie(id, withNotesSecondPass) || saved;
-        keepFirstFailure(failure);
+        saving->CollectExport(batch);
     }
     return saved;
 }
@@ -195,7 +197,7 @@ void MainWindow::on_actionSave_All_Annotated_Frames_On_Movie_triggered() {
         SavedFrameFailure failure;
         {
             View360Flag flag;
-            saved = saveBothPasses(id, false, false, &failure);
+            saved = saveBothPasses(id, false, false, failure);
         }
         hideBusyDialog();
         // The export left its last item in the saved-frame back end: the item that was current
@@ -208,7 +210,13 @@ void MainWindow::on_actionSave_All_Annotated_Frames_On_Movie_triggered() {
 }
 
 bool MainWindow::PerformSaveAllAnnotatedFramesInPlaylist(bool withNotes) {
-    return saveAllAnnotatedFramesInPlaylist(withNotes, nullptr);
+    SavedFrameFailure failure;
+    const bool saved = saveAllAnnotatedFramesInPlaylist(withNotes, &failure);
+    // Said once for the whole batch, by whoever asked for it.
+    if (!failure.empty()) {
+        GetSaveFrameController()->ReportExportSoon(false, failure);
+    }
+    return saved;
 }
 
 bool MainWindow::saveAllAnnotatedFramesInPlaylist(bool withNotes, SavedFrameFailure* failure) {
@@ -219,6 +227,7 @@ bool MainWindow::saveAllAnnotatedFramesInPlaylist(bool withNotes, SavedFrameFail
     const int frame = media->GetCurrentFrame();
     SocketPause pause;
     bool saved = false;
+    SavedFrameFailure batch;
     {
         View360Flag flag;
         for (const unsigned int id : GetDisplayStore()->GetAnnotatedMovies(withNotes)) {
@@ -226,8 +235,14 @@ bool MainWindow::saveAllAnnotatedFramesInPlaylist(bool withNotes, SavedFrameFail
             if (!movie || !movie->sequenceMembers.empty() || !saving->CanExportMovie(*movie)) {
                 continue;
             }
-            saved = saveBothPasses(id, withNotes, false, failure) || saved;
+            saved = saveBothPasses(id, withNotes, false, batch) || saved;
+            if (!batch.empty()) {
+                break;
+            }
         }
+    }
+    if (failure) {
+        *failure = batch;
     }
     // Back to the item that was current, whatever became of the images.
     if (playlist->MovieIndexIsValid(current)) {
@@ -311,11 +326,17 @@ void MainWindow::on_actionExport_Notes_Annotations_to_PDF_triggered() {
     QString busy = tr("Exporting To PDF");
     showBusyDialog(busy, false);
     QTimer::singleShot(50, this, [this] {
+        SavedFrameFailure failure;
         {
             mainwindowexports::StoreAndPlaylistLock lock;
-            PerformSaveAllAnnotatedFramesInPlaylist(false);
+            saveAllAnnotatedFramesInPlaylist(false, &failure);
         }
         hideBusyDialog();
+        if (!failure.empty()) {
+            // The PDF would lack the frames that could not be saved: the export stops there.
+            GetSaveFrameController()->ReportExportSoon(false, failure);
+            return;
+        }
         QTimer::singleShot(50, this, [] {
             GetApplicationController()->ExportAnnotationsAndNotesToPDF(showPdfDone);
         });
@@ -361,13 +382,23 @@ void MainWindow::ExportSequenceMovieToOtio(unsigned int movieId) {
         chosen += ".otio";
     }
     QFile in(source);
-    QSaveFile out(chosen);
-    const bool written = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
-                         out.write(in.readAll()) >= 0 && in.error() == QFileDevice::NoError &&
-                         out.commit();
-    if (!written) {
-        mainwindowexports::showOnce(failureTitle,
-                                    tr("The OTIO file could not be written:\n\n") + chosen);
+    QByteArray timeline;
+    QString why;
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = in.errorString();
+    } else {
+        timeline = in.readAll();
+        if (in.error() != QFileDevice::NoError) {
+            why = in.errorString();
+        }
+    }
+    if (why.isEmpty()) {
+        why = wholefile::write(chosen, timeline, wholefile::checkJson).reason;
+    }
+    if (!why.isEmpty()) {
+        mainwindowexports::showOnce(failureTitle, tr("The OTIO file could not be written:\n\n") +
+                                                      QFileInfo(chosen).absoluteFilePath() +
+                                                      "\n\n" + why);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/wholefile.h"
+#include "app/core/workrecord.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/usernamepassworddialog.h"
@@ -15,6 +17,7 @@
 #include "app/session/vexahelper.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,14 +153,80 @@ QString sessionFileStartFolder() {
     return QFileInfo(last).absolutePath();
 }
 
+//! The box after a save: done, or the file (its absolute path) and the system's reason.
 void showSessionSaveResult(bool saved, const QString& path) {
     QString title = QObject::tr("Saving Session");
     QString text = saved ? QObject::tr("Your session has been saved")
-                         : QObject::tr("The session could not be written to %1").arg(path);
+                         : QObject::tr("The session could not be written to %1:\n\n%2")
+                               .arg(QFileInfo(path).absoluteFilePath(),
+                                    GetVexaController()->LastSaveFailure());
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 
+//! Every auto-saved session file's folder: the auto-save folder's date folders.
+QStringList autoSaveFolders() {
+    const QString base = QDir::cleanPath(QString::fromStdString(GetApplicationState()->autoSaveFolder)) +
+                         "/Mirelo Player/Autosave";
+    QStringList folders;
+    for (const QFileInfo& entry : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        folders << entry.absoluteFilePath();
+    }
+    return folders;
+}
+
 } // namespace
+
+bool MainWindow::OfferWorkBack(const QString& path, const QDateTime& at) {
+    if (!QFileInfo(path).isFile()) {
+        return false;
+    }
+    const QString time = at.date() == QDate::currentDate() ? at.toString("HH:mm")
+                                                           : at.toString("yyyy-MM-dd HH:mm");
+    QString title = tr("Unsaved Work");
+    QString text = tr("Open the work autosaved at %1?").arg(time) + "\n\n" + path;
+    QString yes = tr("Yes");
+    QString no = tr("No");
+    if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, false) != QMessageBox::Yes) {
+        return false;
+    }
+    if (!GetVexaController()->LoadSession(path.toStdString())) {
+        QString failed = tr("Load Session");
+        QString why = tr("Could not open the session '%1'").arg(path);
+        MessageBoxes::SingleButtonMessageBox(failed, why, false);
+        return false;
+    }
+    // Still unsaved: the next save asks for a file of the user's own.
+    GetApplicationState()->sessionDigest.clear();
+    openLocalFileBrowser();
+    return true;
+}
+
+QStringList MainWindow::RemoveInterruptedSaveCopies() {
+    QStringList files = {workrecord::settingsFile(), workrecord::recordFile()};
+    ApplicationState* state = GetApplicationState();
+    if (!state->lastUsedSessionFilePath.empty()) {
+        files << QString::fromStdString(state->lastUsedSessionFilePath);
+    }
+    for (const std::string& recent : state->GetRecentSessionFiles()) {
+        files << QString::fromStdString(recent);
+    }
+    // The auto-saved sessions: every name in the date folders that an interrupted save's copy
+    // ("<name>.mvs.XXXXXX") stands beside or for.
+    for (const QString& folder : autoSaveFolders()) {
+        for (const QFileInfo& copy : QDir(folder).entryInfoList({"*.mvs.??????"}, QDir::Files)) {
+            files << copy.absolutePath() + "/" + copy.completeBaseName();
+        }
+    }
+    files.removeDuplicates();
+    QStringList removed;
+    for (const QString& file : files) {
+        removed << wholefile::removeLeftovers(file);
+    }
+    for (const QString& copy : removed) {
+        vlrLogMessage("Removed the copy an interrupted save left: " + copy);
+    }
+    return removed;
+}
 
 void MainWindow::on_actionSave_Session_triggered() {
     // Ctrl+S belongs to the script console while its editor has the focus and holds text.

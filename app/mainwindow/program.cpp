@@ -4,6 +4,8 @@
 #include "app/core/commandlinecontoller.h"
 #include "app/core/filehash.h"
 #include "app/core/applicationstate.h"
+#include "app/core/quitsignals.h"
+#include "app/core/workrecord.h"
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediavlr.h"
@@ -17,6 +19,8 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFileInfo>
+#include <QTimer>
 
 Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& context) {
     // The trusted certificates, whose read began while the application object was made, are
@@ -48,7 +52,16 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     mainWindow = std::make_unique<MainWindow>();
     mainWindow->restoreGeometry(geometry);
     mainWindow->restoreState(state, 0);
-    ShowCrashMessageIfNewDump();
+    // A record left by the last run: it ended without its own close (a crash, a kill, the
+    // system's SIGTERM), and its unsaved work, when it put any aside, is offered back.
+    const workrecord::Record previous = workrecord::begin();
+    mainWindow->RemoveInterruptedSaveCopies();
+    const bool workAside = previous.present && !previous.work.isEmpty() &&
+                           QFileInfo(previous.work).isFile();
+    ShowCrashMessageIfNewDump(
+        workAside ? QObject::tr("The unsaved work, autosaved at %1, is in %2")
+                        .arg(previous.writtenAt.toLocalTime().toString("HH:mm"), previous.work)
+                  : QString());
     // The movie opens into the viewer once the event loop runs; the window shows the viewer
     // from its first paint rather than the start panel's page, which that opening would change
     // at once (an item added is opened when it is the playlist's first, or as the preferences
@@ -58,6 +71,13 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
         mainWindow->showViewerForCommandLine();
     }
     mainWindow->show();
+    MainWindow* window = mainWindow.get();
+    armQuitSignals(window, [window](int signal) { window->SaveWorkForQuitSignal(signal); });
+    if (workAside) {
+        QTimer::singleShot(0, window, [window, previous] {
+            window->OfferWorkBack(previous.work, previous.writtenAt.toLocalTime());
+        });
+    }
 }
 
 Program::~Program() {

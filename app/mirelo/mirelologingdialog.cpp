@@ -286,11 +286,14 @@ void MireloLogingDialog::closeEvent(QCloseEvent* event) {
     QString yes = tr("Yes");
     QString no = tr("No");
     if (QMessageBox::Yes == MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true)) {
+        // The quit asks about unsaved work as the window's own close does; kept, the sign-in
+        // stays.
+        if (window && !window->closeAfterQuitConfirmed()) {
+            event->ignore();
+            return;
+        }
         event->accept();
         preferencesDialog->close();
-        if (window) {
-            window->shutDownWithoutConformation();
-        }
         return;
     }
     // Not quitting: the window stays in front, where the person can sign in or close it again.

@@ -3,6 +3,8 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/platform.h"
+#include "app/core/wholefile.h"
+#include "app/core/workrecord.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/media/thumbnailworkers.h"
@@ -12,7 +14,7 @@
 #include "app/session/vexacontroller.h"
 
 #include <QCryptographicHash>
-#include <QSaveFile>
+#include <QDateTime>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -48,12 +50,19 @@ void PlaylistController::AutoSaveTimeout() {
     if (digest == lastAutoSaveDigest) {
         return;
     }
-    QSaveFile file(QString::fromStdString(GetVexaController()->GetAutoSaveSessionName()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    const QString path = QString::fromStdString(GetVexaController()->GetAutoSaveSessionName());
+    if (!wholefile::write(path, text)) {
         // Not remembered: the next tick tries again.
         return;
     }
     lastAutoSaveDigest = digest;
+    // A run that ends without its own close offers this file back at the next start, unless
+    // it holds only what a session file of the user's holds already.
+    if (digest.toHex() == GetApplicationState()->sessionDigest) {
+        workrecord::noteWork(QString(), QDateTime());
+    } else {
+        workrecord::noteWork(path, QDateTime::currentDateTime());
+    }
 }
 
 void PlaylistController::AddThumbnailTask(unsigned int id) {

@@ -92,9 +92,13 @@ void PublicPythonSessionCommands::Load(std::string path) {
     GetVexaController()->OpenSessionFile(path);
 }
 
-void PublicPythonSessionCommands::Save(std::string path) {
-    GetVexaController()->SaveSession(path);
+bool PublicPythonSessionCommands::Save(std::string path) {
+    // Only a file that was written becomes the one the next save goes to.
+    if (!GetVexaController()->SaveSession(path)) {
+        return false;
+    }
     GetApplicationState()->SetLastUsedSessionFilePath(path);
+    return true;
 }
 
 void PublicPythonSessionCommands::Clear() {

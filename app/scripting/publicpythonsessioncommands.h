@@ -14,9 +14,10 @@ public:
     void CloseSyncSession();
     bool IsSyncSession();
     std::string GetSyncSessionKey();
-    //! Both also make the path the last used and a recent session file.
+    //! Both also make the path the last used and a recent session file (Save only when it
+    //! wrote the file: it answers whether it did).
     void Load(std::string path);
-    void Save(std::string path);
+    bool Save(std::string path);
     void Clear();
     std::string ToText();
     void FromText(std::string text);

@@ -46,9 +46,13 @@ public:
     //! "movies" (every item but those of published assets, each with its drawings under
     //! "annotations"; sequences after the items they are made of).
     QByteArray SaveSessionToText();
-    //! Writes the session document to the file (atomically) and keeps its MD5 digest as the
-    //! last saved one; false, with the digest unchanged, when the file cannot be written.
+    //! Writes the session document to the file whole (a temporary file beside it, flushed and
+    //! renamed; copies an interrupted save left are removed) and keeps its MD5 digest as the
+    //! last saved one; false, with the digest unchanged and `LastSaveFailure()` saying why, when
+    //! the file cannot be written.
     bool SaveSession(const std::string& path);
+    //! The system's reason the last `SaveSession` failed ("No space left on device").
+    const QString& LastSaveFailure() const { return lastSaveFailure; }
     //! Opens a session file (links resolved); true when it had content and loaded. The folder
     //! of the path given joins the folders searched for missing media.
     bool LoadSession(const std::string& path);
@@ -189,6 +193,7 @@ private:
     QTimer* answerTimer = nullptr;
     //! Depth of socket signals being handled: the socket is not deleted under its own signal.
     int _inSocketSignal = 0;
+    QString lastSaveFailure;
 };
 
 //! The session controller, created on first use.

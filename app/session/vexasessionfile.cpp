@@ -7,6 +7,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filehash.h"
 #include "app/core/stringutilities.h"
+#include "app/core/wholefile.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/mainwindow.h"
@@ -32,7 +33,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -440,9 +440,11 @@ bool VexaController::SaveSession(const std::string& path) {
         GetMediaController()->SubmitMireloNoteIfEditInProgress();
     }
     const QByteArray text = SaveSessionToText();
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.commit()) {
+    const QString file = QString::fromStdString(path);
+    wholefile::removeLeftovers(file);
+    const wholefile::Outcome written = wholefile::write(file, text);
+    lastSaveFailure = written.reason;
+    if (!written) {
         // The last saved state stays what it was: the session still has unsaved changes.
         return false;
     }
@@ -465,6 +467,8 @@ bool VexaController::LoadSession(const std::string& path) {
     if (bytes.isEmpty() || !LoadSessionFromText(bytes)) {
         return false;
     }
+    // Copies that an interrupted save of this file left beside it; never the file itself.
+    wholefile::removeLeftovers(given);
     // The folder the user named, not the target of a link in it.
     std::string folder = QFileInfo(given).absoluteDir().absolutePath().toStdString();
     ApplicationState* state = GetApplicationState();

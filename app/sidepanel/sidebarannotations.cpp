@@ -240,8 +240,9 @@ void Sidebar::ExportSelectedAnnotationsAction() {
         }
         std::stable_sort(entries.begin(), entries.end(), SortAnnotationTableByOriginalOrder);
         saved = saver->SaveAnnotationListOnMovie(item, entries) || saved;
-        if (failure.empty()) {
-            failure = saver->LastExportFailure();
+        // The export stops at its first failure.
+        if (!saver->CollectExport(failure)) {
+            break;
         }
     }
     settings->video360Enabled = viewing360;

@@ -13,6 +13,9 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QTimer>
 
 #include <cstdio>
@@ -221,10 +224,52 @@ void SaveFrameController::DisplaySaveFameSuccess(bool single) {
 }
 
 void SaveFrameController::DisplaySaveFrameFailure(const SavedFrameFailure& failure) {
+    // The most files a box names; the rest are counted.
+    constexpr int listed = 10;
     QString title = tr("Error Saving Frame");
     QString text =
         tr("The frame could not be saved as %1:\n\n%2").arg(failure.file, failure.reason);
+    if (failure.written.isEmpty()) {
+        text += "\n\n" + tr("The export stopped there: no frame was saved.");
+    } else {
+        text += "\n\n" + tr("The export stopped there, having saved %n frame(s):", nullptr,
+                             static_cast<int>(failure.written.size()));
+        for (int i = 0; i < failure.written.size() && i < listed; ++i) {
+            text += "\n" + failure.written[i];
+        }
+        if (failure.written.size() > listed) {
+            text += "\n" + tr("and %1 more").arg(failure.written.size() - listed);
+        }
+    }
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+}
+
+bool SaveFrameController::CollectExport(SavedFrameFailure& batch) const {
+    if (!batch.empty()) {
+        return false;
+    }
+    batch.written << exportWritten;
+    if (!lastFailure.empty()) {
+        batch.file = lastFailure.file;
+        batch.reason = lastFailure.reason;
+        return false;
+    }
+    return true;
+}
+
+wholefile::Outcome SaveFrameController::WriteFrameImage(const QImage& image, const QString& path,
+                                                        const std::string& extension) {
+    // The quality every saved frame has.
+    constexpr int quality = 70;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, extension == "png" ? "PNG" : "JPG");
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        return {false, writer.errorString()};
+    }
+    return wholefile::write(path, bytes, wholefile::checkImage, wholefile::Existing::Keep);
 }
 
 void SaveFrameController::ReportExportSoon(bool saved, const SavedFrameFailure& failure) {

@@ -3,21 +3,27 @@
 #include <QDir>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/core/wholefile.h"
+
 class DisplayStoreEntryBase;
+class QImage;
 class Movie;
 struct Drawing360Camera;
 
 //! The first image an export could not write: the file (or, before a name was reached, the
-//! item's name) and why. Empty after an export that wrote every image.
+//! item's name) and why, with the images written before it. Empty after an export that wrote
+//! every image.
 struct SavedFrameFailure {
     QString file;
     QString reason;
+    QStringList written;
     bool empty() const { return file.isEmpty(); }
 };
 
@@ -68,8 +74,17 @@ public:
     //! Writes the frames that carry the chosen entries, each image showing only those entries.
     bool SaveAnnotationListOnMovie(unsigned int movieId,
                                    std::vector<DisplayStoreEntryBase*> entries);
-    //! The first failure of the last of the three calls above; empty when it wrote all.
+    //! The first failure of the last of the three calls above; empty when it wrote all. An
+    //! export stops at its first failure.
     const SavedFrameFailure& LastExportFailure() const { return lastFailure; }
+    //! Adds the last call's outcome to a batch of calls: the images it wrote and, when the
+    //! batch has none yet, its failure. False once the batch has failed: it stops there.
+    bool CollectExport(SavedFrameFailure& batch) const;
+
+    //! Writes a frame image whole under `path` (never over another file): encoded as the
+    //! extension says, checked to decode, renamed into place; the reason when it was not.
+    static wholefile::Outcome WriteFrameImage(const QImage& image, const QString& path,
+                                              const std::string& extension);
 
     //! True while an export runs; requests to change the current item wait until it ends.
     bool IsExporting() const { return exporting; }
@@ -112,6 +127,8 @@ private:
     bool exporting = false;
     std::vector<std::function<void()>> deferred;
     SavedFrameFailure lastFailure;
+    //! The images the running (or last) export wrote, in order.
+    QStringList exportWritten;
 };
 
 //! The frame-saving service, created on first use on the GUI thread.

@@ -14,14 +14,11 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QImageWriter>
 
 #include <map>
 #include <memory>
 
 namespace {
-
-constexpr int ImageQuality = 70;
 
 //! The view each exported item had (its shown layer and its 360-degree rotation), put back
 //! when the export ends: the rotation after 360-degree exports only.
@@ -183,19 +180,20 @@ bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, con
         } else if (image.isNull()) {
             failed(path, QObject::tr("the frame could not be rendered"));
             allWritten = false;
-        } else {
-            QImageWriter writer(path, extension == "png" ? "PNG" : "JPG");
-            writer.setQuality(ImageQuality);
-            if (writer.write(image)) {
-                if (paths) {
-                    paths->push_back(path.toStdString());
-                }
-            } else {
-                failed(path, writer.errorString());
-                allWritten = false;
+        } else if (const wholefile::Outcome written = WriteFrameImage(image, path, extension)) {
+            exportWritten << path;
+            if (paths) {
+                paths->push_back(path.toStdString());
             }
+        } else {
+            failed(path, written.reason);
+            allWritten = false;
         }
         yieldToEvents();
+        if (!allWritten) {
+            // The export stops at its first failure: a full disk or a folder gone fails the rest.
+            break;
+        }
     }
     return allWritten;
 }
@@ -209,6 +207,7 @@ bool SaveFrameController::SaveAllAnnotatedFramesOnMovie(unsigned int movieId,
     MediaController* media = GetMediaController();
     beginExport();
     lastFailure = SavedFrameFailure();
+    exportWritten.clear();
     holdWindowRefresh(true);
     paths.clear();
 
@@ -241,11 +240,17 @@ bool SaveFrameController::SaveAllAnnotatedFramesOnMovie(unsigned int movieId,
         if (!media->LoadMediaForSavedFrame(item, frames.front())) {
             failed(QString::fromStdString(base), QObject::tr("the item could not be loaded"));
             allWritten = false;
-            continue;
+            break;
         }
         for (const int frame : frames) {
-            allWritten &= saveFrameVariants(item, frame, folder, base, nullptr, &paths, start.first,
-                                            start.second);
+            allWritten = saveFrameVariants(item, frame, folder, base, nullptr, &paths,
+                                           start.first, start.second);
+            if (!allWritten) {
+                break;
+            }
+        }
+        if (!allWritten) {
+            break;
         }
     }
     views.restore(view360);
@@ -268,6 +273,7 @@ bool SaveFrameController::SaveAnnotationListOnMovie(unsigned int movieId,
     MediaController* media = GetMediaController();
     beginExport();
     lastFailure = SavedFrameFailure();
+    exportWritten.clear();
     holdWindowRefresh(true);
     const int fieldOfView = state->video360FOV;
     const std::pair<float, float> start = rotationOf(movieId);
@@ -288,8 +294,11 @@ bool SaveFrameController::SaveAnnotationListOnMovie(unsigned int movieId,
         byFrame.clear();
     }
     for (auto& [frame, list] : byFrame) {
-        allWritten &= saveFrameVariants(movieId, frame, folder, base, &list, nullptr, start.first,
-                                        start.second);
+        allWritten = saveFrameVariants(movieId, frame, folder, base, &list, nullptr, start.first,
+                                       start.second);
+        if (!allWritten) {
+            break;
+        }
     }
     views.restore(state->video360Enabled);
     if (state->video360Enabled) {

@@ -262,6 +262,7 @@ TEST_F(NotesPdfTest, WriteFailuresAreReportedAndNoPathIsAnswered) {
     EXPECT_EQ("", reported);
     ASSERT_EQ(1, messages.size());
     EXPECT_TRUE(messages[0].contains("blocked/notes.pdf"));
+    EXPECT_TRUE(messages[0].contains("Not a directory")) << messages[0].toStdString();
 
     // The web view's route reports once the page has been printed, not before.
     folder = q(dir.path());
@@ -278,26 +279,40 @@ TEST_F(NotesPdfTest, WriteFailuresAreReportedAndNoPathIsAnswered) {
     EXPECT_EQ("", GetApplicationController()->ExportNotesToPDF(
                       [&](const std::string& path) { reported = path; }));
     EXPECT_EQ("unset", reported);
+    // The web engine prints to a temporary file beside the name, never to the name itself.
+    const QString finalPath = q(dir / "notes.pdf");
+    EXPECT_TRUE(pdfPath.startsWith(finalPath + ".")) << pdfPath.toStdString();
+    // What it leaves there is not a whole PDF (a disk that filled up): the writer that needs
+    // no web engine writes the file, and no part of the first stays.
     QFile pdf(pdfPath);
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.write("%PDF-1.4\n");
     pdf.close();
     finish(true);
-    EXPECT_EQ(pdfPath.toStdString(), reported);
+    EXPECT_EQ(finalPath.toStdString(), reported);
+    EXPECT_FALSE(QFileInfo::exists(pdfPath));
     EXPECT_TRUE(messages.isEmpty());
+    if (mirelo::test::haveProgram("pdfinfo")) {
+        QProcess info;
+        info.start("pdfinfo", {finalPath});
+        info.waitForFinished(30000);
+        EXPECT_EQ(0, info.exitCode());
+    }
 
     // A web print that fails (a web engine that cannot start): the writer that needs no web
     // engine prints the PDF, on A2 pages, and the export succeeds.
     reported = "unset";
     GetApplicationController()->ExportNotesToPDF([&](const std::string& path) { reported = path; });
     ASSERT_TRUE(finish);
+    const QString secondPath = q(dir / "notes(1).pdf");
     finish(false);
-    EXPECT_EQ(pdfPath.toStdString(), reported);
-    EXPECT_GT(QFileInfo(pdfPath).size(), 0);
+    EXPECT_EQ(secondPath.toStdString(), reported);
+    EXPECT_FALSE(QFileInfo::exists(pdfPath)) << "the web engine's temporary file stays";
+    EXPECT_GT(QFileInfo(secondPath).size(), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     if (mirelo::test::haveProgram("pdfinfo")) {
         QProcess info;
-        info.start("pdfinfo", {pdfPath});
+        info.start("pdfinfo", {secondPath});
         info.waitForFinished(30000);
         EXPECT_TRUE(info.readAllStandardOutput().contains("(A2)"));
     }
