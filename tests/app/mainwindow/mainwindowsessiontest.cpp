@@ -1159,9 +1159,11 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
     const QString unwritable = home + "/missing/folder/x.mvs";
     answer = {unwritable};
     window->on_actionSave_Session_as_triggered();
+    // The absolute path and the system's reason.
     EXPECT_EQ(boxes->shown, std::vector<std::string>{"Saving Session / The session could not be "
                                                      "written to " +
-                                                     unwritable.toStdString()});
+                                                     unwritable.toStdString() +
+                                                     ":\n\nNo such file or directory"});
     EXPECT_EQ(state->lastUsedSessionFilePath, (home + "/sessions/notes.v2").toStdString());
 
     // Clear Session empties the playlist and forgets the file; the next save asks again.

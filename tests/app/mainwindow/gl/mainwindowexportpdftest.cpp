@@ -291,8 +291,9 @@ TEST_F(ExportPdf, AsRootAndWithAWebEngineThatCannotStartThePdfIsWrittenAndThePla
     qputenv("QTWEBENGINEPROCESS_PATH", QDir(folder.path()).filePath("no-such-helper").toUtf8());
     const QString byWriter = QDir(pdfFolder).filePath("notes(1).pdf");
     ASSERT_TRUE(exportFromMenu("Notes Only", byWriter, "export-pdf-no-web-engine.png").fileThere);
-    EXPECT_TRUE(log.engineHas("Could not print the PDF " + byWriter.toStdString() +
-                              " through the web engine"));
+    // The web engine prints to a temporary file beside the name ("notes(1).pdf.XXXXXX").
+    EXPECT_TRUE(log.engineHas("Could not print the PDF " + byWriter.toStdString() + "."));
+    EXPECT_TRUE(log.engineHas(" through the web engine"));
     EXPECT_TRUE(log.engineHas("printed without the web engine"));
     EXPECT_TRUE(exportpdf::run("pdftotext", {byWriter, "-"}).contains("Printed as root"));
     EXPECT_TRUE(exportpdf::run("pdfinfo", {byWriter}).contains("(A2)"));

@@ -1,0 +1,320 @@
+// Unsaved work through the ways a run ends without its own close, from an empty home as a new
+// user meets it: the system's SIGTERM, a kill with the auto-save on, and a kill in the middle
+// of a session save.
+
+#include "tests/app/process/playerprocess.h"
+
+#include "app/core/filehash.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <csignal>
+
+using namespace mirelo::processtest;
+
+namespace {
+
+bool haveWorkTools() {
+    for (const char* tool : {"ffmpeg", "xwininfo", "xprop", "import"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString greyMovie(const mirelo::test::TempDir& dir) {
+    const QString movie = QString::fromStdString((dir / "grey.mov").string());
+    if (0 != QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                          "color=c=0x808080:s=640x360:r=24:d=4", "-c:v", "mjpeg",
+                                          "-q:v", "2", movie})) {
+        return QString();
+    }
+    return movie;
+}
+
+//! The run record beside the user's settings.
+QJsonObject runRecord() {
+    const QFileInfo settings(
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira").fileName());
+    QFile file(settings.absoluteDir().filePath("DuruvaDezira.run"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+//! The auto-saved sessions below the documents folder.
+QStringList autoSavedSessions() {
+    QStringList found;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                           "/Mirelo Player/Autosave";
+    QDirIterator it(folder, {"*.mvs"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << it.next();
+    }
+    return found;
+}
+
+//! The window, the movie's first frame on it and the release notes closed; empty on failure.
+QString startWithMovie(PlayerProcess& player) {
+    QString window;
+    waitFor(
+        [&] {
+            window = player.mainWindowId();
+            return !window.isEmpty() || player.process().state() != QProcess::Running;
+        },
+        60000);
+    if (window.isEmpty() || !closeReleaseNotesIfShown(player) ||
+        !waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                 60000)) {
+        return QString();
+    }
+    return window;
+}
+
+//! The part of the window the viewer takes, wherever the side panel is.
+QRect viewerArea(const QImage& shot) {
+    return QRect(shot.width() / 16, shot.height() / 8, shot.width() / 2, shot.height() / 2);
+}
+
+//! A stroke across the viewer, then its comment typed into the side panel's box and posted.
+void drawAndComment(const QString& window, const QString& comment, const QString& shots) {
+    const QImage before =
+        PlayerProcess::waitForStill(window, 20000, outputPath(shots + "_before.png"));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 8, before.height() * 3 / 8),
+                                    QPoint(before.width() * 3 / 8, before.height() * 3 / 8)));
+    const QImage drawn = PlayerProcess::waitForChange(
+        window, before, 10000, outputPath(shots + "_drawn.png"), viewerArea(before), 0.002);
+    ASSERT_FALSE(drawn.isNull()) << "no stroke on the viewer";
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "n"}));
+    const QImage comments = PlayerProcess::waitForChange(window, drawn, 10000);
+    ASSERT_FALSE(comments.isNull()) << "no comments shown";
+    ASSERT_TRUE(
+        PlayerProcess::click(window, QPoint(before.width() - 300, before.height() * 81 / 100)));
+    ASSERT_TRUE(typeKeys(window, comment));
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "Return"));
+    const QImage commented =
+        PlayerProcess::waitForChange(window, comments, 10000, outputPath(shots + "_commented.png"));
+    ASSERT_FALSE(commented.isNull()) << "the comment is not listed";
+    // The posted comment holds the first stroke (shown again when it is picked); a second
+    // stroke after it stays a drawing of the frame.
+    ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 8, before.height() / 2),
+                                    QPoint(before.width() * 3 / 8, before.height() / 2)));
+    ASSERT_FALSE(PlayerProcess::waitForChange(window, commented, 10000,
+                                              outputPath(shots + "_second_stroke.png"),
+                                              viewerArea(before), 0.002)
+                     .isNull())
+        << "no second stroke on the viewer";
+}
+
+//! The next start offers the work back; Yes opens it, and the stroke is on its frame (the
+//! picture changes when a frame step takes it away).
+void expectWorkOfferedBackWithTheStroke(const QString& shots) {
+    PlayerProcess again({});
+    QString window;
+    waitFor(
+        [&] {
+            window = again.mainWindowId();
+            return !window.isEmpty() || again.process().state() != QProcess::Running;
+        },
+        60000);
+    ASSERT_FALSE(window.isEmpty()) << "no window at the next start";
+    // The question, a box without a title of its own, over the window (the asset service's
+    // sign-in comes up at every start beside it).
+    QString offer;
+    waitFor(
+        [&] {
+            for (const QString& id : again.windowIds()) {
+                if (id != window && PlayerProcess::windowTitle(id) != "Mirelo") {
+                    offer = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000);
+    ASSERT_FALSE(offer.isEmpty()) << "the work is not offered back";
+    PlayerProcess::screenshot(offer, outputPath(shots + "_offer.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(offer, "Return"));
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
+        << "the work did not open";
+    const QImage opened =
+        PlayerProcess::waitForStill(window, 20000, outputPath(shots + "_reopened.png"));
+    ASSERT_FALSE(opened.isNull());
+    const QPoint forward(opened.width() / 2 + 42, opened.height() - 32);
+    ASSERT_TRUE(PlayerProcess::click(window, forward));
+    const QImage away = PlayerProcess::waitForChange(
+        window, opened, 10000, outputPath(shots + "_next_frame.png"), viewerArea(opened), 0.002);
+    EXPECT_FALSE(away.isNull()) << "the reopened frame shows no stroke";
+    ::kill(static_cast<pid_t>(again.process().processId()), SIGINT);
+    EXPECT_TRUE(again.waitForExit(30000));
+}
+
+class UnsavedWork : public ::testing::Test {
+protected:
+    void SetUp() override { emptyHome(); }
+};
+
+} // namespace
+
+// A desktop's log-out sends SIGTERM: the drawing and comment go to the auto-save folder, the
+// settings are written, and the next start offers them back.
+TEST_F(UnsavedWork, SigTermKeepsTheDrawingAndCommentWhichTheNextStartOffersBack) {
+    if (!haveWorkTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    {
+        PlayerProcess player({movie});
+        const QString window = startWithMovie(player);
+        ASSERT_FALSE(window.isEmpty()) << "no window with the movie";
+        ASSERT_NO_FATAL_FAILURE(drawAndComment(window, "Softer edge here", "sigterm"));
+        ::kill(static_cast<pid_t>(player.process().processId()), SIGTERM);
+        ASSERT_TRUE(player.waitForExit(30000)) << "SIGTERM did not end the program";
+        EXPECT_EQ(QProcess::CrashExit, player.process().exitStatus()) << "not ended by SIGTERM";
+    }
+    const QJsonObject record = runRecord();
+    EXPECT_EQ("SIGTERM", record.value("endedBy").toString());
+    const QString work = record.value("work").toString();
+    ASSERT_TRUE(QFileInfo(work).isFile()) << work.toStdString();
+    const QByteArray saved = fileBytes(work);
+    EXPECT_TRUE(saved.contains("Softer edge here")) << "the comment is not in the saved work";
+    // The comment's stroke in the comment, the later one among the frame's drawings.
+    EXPECT_TRUE(saved.contains("\"points\"") && saved.contains("\"xpos\""))
+        << "the strokes are not in the saved work:\n"
+        << saved.toStdString();
+    EXPECT_TRUE(QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo",
+                                    "DuruvaDezira")
+                              .fileName())
+                    .isFile())
+        << "the settings were not written";
+    ASSERT_NO_FATAL_FAILURE(expectWorkOfferedBackWithTheStroke("sigterm"));
+}
+
+// With the auto-save on (one minute, as the preferences set it), a run that is killed leaves
+// its auto-saved work, which the next start offers back.
+TEST_F(UnsavedWork, AKilledRunsAutoSavedWorkIsOfferedBack) {
+    if (!haveWorkTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    {
+        // The preferences as an earlier run leaves them with the auto-save switched on.
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        store.setValue("Main/autoSaveMode", 1);
+        store.setValue("Main/autoSaveInterval", 1);
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    {
+        PlayerProcess player({movie});
+        const QString window = startWithMovie(player);
+        ASSERT_FALSE(window.isEmpty()) << "no window with the movie";
+        ASSERT_NO_FATAL_FAILURE(drawAndComment(window, "Warmer sky", "autosave"));
+        ASSERT_TRUE(waitFor(
+            [] {
+                const QString work = runRecord().value("work").toString();
+                return QFileInfo(work).isFile() && fileBytes(work).contains("Warmer sky");
+            },
+            150000))
+            << "no auto-save within two and a half minutes";
+        player.process().kill();
+        ASSERT_TRUE(player.waitForExit(10000));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectWorkOfferedBackWithTheStroke("autosave"));
+}
+
+// A session save killed between writing its copy and renaming it over the file: the file is
+// the one saved before, and the next start that opens it removes the copy.
+TEST_F(UnsavedWork, ASaveKilledAtItsRenameLeavesTheFileWholeAndTheNextStartRemovesTheCopy) {
+    if (!haveWorkTools() || !mirelo::test::haveProgram("strace")) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop, ImageMagick's import or strace missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    const QString session = QString::fromStdString((dir / "review.mvs").string());
+    {
+        // The session as an earlier save left it.
+        char hash[64] = {};
+        GetShortHashForFile(movie.toUtf8().constData(), hash);
+        QFile out(session);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const QJsonObject item{{"name", "grey.mov"},
+                               {"filePath", movie},
+                               {"sourceFilePath", movie},
+                               {"hash", QString::fromLatin1(hash)},
+                               {"lastDisplayedFrame", 0},
+                               {"annotations", QJsonArray()}};
+        out.write(QJsonDocument(QJsonObject{{"groups", QJsonArray()},
+                                            {"movies", QJsonArray{QJsonValue(item)}}})
+                      .toJson());
+    }
+    const QByteArray before = fileBytes(session);
+    {
+        PlayerProcess player({session});
+        const QString window = startWithMovie(player);
+        ASSERT_FALSE(window.isEmpty()) << "the session did not open";
+        const QImage still = PlayerProcess::waitForStill(window, 20000);
+        ASSERT_TRUE(PlayerProcess::drag(window, QPoint(still.width() / 8, still.height() * 3 / 8),
+                                        QPoint(still.width() * 3 / 8, still.height() * 3 / 8)));
+        // The next rename, the save's onto the session file, is answered with SIGKILL (strace's
+        // path filter does not take a process it attached to).
+        QProcess strace;
+        strace.setProcessChannelMode(QProcess::MergedChannels);
+        strace.start("strace", {"-p", QString::number(player.process().processId()), "-e",
+                                "trace=rename,renameat,renameat2", "-e",
+                                "inject=rename,renameat,renameat2:signal=KILL"});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                strace.waitForReadyRead(50);
+                return strace.peek(4096).contains("attached");
+            },
+            20000))
+            << strace.readAll().toStdString();
+        ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "s"}));
+        ASSERT_TRUE(player.waitForExit(30000)) << "the save was not stopped at its rename";
+        strace.waitForFinished(10000);
+    }
+    const QStringList copies =
+        QDir(QString::fromStdString(dir.path().string())).entryList({"review.mvs.??????"});
+    ASSERT_EQ(1, copies.size()) << "the kill came before the copy was written";
+    EXPECT_EQ(before, fileBytes(session)) << "the session file changed";
+    {
+        PlayerProcess next({session});
+        ASSERT_FALSE(startWithMovie(next).isEmpty()) << "the session did not open";
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return QDir(QString::fromStdString(dir.path().string()))
+                    .entryList({"review.mvs.??????"})
+                    .isEmpty();
+            },
+            10000))
+            << "the copy stays";
+        EXPECT_EQ(before, fileBytes(session));
+        ::kill(static_cast<pid_t>(next.process().processId()), SIGINT);
+        EXPECT_TRUE(next.waitForExit(30000));
+    }
+}
