@@ -64,8 +64,8 @@ QString noteLines(const QString& text, bool& content) {
 
 void reportPdfFailure(const QString& path, const QString& reason) {
     const QString title = QObject::tr("PDF Export");
-    const QString text = QObject::tr("Could not write the PDF file '%1'.").arg(path) + "\n\n" +
-                         reason;
+    const QString text =
+        QObject::tr("Could not write the PDF file '%1'.").arg(path) + "\n\n" + reason;
     qWarning().noquote() << text;
     ApplicationHooks& hooks = GetApplicationHooks();
     if (hooks.showMessage) {
@@ -312,8 +312,8 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
                 pending->temporaryPath(), htmlPath, [pdfPath, html, finish, pending](bool done) {
                     pendingPdfs().remove(pdfPath);
                     if (done) {
-                        const wholefile::Outcome outcome = pending->commit(
-                            wholefile::checkPdf, wholefile::Existing::Keep);
+                        const wholefile::Outcome outcome =
+                            pending->commit(wholefile::checkPdf, wholefile::Existing::Keep);
                         if (outcome) {
                             finish(outcome);
                             return;

@@ -46,8 +46,8 @@ int renameTo(const QString& from, const QString& to, bool keep) {
     if (!keep) {
         return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
     }
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0) {
         return 0;
     }
     if (EINVAL != errno && ENOSYS != errno) {
@@ -179,8 +179,7 @@ void Pending::discard() {
     temporary.clear();
 }
 
-Outcome write(const QString& path, const QByteArray& bytes, const Check& check,
-              Existing existing) {
+Outcome write(const QString& path, const QByteArray& bytes, const Check& check, Existing existing) {
     Pending file(path);
     if (!file.write(bytes)) {
         return {false, file.reason()};

@@ -169,9 +169,9 @@ void MainWindow::keepWorkForNextStart(const QString& why) {
     if (saved) {
         workrecord::noteWork(path, QDateTime::currentDateTime());
     }
-    vlrLogMessage(why + ": the unsaved work " +
-                  (saved ? "is in " + path
-                         : "could not be written to " + path + " (" + saved.reason + ")"));
+    vlrLogMessage(
+        why + ": the unsaved work " +
+        (saved ? "is in " + path : "could not be written to " + path + " (" + saved.reason + ")"));
 }
 
 void MainWindow::SaveWorkForQuitSignal(int signal) {

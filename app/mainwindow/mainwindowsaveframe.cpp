@@ -88,8 +88,8 @@ std::string MainWindow::SaveCurrentFrame(bool showDone) {
         QString title = tr("Error Saving Frame");
         QString text = folder.exists()
                            ? tr("Error saving frame for movie ") + QString::fromStdString(base) +
-                                 "\n\n" + (path.isEmpty() ? folder.absolutePath() : path) +
-                                 ":\n" + written.reason
+                                 "\n\n" + (path.isEmpty() ? folder.absolutePath() : path) + ":\n" +
+                                 written.reason
                            : tr("The following folder does not exist\n\n") + folder.absolutePath();
         MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
         return std::string();

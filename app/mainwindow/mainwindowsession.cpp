@@ -165,8 +165,9 @@ void showSessionSaveResult(bool saved, const QString& path) {
 
 //! Every auto-saved session file's folder: the auto-save folder's date folders.
 QStringList autoSaveFolders() {
-    const QString base = QDir::cleanPath(QString::fromStdString(GetApplicationState()->autoSaveFolder)) +
-                         "/Mirelo Player/Autosave";
+    const QString base =
+        QDir::cleanPath(QString::fromStdString(GetApplicationState()->autoSaveFolder)) +
+        "/Mirelo Player/Autosave";
     QStringList folders;
     for (const QFileInfo& entry : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         folders << entry.absoluteFilePath();
@@ -180,8 +181,8 @@ bool MainWindow::OfferWorkBack(const QString& path, const QDateTime& at) {
     if (!QFileInfo(path).isFile()) {
         return false;
     }
-    const QString time = at.date() == QDate::currentDate() ? at.toString("HH:mm")
-                                                           : at.toString("yyyy-MM-dd HH:mm");
+    const QString time =
+        at.date() == QDate::currentDate() ? at.toString("HH:mm") : at.toString("yyyy-MM-dd HH:mm");
     QString title = tr("Unsaved Work");
     QString text = tr("Open the work autosaved at %1?").arg(time) + "\n\n" + path;
     QString yes = tr("Yes");

@@ -56,8 +56,8 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     // system's SIGTERM), and its unsaved work, when it put any aside, is offered back.
     const workrecord::Record previous = workrecord::begin();
     mainWindow->RemoveInterruptedSaveCopies();
-    const bool workAside = previous.present && !previous.work.isEmpty() &&
-                           QFileInfo(previous.work).isFile();
+    const bool workAside =
+        previous.present && !previous.work.isEmpty() && QFileInfo(previous.work).isFile();
     ShowCrashMessageIfNewDump(
         workAside ? QObject::tr("The unsaved work, autosaved at %1, is in %2")
                         .arg(previous.writtenAt.toLocalTime().toString("HH:mm"), previous.work)

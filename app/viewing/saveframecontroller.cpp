@@ -233,7 +233,7 @@ void SaveFrameController::DisplaySaveFrameFailure(const SavedFrameFailure& failu
         text += "\n\n" + tr("The export stopped there: no frame was saved.");
     } else {
         text += "\n\n" + tr("The export stopped there, having saved %n frame(s):", nullptr,
-                             static_cast<int>(failure.written.size()));
+                            static_cast<int>(failure.written.size()));
         for (int i = 0; i < failure.written.size() && i < listed; ++i) {
             text += "\n" + failure.written[i];
         }

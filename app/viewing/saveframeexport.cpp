@@ -243,8 +243,8 @@ bool SaveFrameController::SaveAllAnnotatedFramesOnMovie(unsigned int movieId,
             break;
         }
         for (const int frame : frames) {
-            allWritten = saveFrameVariants(item, frame, folder, base, nullptr, &paths,
-                                           start.first, start.second);
+            allWritten = saveFrameVariants(item, frame, folder, base, nullptr, &paths, start.first,
+                                           start.second);
             if (!allWritten) {
                 break;
             }

@@ -68,9 +68,14 @@ TEST(WholeFile, ACheckThatRefusesAndANameTakenMeanwhileKeepWhatIsThere) {
         QByteArray left;
         QString reason;
     } cases[] = {
-        {"a check that refuses", [](const QString&) { return QString("the image does not decode"); },
+        {"a check that refuses",
+         [](const QString&) { return QString("the image does not decode"); },
          wholefile::Existing::Replace, false, "first", "the image does not decode"},
-        {"a name taken, kept", {}, wholefile::Existing::Keep, false, "first",
+        {"a name taken, kept",
+         {},
+         wholefile::Existing::Keep,
+         false,
+         "first",
          "another file took the name meanwhile"},
         {"a name taken, replaced", {}, wholefile::Existing::Replace, true, "second", QString()},
     };
@@ -81,7 +86,8 @@ TEST(WholeFile, ACheckThatRefusesAndANameTakenMeanwhileKeepWhatIsThere) {
         EXPECT_EQ(c.written, bool(outcome));
         EXPECT_EQ(c.reason, outcome.reason);
         EXPECT_EQ(c.left, readAll(target));
-        EXPECT_EQ(QStringList{"frame.png"}, QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files));
+        EXPECT_EQ(QStringList{"frame.png"},
+                  QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files));
     }
     // A folder that is not there: the system's words.
     const wholefile::Outcome missing = wholefile::write(inDir(dir, "gone/frame.png"), "x");
@@ -91,9 +97,9 @@ TEST(WholeFile, ACheckThatRefusesAndANameTakenMeanwhileKeepWhatIsThere) {
 TEST(WholeFile, TheCopiesAnInterruptedSaveLeftAreRemovedAndNothingElse) {
     mirelo::test::TempDir dir;
     const QString session = inDir(dir, "review.mvs");
-    const char* files[] = {"review.mvs",          "review.mvs.WTbUOi", "review.mvs.a1B2c3",
-                           "review.mvs.toolongname", "review.mvs.bak",  "review.mvsXabcdef",
-                           "other.mvs.WTbUOi"};
+    const char* files[] = {
+        "review.mvs",     "review.mvs.WTbUOi", "review.mvs.a1B2c3", "review.mvs.toolongname",
+        "review.mvs.bak", "review.mvsXabcdef", "other.mvs.WTbUOi"};
     for (const char* name : files) {
         QFile file(inDir(dir, name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -205,10 +205,10 @@ TEST_F(UnsavedWork, SigTermKeepsTheDrawingAndCommentWhichTheNextStartOffersBack)
     EXPECT_TRUE(saved.contains("\"points\"") && saved.contains("\"xpos\""))
         << "the strokes are not in the saved work:\n"
         << saved.toStdString();
-    EXPECT_TRUE(QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo",
-                                    "DuruvaDezira")
-                              .fileName())
-                    .isFile())
+    EXPECT_TRUE(
+        QFileInfo(QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira")
+                      .fileName())
+            .isFile())
         << "the settings were not written";
     ASSERT_NO_FATAL_FAILURE(expectWorkOfferedBackWithTheStroke("sigterm"));
 }
@@ -262,12 +262,9 @@ TEST_F(UnsavedWork, ASaveKilledAtItsRenameLeavesTheFileWholeAndTheNextStartRemov
         GetShortHashForFile(movie.toUtf8().constData(), hash);
         QFile out(session);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        const QJsonObject item{{"name", "grey.mov"},
-                               {"filePath", movie},
-                               {"sourceFilePath", movie},
-                               {"hash", QString::fromLatin1(hash)},
-                               {"lastDisplayedFrame", 0},
-                               {"annotations", QJsonArray()}};
+        const QJsonObject item{{"name", "grey.mov"},      {"filePath", movie},
+                               {"sourceFilePath", movie}, {"hash", QString::fromLatin1(hash)},
+                               {"lastDisplayedFrame", 0}, {"annotations", QJsonArray()}};
         out.write(QJsonDocument(QJsonObject{{"groups", QJsonArray()},
                                             {"movies", QJsonArray{QJsonValue(item)}}})
                       .toJson());

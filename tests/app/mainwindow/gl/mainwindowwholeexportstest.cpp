@@ -66,8 +66,8 @@ public:
     explicit SmallFolder(const QString& where)
         : path(where) {
         QDir().mkpath(path);
-        mounted = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0,
-                          "size=2m,mode=0755") == 0;
+        mounted =
+            ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", 0, "size=2m,mode=0755") == 0;
         if (!mounted) {
             why = QString::fromLocal8Bit(std::strerror(errno));
         }
@@ -94,8 +94,8 @@ public:
         return ::truncate(filler.toLocal8Bit().constData(), QFileInfo(filler).size() - free) == 0;
     }
     bool makeReadOnly() {
-        return ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs",
-                       MS_REMOUNT | MS_RDONLY, "size=2m,mode=0755") == 0;
+        return ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
+                       "size=2m,mode=0755") == 0;
     }
 
     QString path;
@@ -277,9 +277,8 @@ TEST_F(WholeExports, AFailingFolderLeavesNoPartOfAFileAndSaysTheSystemsReasonOnc
             // A single file written at once has no moment to lose its folder in: the folder
             // removed before it is made again (the frame, the printed PDF) and the file is
             // whole, or, chosen in a dialog (the timeline), is said to be missing.
-            const bool madeAgain =
-                Fault::Removed == fault &&
-                (Export::CurrentFrame == what || Export::NotesAndFramesPdf == what);
+            const bool madeAgain = Fault::Removed == fault && (Export::CurrentFrame == what ||
+                                                               Export::NotesAndFramesPdf == what);
             if (Fault::Full == fault) {
                 ASSERT_TRUE(mount.fill(0));
             } else if (Fault::ReadOnly == fault) {
@@ -315,8 +314,8 @@ TEST_F(WholeExports, AFailingFolderLeavesNoPartOfAFileAndSaysTheSystemsReasonOnc
                     finished = true;
                     break;
                 case Export::AnnotatedFrames: {
-                    QAction* action = window->findChild<QAction*>(
-                        "actionSave_All_Annotated_Frames_On_Movie");
+                    QAction* action =
+                        window->findChild<QAction*>("actionSave_All_Annotated_Frames_On_Movie");
                     ASSERT_NE(nullptr, action);
                     action->trigger();
                     finished = waitFor([&] { return !boxes.isEmpty() || doneBoxes > 0; }, 60000);
@@ -360,8 +359,10 @@ TEST_F(WholeExports, AFailingFolderLeavesNoPartOfAFileAndSaysTheSystemsReasonOnc
                 if (Fault::Removed == fault) {
                     // It stopped at the first image it could not write and names the one it
                     // wrote before the folder went.
-                    ASSERT_EQ(1, seenBeforeRemoval.size()) << seenBeforeRemoval.join(" ").toStdString();
-                    EXPECT_TRUE(boxes[0].contains("having saved 1 frame")) << boxes[0].toStdString();
+                    ASSERT_EQ(1, seenBeforeRemoval.size())
+                        << seenBeforeRemoval.join(" ").toStdString();
+                    EXPECT_TRUE(boxes[0].contains("having saved 1 frame"))
+                        << boxes[0].toStdString();
                     EXPECT_TRUE(boxes[0].contains(seenBeforeRemoval[0])) << boxes[0].toStdString();
                 } else {
                     EXPECT_TRUE(boxes[0].contains("no frame was saved")) << boxes[0].toStdString();
