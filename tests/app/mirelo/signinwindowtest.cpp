@@ -10,13 +10,16 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/servicehooks.h"
 #include "app/core/applicationstate.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/busydialog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelopreferencesdialog.h"
 #include "app/mirelo/mirelotask.h"
+#include "app/playlist/playlistcontroller.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/comparecontroller.h"
 
@@ -423,6 +426,43 @@ TEST_F(SignInWindow, ClosingAsksToQuitOnlyWhileNothingIsUnderWay) {
     }
     client->domainChoicePending = false;
     window->closing = false;
+}
+
+// "Yes" to the sign-in's quit question is a quit like the window's own: unsaved work is asked
+// about (the close question is not asked again), and keeping it keeps both windows.
+TEST_F(SignInWindow, QuittingFromTheSignInAsksAboutUnsavedWorkFirst) {
+    Movie* item = GetPlaylistController()->NewMovie("/media/plate.mov");
+    ASSERT_NE(nullptr, item);
+    GetApplicationState()->showCloseConfirmation = true;
+    // Yes to quitting and to saving; the save's file dialog is cancelled.
+    bool saveAnswer = true;
+    GetApplicationHooks().askQuestion = [&](const QString& title, const QString&, const QString&,
+                                            const QString&) {
+        boxes << title;
+        return title.startsWith("Save the drawings") ? saveAnswer : true;
+    };
+    KVFileDialog::answerForTests = [](const QString&, const QString&) { return QStringList(); };
+    struct Reset {
+        ~Reset() { KVFileDialog::answerForTests = nullptr; }
+    } reset;
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "the save cancelled" : "not saved");
+        saveAnswer = save;
+        boxes.clear();
+        bool stayed = false;
+        steps->when([&] { return login->isVisible(); },
+                    [&] {
+                        QTest::mouseClick(field<QPushButton>("pushButtonCancel"), Qt::LeftButton);
+                        stayed = login->isVisible();
+                        login->done(0);
+                    });
+        login->showAndUpdate(false);
+        untilClosed();
+        EXPECT_EQ((QStringList{"Mirelo Player", "Save the drawings and playlist in this session?"}),
+                  boxes);
+        EXPECT_EQ(save, stayed) << "the sign-in window";
+        EXPECT_EQ(!save, window->closing) << "the main window's close";
+    }
 }
 
 TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
