@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QObject>
 #include <QPdfDocument>
 #include <QRegularExpression>
 
@@ -113,7 +114,7 @@ bool Pending::write(const QByteArray& bytes) {
         return false;
     }
     if (fd < 0) {
-        return fail(QString("the file is written by another writer"));
+        return fail(QObject::tr("the file is written by another writer"));
     }
     const char* data = bytes.constData();
     qint64 left = bytes.size();
@@ -158,7 +159,7 @@ Outcome Pending::commit(const Check& check, Existing existing) {
     }
     const int error = renameTo(temporary, final, Existing::Keep == existing);
     if (error != 0) {
-        fail(EEXIST == error ? QString("another file took the name meanwhile")
+        fail(EEXIST == error ? QObject::tr("another file took the name meanwhile")
                              : systemReason(error));
         return {false, why};
     }

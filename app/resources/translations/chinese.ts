@@ -3950,6 +3950,22 @@ Downloading: %1%</source>
         <source>Transfer Accounts</source>
         <translation>传输账户</translation>
     </message>
+    <message>
+        <source>every file name for the frame is taken</source>
+        <translation>该帧的所有文件名均已被占用</translation>
+    </message>
+    <message>
+        <source>Unsaved Work</source>
+        <translation>未保存的工作</translation>
+    </message>
+    <message>
+        <source>Open the work autosaved at %1?</source>
+        <translation>打开于 %1 自动保存的工作？</translation>
+    </message>
+    <message>
+        <source>Could not open the session &apos;%1&apos;</source>
+        <translation>无法打开会话“%1”</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>
@@ -7205,10 +7221,6 @@ Are you sure you want to continue?</source>
         <translation>您的会话已保存</translation>
     </message>
     <message>
-        <source>The session could not be written to %1</source>
-        <translation>无法将会话写入 %1</translation>
-    </message>
-    <message>
         <source>Playspeed changed to %1 fps</source>
         <translation>播放速度已更改为 %1 fps</translation>
     </message>
@@ -7279,6 +7291,46 @@ Are you sure you want to continue?</source>
     <message>
         <source>Open</source>
         <translation>打开</translation>
+    </message>
+    <message>
+        <source>the file is written by another writer</source>
+        <translation>该文件正由其他写入程序写入</translation>
+    </message>
+    <message>
+        <source>another file took the name meanwhile</source>
+        <translation>其间另一个文件占用了该名称</translation>
+    </message>
+    <message>
+        <source>the file is no PDF</source>
+        <translation>该文件不是 PDF</translation>
+    </message>
+    <message>
+        <source>the PDF is incomplete</source>
+        <translation>该 PDF 不完整</translation>
+    </message>
+    <message>
+        <source>the PDF does not open</source>
+        <translation>该 PDF 无法打开</translation>
+    </message>
+    <message>
+        <source>the image does not decode: %1</source>
+        <translation>该图像无法解码：%1</translation>
+    </message>
+    <message>
+        <source>the file does not read back: %1</source>
+        <translation>该文件无法读回：%1</translation>
+    </message>
+    <message>
+        <source>The session could not be written to %1:
+
+%2</source>
+        <translation>无法将会话写入 %1：
+
+%2</translation>
+    </message>
+    <message>
+        <source>The unsaved work, autosaved at %1, is in %2</source>
+        <translation>于 %1 自动保存的未保存工作位于 %2</translation>
     </message>
 </context>
 <context>
@@ -7363,6 +7415,20 @@ Are you sure you want to continue?</source>
         <translation>无法将帧保存为 %1：
 
 %2</translation>
+    </message>
+    <message>
+        <source>The export stopped there: no frame was saved.</source>
+        <translation>导出在此停止：未保存任何帧。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The export stopped there, having saved %n frame(s):</source>
+        <translation>
+            <numerusform>导出在此停止，已保存 %n 帧：</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>另有 %1 个</translation>
     </message>
 </context>
 <context>

@@ -3950,6 +3950,22 @@ Downloading: %1%</source>
         <source>Transfer Accounts</source>
         <translation>転送アカウント</translation>
     </message>
+    <message>
+        <source>every file name for the frame is taken</source>
+        <translation>このフレームに使えるファイル名がすべて使用済みです</translation>
+    </message>
+    <message>
+        <source>Unsaved Work</source>
+        <translation>未保存の作業</translation>
+    </message>
+    <message>
+        <source>Open the work autosaved at %1?</source>
+        <translation>%1 に自動保存された作業を開きますか？</translation>
+    </message>
+    <message>
+        <source>Could not open the session &apos;%1&apos;</source>
+        <translation>セッション「%1」を開けませんでした</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>
@@ -7205,10 +7221,6 @@ Are you sure you want to continue?</source>
         <translation>セッションを保存しました</translation>
     </message>
     <message>
-        <source>The session could not be written to %1</source>
-        <translation>セッションを %1 に書き込めませんでした</translation>
-    </message>
-    <message>
         <source>Playspeed changed to %1 fps</source>
         <translation>再生速度を %1 fps に変更しました</translation>
     </message>
@@ -7279,6 +7291,46 @@ Are you sure you want to continue?</source>
     <message>
         <source>Open</source>
         <translation>開く</translation>
+    </message>
+    <message>
+        <source>the file is written by another writer</source>
+        <translation>このファイルは別の書き込み処理が書き込みます</translation>
+    </message>
+    <message>
+        <source>another file took the name meanwhile</source>
+        <translation>その間に別のファイルがこの名前を使いました</translation>
+    </message>
+    <message>
+        <source>the file is no PDF</source>
+        <translation>このファイルは PDF ではありません</translation>
+    </message>
+    <message>
+        <source>the PDF is incomplete</source>
+        <translation>PDF が不完全です</translation>
+    </message>
+    <message>
+        <source>the PDF does not open</source>
+        <translation>PDF を開けません</translation>
+    </message>
+    <message>
+        <source>the image does not decode: %1</source>
+        <translation>画像をデコードできません: %1</translation>
+    </message>
+    <message>
+        <source>the file does not read back: %1</source>
+        <translation>ファイルを読み戻せません: %1</translation>
+    </message>
+    <message>
+        <source>The session could not be written to %1:
+
+%2</source>
+        <translation>セッションを %1 に書き込めませんでした:
+
+%2</translation>
+    </message>
+    <message>
+        <source>The unsaved work, autosaved at %1, is in %2</source>
+        <translation>%1 に自動保存された未保存の作業は %2 にあります</translation>
     </message>
 </context>
 <context>
@@ -7363,6 +7415,20 @@ Are you sure you want to continue?</source>
         <translation>フレームを %1 として保存できませんでした：
 
 %2</translation>
+    </message>
+    <message>
+        <source>The export stopped there: no frame was saved.</source>
+        <translation>書き出しはここで止まりました: フレームは保存されていません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The export stopped there, having saved %n frame(s):</source>
+        <translation>
+            <numerusform>書き出しはここで止まりました。保存したフレームは %n 枚です:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>ほか %1 件</translation>
     </message>
 </context>
 <context>

@@ -630,6 +630,12 @@ TEST_F(ApplicationStateTest, CrashMessageOpensTheFolderOnlyOnAccept) {
     EXPECT_TRUE(
         text.endsWith(QString::fromStdString(GetApplicationState()->supportContactAddress)));
     EXPECT_EQ(accept, "Open Crash Folder");
+
+    // After a crash whose run had put its unsaved work aside, the box says where it is.
+    const QString work = "The unsaved work, autosaved at 14:32, is in /home/a/review.mvs";
+    ApplicationState::ShowCrashMessage(folder, work);
+    EXPECT_TRUE(text.startsWith("A crash log has been written")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\n\n" + work)) << text.toStdString();
 }
 
 TEST_F(ApplicationStateTest, MacAddressSkipsLoopBack) {
