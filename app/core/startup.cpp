@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFont>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -171,6 +172,7 @@ void LoadLanguageAndMainWindowGeo(QApplication&, QByteArray& geometry, QByteArra
         language = 0;
     }
     GetApplicationState()->language = language;
+    UseLanguageFont(language);
     const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (1 == language) {
         loadTranslator(":/translations/chinese.qm");
@@ -180,6 +182,15 @@ void LoadLanguageAndMainWindowGeo(QApplication&, QByteArray& geometry, QByteArra
         loadTranslator("qt_ja.qm", qtFolder);
     } else {
         loadTranslator("qt_en.qm", qtFolder);
+    }
+}
+
+void UseLanguageFont(int language) {
+    const char* face = 1 == language   ? "Noto Sans CJK SC"
+                       : 2 == language ? "Noto Sans CJK JP"
+                                       : nullptr;
+    if (face) {
+        QFont::insertSubstitution(QGuiApplication::font().family(), QString::fromLatin1(face));
     }
 }
 

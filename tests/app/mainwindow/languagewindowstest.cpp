@@ -3,6 +3,7 @@
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
+#include "app/core/startup.h"
 #include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -22,6 +23,10 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +34,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QXmlStreamReader>
 #include <QComboBox>
 #include <QGroupBox>
@@ -195,8 +201,9 @@ struct Shown {
 //! program's single instances are made (some windows are made with them).
 class LanguageWindows : public WindowTest {
 protected:
-    LanguageWindows(const char* language, const char* qtTranslation)
-        : language(language)
+    LanguageWindows(int setting, const char* language, const char* qtTranslation)
+        : setting(setting)
+        , language(language)
         , qtTranslation(qtTranslation) {}
     void SetUp() override {
         ASSERT_TRUE(translator.load(":/translations/" + language + ".qm"))
@@ -204,16 +211,19 @@ protected:
         ASSERT_TRUE(qt.load(qtTranslation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
         QCoreApplication::installTranslator(&translator);
         QCoreApplication::installTranslator(&qt);
+        UseLanguageFont(setting);
         WindowTest::SetUp();
     }
     void TearDown() override {
         WindowTest::TearDown();
+        QFont::removeSubstitutions(QGuiApplication::font().family());
         QCoreApplication::removeTranslator(&qt);
         QCoreApplication::removeTranslator(&translator);
     }
     //! Looks at the windows of the table, then at every window the main window makes.
     void lookAtTheWindows();
 
+    const int setting;
     const QString language;
     const QString qtTranslation;
     QTranslator translator;
@@ -223,13 +233,13 @@ protected:
 class ChineseWindows : public LanguageWindows {
 protected:
     ChineseWindows()
-        : LanguageWindows("chinese", "qt_zh_CN.qm") {}
+        : LanguageWindows(1, "chinese", "qt_zh_CN.qm") {}
 };
 
 class JapaneseWindows : public LanguageWindows {
 protected:
     JapaneseWindows()
-        : LanguageWindows("japanese", "qt_ja.qm") {}
+        : LanguageWindows(2, "japanese", "qt_ja.qm") {}
 };
 
 void LanguageWindows::lookAtTheWindows() {
@@ -343,6 +353,31 @@ void LanguageWindows::lookAtTheWindows() {
             }
         }
     }
+}
+
+//! The faces that draw the text in the font (their names in lower case).
+QString hanFace(const QFont& font, const QString& text) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1000);
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        faces << run.rawFont().familyName().toLower();
+    }
+    return faces.join(", ");
+}
+
+// Chinese and Japanese draw some Han characters differently (直, 骨, 写): each language's own
+// face draws them, not whichever the system's font setup offers first.
+TEST_F(ChineseWindows, DrawHanCharactersInTheChineseFace) {
+    MainWindow window;
+    EXPECT_EQ("noto sans cjk sc", hanFace(window.ui->menuBar->font(), "直写").toStdString());
+}
+
+TEST_F(JapaneseWindows, DrawHanCharactersInTheJapaneseFace) {
+    MainWindow window;
+    EXPECT_EQ("noto sans cjk jp", hanFace(window.ui->menuBar->font(), "直写").toStdString());
 }
 
 TEST_F(ChineseWindows, ShowAndHoldTheirTexts) {
