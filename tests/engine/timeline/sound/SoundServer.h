@@ -151,6 +151,8 @@ public:
     }
 
     bool ready() const { return _ready; }
+    //! The server's address, as PULSE_SERVER takes it.
+    std::string address() const { return "unix:" + _socket; }
     std::string log() const { return readText((_dir / "server.log").string()); }
 
     //! SDL's PulseAudio driver, connecting to this server.
