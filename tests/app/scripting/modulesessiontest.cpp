@@ -138,8 +138,12 @@ TEST_F(ScriptSessionModule, SavedAndLoadedOrWrittenAndReadTheSameItemsCome) {
     addItem("second");
     const std::vector<std::string> before = names();
     const QString file = folder.filePath("review.mvs");
-    run("korvalaSession.Save(r'" + file + "')");
+    EXPECT_EQ("True", value("korvalaSession.Save(r'" + file + "')").toStdString());
     EXPECT_TRUE(QFile::exists(file));
+    // A file that cannot be written answers False and stays no session of the user's.
+    const QString unwritable = folder.filePath("missing/folder/review.mvs");
+    EXPECT_EQ("False", value("korvalaSession.Save(r'" + unwritable + "')").toStdString());
+    EXPECT_EQ(file.toStdString(), GetApplicationState()->lastUsedSessionFilePath);
     const std::vector<std::string>& recent = GetApplicationState()->GetRecentSessionFiles();
     EXPECT_NE(recent.end(), std::find(recent.begin(), recent.end(), file.toStdString()));
 
