@@ -269,8 +269,11 @@ bool CommandLineContoller::continueRun(Run& run) {
         CommandLineArgument argument = run.arguments[run.next++];
         const std::string& n = argument.name;
         if (opensFile(n)) {
-            LoadFile(argument.value, run.makeActive);
+            const bool makeActive = run.makeActive;
             run.makeActive = false;
+            if (!LoadFile(argument.value, makeActive, [this] { continueRuns(); })) {
+                return false;
+            }
         } else if ("clearplaylist" == n || "c" == n) {
             if (hooks.clearPlaylist) {
                 hooks.clearPlaylist();
@@ -345,7 +348,8 @@ std::string CommandLineContoller::FirstFileToOpen() const {
     return std::string();
 }
 
-void CommandLineContoller::LoadFile(std::string& path, bool makeActive) {
+bool CommandLineContoller::LoadFile(std::string& path, bool makeActive,
+                                    const std::function<void()>& resume) {
     const QString p = QString::fromStdString(path);
     const int dot = p.lastIndexOf('.');
     const QString suffix = dot >= 0 ? p.mid(dot + 1).toLower() : QString();
@@ -353,15 +357,35 @@ void CommandLineContoller::LoadFile(std::string& path, bool makeActive) {
     if ("mvs" == suffix) {
         // A file that does not load is named with its reason in the one box of paths that
         // opened nothing; it never becomes the file the next Save writes to.
+        const std::string named = ::quoted(path) + ": ";
+        if (resume && hooks.loadSessionInTurns) {
+            // A long session is read while the window paints; what follows it waits for its
+            // last turn, here when that was within the call.
+            auto returned = std::make_shared<bool>(false);
+            auto finished = std::make_shared<bool>(false);
+            hooks.loadSessionInTurns(
+                path, [this, named, resume, returned, finished](bool loaded, const QString& why) {
+                    if (!loaded) {
+                        _unopenedPaths.push_back(named + why.toStdString());
+                    }
+                    *finished = true;
+                    if (*returned) {
+                        resume();
+                    }
+                });
+            *returned = true;
+            return *finished;
+        }
         QString why = QObject::tr("session files cannot be opened");
         if (!hooks.loadSession || !hooks.loadSession(path, why)) {
-            _unopenedPaths.push_back(::quoted(path) + ": " + why.toStdString());
+            _unopenedPaths.push_back(named + why.toStdString());
         }
-        return;
+        return true;
     }
     const std::string first =
         hooks.checkForFileSequenceInPath ? hooks.checkForFileSequenceInPath(path) : path;
     if (hooks.addMovie) {
         hooks.addMovie(first, makeActive, GetApplicationState()->maxNumberFileNameDigits);
     }
+    return true;
 }

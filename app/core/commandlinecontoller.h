@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,9 +51,12 @@ public:
     //! Carries out the recorded arguments (those that run first before the others), then
     //! clears them; then, from a zero-delay shot, one box "Files Not Opened" names the paths
     //! the parse skipped. A folder's files are added in turns of the event loop, and the
-    //! arguments after it wait for its last add; a list run while another waits runs after it.
+    //! arguments after it wait for its last add; so do the arguments after a session file, read
+    //! in turns with its progress shown; a list run while another waits runs after it.
     void RunCommandLineArgs();
-    void LoadFile(std::string& path, bool makeActive);
+    //! Opens a movie or a session file; false when a session file is still being read in turns,
+    //! and `resume` is called after its last turn.
+    bool LoadFile(std::string& path, bool makeActive, const std::function<void()>& resume = {});
     //! The file that RunCommandLineArgs opens first, empty when it opens none.
     std::string FirstFileToOpen() const;
 
@@ -69,7 +73,8 @@ public:
 
 private:
     struct Run;
-    //! Carries on with the first waiting run; false when it waits for a folder's adds.
+    //! Carries on with the first waiting run; false when it waits for a folder's adds or a
+    //! session file's turns.
     bool continueRun(Run& run);
     void continueRuns();
 

@@ -91,6 +91,10 @@ struct ServiceHooks {
     //! Opens a session file the user named; only one that loaded becomes the last used one.
     //! False, with the reason in `why`, when it did not load.
     MIRELO_HOOK(loadSession, bool(const std::string& path, QString& why));
+    //! The same read a slice at a time from the event loop, its progress shown and cancellable;
+    //! `done` (maybe within the call) gets false with the reason when it did not load.
+    MIRELO_HOOK(loadSessionInTurns,
+                void(const std::string& path, std::function<void(bool, const QString&)> done));
 
     // Script console.
     MIRELO_HOOK(runScriptFile, void(const QString& path));

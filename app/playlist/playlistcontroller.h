@@ -274,6 +274,9 @@ public:
     // Switching and removing media.
     void ChangeToMovie(unsigned int id);
     void RemoveMovie(unsigned int id, bool refreshViews);
+    //! Takes back items an unfinished action added: removed as by `RemoveMovie`, but with no
+    //! record kept of them as removed (nothing the user removed), the groups then as given.
+    void TakeBackMovies(const std::vector<unsigned int>& ids, const std::vector<Group>& groups);
     void ClearPlaylist();
     void RemoveAllMireloMovies();
     void ChangeToMovieAndRemoveOtherMireloMovies(unsigned int id);

@@ -18,6 +18,7 @@
 #include <engine/core/Image.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 using playlistdetail::isAssetServiceItem;
 
@@ -119,6 +120,28 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
         })) {
         colours->DeleteOcioProfile(profileName);
     }
+}
+
+void PlaylistController::TakeBackMovies(const std::vector<unsigned int>& ids,
+                                        const std::vector<Group>& groups) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    const std::unordered_set<unsigned int> taken(ids.begin(), ids.end());
+    for (const unsigned int id : ids) {
+        if (findMovie(id)) {
+            RemoveMovie(id, false);
+        }
+    }
+    removedMovies.erase(std::remove_if(removedMovies.begin(), removedMovies.end(),
+                                       [&taken](Movie* movie) {
+                                           if (!taken.count(movie->id)) {
+                                               return false;
+                                           }
+                                           delete movie;
+                                           return true;
+                                       }),
+                        removedMovies.end());
+    this->groups = groups;
+    RefreshPlaylistViews();
 }
 
 void PlaylistController::ClearPlaylist() {

@@ -41,6 +41,10 @@ VexaController::VexaController() {
     hooks.loadSession = [this](const std::string& path, QString& why) {
         return OpenSessionFile(path, why);
     };
+    hooks.loadSessionInTurns = [this](const std::string& path,
+                                      std::function<void(bool, const QString&)> done) {
+        OpenSessionFileInTurns(path, std::move(done));
+    };
     hooks.sessionMinimumProtocolError = [this] { SessionMinimumProtocolError(); };
 }
 
@@ -56,6 +60,7 @@ VexaController::~VexaController() {
     networkManager = nullptr;
     ServiceHooks& hooks = GetServiceHooks();
     hooks.loadSession = nullptr;
+    hooks.loadSessionInTurns = nullptr;
     hooks.sessionMinimumProtocolError = nullptr;
 }
 

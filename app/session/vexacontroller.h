@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 class QWebSocket;
+struct SessionTurns;
 
 //! The session transport, the sync service's web API, the session files and the session events
 //! the user sees. It owns the one websocket both session clients (the sync session `Vexa` and
@@ -63,6 +65,13 @@ public:
     bool OpenSessionFile(const std::string& path, QString& why);
     //! The same, telling the user why in a box: "Could not open the session '<file>': <why>".
     bool OpenSessionFile(const std::string& path);
+    //! As `OpenSessionFile(path, why)`, the file read and parsed on a thread of its own and its
+    //! entries then added a slice at a time from the event loop, so the window paints and takes
+    //! input meanwhile; a box shows the progress of a load that lasts, and its Cancel takes back
+    //! what the load added. `done` gets whether the file loaded (a cancelled load did: nothing is
+    //! wrong with the file) and, when not, why; it may be called within this call.
+    void OpenSessionFileInTurns(const std::string& path,
+                                std::function<void(bool, const QString&)> done);
     //! Adds the document's groups and items to the playlist (in a session, through the
     //! session), skipping items it holds already; false, changing nothing, for a text that is
     //! not JSON.
@@ -177,6 +186,10 @@ public slots:
     void onProxyAuthenticationRequired(QNetworkProxy proxy, QAuthenticator* auth);
 
 private:
+    //! After a session file loaded: its folder searched for missing media, its digest kept.
+    void sessionFileLoaded(const QString& given, const QByteArray& bytes);
+    //! One turn of `OpenSessionFileInTurns`.
+    void sessionTurn(std::shared_ptr<SessionTurns> turns);
     //! Posts the form to the web API path; false (nothing sent) when it would carry a password
     //! to a base URL that is not "https".
     bool postForm(const char* path, const QString& body, bool carriesPassword,

@@ -5,6 +5,7 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/backgroundturns.h"
 #include "app/core/filehash.h"
 #include "app/core/stringutilities.h"
 #include "app/core/wholefile.h"
@@ -20,12 +21,14 @@
 #include "app/playlist/playlistneighbours.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
+#include "app/session/sessionload.h"
 #include "app/session/vexaneighbours.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/transfer/downloadcontroller.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,9 +36,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QProgressDialog>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -467,6 +474,43 @@ bool VexaController::LoadSession(const std::string& path) {
     if (bytes.isEmpty() || !LoadSessionFromText(bytes)) {
         return false;
     }
+    sessionFileLoaded(given, bytes);
+    return true;
+}
+
+namespace {
+
+//! A session file read and parsed away from the GUI thread.
+struct ReadSession {
+    QByteArray bytes;
+    QJsonDocument document;
+};
+
+} // namespace
+
+//! A session file being opened in turns of the event loop.
+struct SessionTurns {
+    std::string path;
+    std::future<ReadSession> read;
+    QByteArray bytes;
+    std::unique_ptr<SessionLoad> load;
+    std::unique_ptr<QProgressDialog> progress;
+    //! From the document parsed.
+    QElapsedTimer started;
+    bool cancelled = false;
+    std::function<void(bool, const QString&)> done;
+};
+
+namespace {
+
+//! The share of the GUI thread a turn takes before the loop runs again.
+constexpr int sessionSliceMs = 10;
+//! A load quicker than this shows no progress box.
+constexpr int sessionProgressAfterMs = 400;
+
+} // namespace
+
+void VexaController::sessionFileLoaded(const QString& given, const QByteArray& bytes) {
     // Copies that an interrupted save of this file left beside it; never the file itself.
     wholefile::removeLeftovers(given);
     // The folder the user named, not the target of a link in it.
@@ -474,7 +518,6 @@ bool VexaController::LoadSession(const std::string& path) {
     ApplicationState* state = GetApplicationState();
     state->AddLocationDirectory(folder);
     state->sessionDigest = md5Hex(bytes);
-    return true;
 }
 
 namespace {
@@ -518,45 +561,94 @@ bool VexaController::OpenSessionFile(const std::string& path) {
     return false;
 }
 
-bool VexaController::LoadSessionFromText(const QByteArray& bytes) {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (document.isNull()) {
-        return false;
-    }
+struct SessionLoad::Private {
+    QJsonArray entries;
+    int next = 0;
+    bool inSession = false;
+    Loaded loaded;
+    std::unique_ptr<HeldIndex> held;
+    //! What a cancel puts back: the groups as they were and the items added since.
+    std::vector<Group> groupsBefore;
+    std::vector<unsigned int> added;
+};
+
+SessionLoad::SessionLoad(const QJsonDocument& document)
+    : d(std::make_unique<Private>()) {
     const QJsonObject root = document.object();
     PlaylistController* playlist = GetPlaylistController();
-    Vexa* vexa = GetVexa();
-    const bool inSession = vexa->inSession;
-    readGroups(root.value(QLatin1String("groups")).toArray(), inSession);
+    d->inSession = GetVexa()->inSession;
+    d->entries = root.value(QLatin1String("movies")).toArray();
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        d->groupsBefore = *playlist->GetGroups();
+    }
+    readGroups(root.value(QLatin1String("groups")).toArray(), d->inSession);
+    d->held = std::make_unique<HeldIndex>();
+}
 
-    Loaded loaded;
-    HeldIndex held;
-    for (const QJsonValue& value : root.value(QLatin1String("movies")).toArray()) {
-        QJsonObject entry = value.toObject();
-        if (alreadyHeld(entry, held, loaded)) {
-            continue;
+SessionLoad::~SessionLoad() = default;
+
+bool SessionLoad::Cancellable() const {
+    return !d->inSession;
+}
+
+int SessionLoad::EntriesRead() const {
+    return d->next;
+}
+
+int SessionLoad::Entries() const {
+    return static_cast<int>(d->entries.size());
+}
+
+bool SessionLoad::Step(int sliceMs) {
+    QElapsedTimer slice;
+    slice.start();
+    while (d->next < Entries()) {
+        QJsonObject entry = d->entries.at(d->next++).toObject();
+        if (!alreadyHeld(entry, *d->held, d->loaded)) {
+            const bool sequence = isSequenceEntry(entry);
+            Movie* added = nullptr;
+            if (d->inSession && sequence) {
+                addSequenceInSession(entry);
+            } else if (d->inSession) {
+                addEntryInSession(entry);
+            } else if (sequence) {
+                added = addSequenceLocally(entry);
+            } else {
+                added = addEntryLocally(entry);
+            }
+            if (added) {
+                d->added.push_back(added->id);
+                d->held->added(*added);
+            } else {
+                d->held->requested(entry);
+            }
         }
-        const bool sequence = isSequenceEntry(entry);
-        Movie* added = nullptr;
-        if (inSession && sequence) {
-            addSequenceInSession(entry);
-        } else if (inSession) {
-            addEntryInSession(entry);
-        } else if (sequence) {
-            added = addSequenceLocally(entry);
-        } else {
-            added = addEntryLocally(entry);
-        }
-        if (added) {
-            held.added(*added);
-        } else {
-            held.requested(entry);
+        if (sliceMs >= 0 && slice.elapsed() >= sliceMs) {
+            break;
         }
     }
+    return d->next >= Entries();
+}
 
+void SessionLoad::Cancel() {
+    if (!Cancellable()) {
+        return;
+    }
+    GetPlaylistController()->TakeBackMovies(d->added, d->groupsBefore);
+    d->added.clear();
+    d->next = static_cast<int>(d->entries.size());
+    vexaneighbours::refreshPlaylistNow();
+    playlistneighbours::refreshCompareDialog();
+}
+
+void SessionLoad::Finish() {
+    PlaylistController* playlist = GetPlaylistController();
+    Vexa* vexa = GetVexa();
+    const Loaded& loaded = d->loaded;
     const bool flowSignedIn = ShotgunInstance()->HasSession();
     const bool assetSignedIn = MireloInstance()->LoggedIn();
-    if (!inSession) {
+    if (!d->inSession) {
         const QString allFiles = TranslationStrings::GetAllFilesString();
         playlist->Lock();
         for (Group& group : *playlist->GetGroups()) {
@@ -593,6 +685,107 @@ bool VexaController::LoadSessionFromText(const QByteArray& bytes) {
     playlistneighbours::refreshCompareDialog();
     playlistneighbours::checkFor360Drawings();
     playlist->ValidateOcioProfiles();
+}
+
+void VexaController::OpenSessionFileInTurns(const std::string& path,
+                                            std::function<void(bool, const QString&)> done) {
+    auto turns = std::make_shared<SessionTurns>();
+    turns->path = path;
+    turns->done = std::move(done);
+    QString given = QString::fromStdString(path);
+    const QString resolved = GetApplicationController()->CheckAndResolveSymLinks(given);
+    turns->read = std::async(std::launch::async, [resolved] {
+        ReadSession read;
+        QFile file(resolved);
+        if (file.open(QIODevice::ReadOnly)) {
+            read.bytes = file.readAll();
+        }
+        if (!read.bytes.isEmpty()) {
+            read.document = QJsonDocument::fromJson(read.bytes);
+        }
+        return read;
+    });
+    sessionTurn(std::move(turns));
+}
+
+void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
+    QElapsedTimer turn;
+    turn.start();
+    const auto again = [this, &turn, turns] {
+        QTimer::singleShot(pauseAfterTurnMs(turn.nsecsElapsed()), this,
+                           [this, turns] { sessionTurn(turns); });
+    };
+    const auto end = [turns](bool loaded, const QString& why) {
+        turns->progress.reset();
+        turns->load.reset();
+        const auto done = std::move(turns->done);
+        if (done) {
+            done(loaded, why);
+        }
+    };
+    if (!turns->load) {
+        if (std::future_status::ready != turns->read.wait_for(std::chrono::seconds(0))) {
+            again();
+            return;
+        }
+        ReadSession read = turns->read.get();
+        if (read.bytes.isEmpty() || read.document.isNull()) {
+            end(false, sessionFileProblem(QString::fromStdString(turns->path)));
+            return;
+        }
+        turns->bytes = std::move(read.bytes);
+        turns->load = std::make_unique<SessionLoad>(read.document);
+        turns->started.start();
+    }
+    if (turns->cancelled) {
+        turns->load->Cancel();
+        end(true, QString());
+        return;
+    }
+    const bool complete = turns->load->Step(sessionSliceMs);
+    if (complete) {
+        turns->load->Finish();
+        const QString given = QString::fromStdString(turns->path);
+        sessionFileLoaded(given, turns->bytes);
+        GetApplicationState()->SetLastUsedSessionFilePath(turns->path);
+        end(true, QString());
+        return;
+    }
+    if (!turns->progress && turns->started.elapsed() >= sessionProgressAfterMs) {
+        turns->progress =
+            std::make_unique<QProgressDialog>(getMainWindow(), Qt::Dialog | Qt::WindowTitleHint);
+        QProgressDialog& box = *turns->progress;
+        box.setWindowTitle(QObject::tr("Load Session"));
+        box.setLabelText(QObject::tr("Loading the session '%1'")
+                             .arg(QFileInfo(QString::fromStdString(turns->path)).fileName()));
+        box.setRange(0, turns->load->Entries());
+        box.setMinimumDuration(0);
+        box.setAutoClose(false);
+        box.setAutoReset(false);
+        box.setWindowModality(Qt::WindowModal);
+        if (turns->load->Cancellable()) {
+            QObject::connect(&box, &QProgressDialog::canceled, this,
+                             [turns] { turns->cancelled = true; });
+        } else {
+            box.setCancelButton(nullptr);
+        }
+        box.show();
+        box.raise();
+    }
+    if (turns->progress) {
+        turns->progress->setValue(turns->load->EntriesRead());
+    }
+    again();
+}
+
+bool VexaController::LoadSessionFromText(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (document.isNull()) {
+        return false;
+    }
+    SessionLoad load(document);
+    load.Step(-1);
+    load.Finish();
     return true;
 }
 

@@ -213,4 +213,37 @@ TEST_F(CommandLine, RunsClearFirstThenTheRestInOrder) {
     EXPECT_EQ((std::vector<std::string>{"folder in turns folder", "run x.py", "release read-ahead",
                                         "run y.py", "release read-ahead"}),
               calls);
+
+    // So does a session file read in turns; one that did not load is named with its reason,
+    // and one that ends within the call holds nothing.
+    calls.clear();
+    std::function<void(bool, const QString&)> sessionDone;
+    hooks.loadSessionInTurns = [&](const std::string& path,
+                                   std::function<void(bool, const QString&)> done) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        calls.push_back("session in turns " + name);
+        if ("quick.mvs" == name) {
+            done(true, QString());
+        } else {
+            sessionDone = std::move(done);
+        }
+    };
+    std::vector<QString> boxes;
+    GetApplicationHooks().showMessage = [&](const QString&, const QString& text) {
+        boxes.push_back(text);
+    };
+    ASSERT_TRUE(controller->SetCommandLineArgs(
+        {"prog", "-o", p("quick.mvs"), "--open", p("long.mvs"), "-r", "x.py"}));
+    controller->RunCommandLineArgs();
+    EXPECT_EQ((std::vector<std::string>{"session in turns quick.mvs", "session in turns long.mvs"}),
+              calls);
+    ASSERT_TRUE(sessionDone);
+    sessionDone(false, "the file is empty");
+    EXPECT_EQ((std::vector<std::string>{"session in turns quick.mvs", "session in turns long.mvs",
+                                        "run x.py", "release read-ahead"}),
+              calls);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(1U, boxes.size());
+    EXPECT_TRUE(boxes[0].endsWith("long.mvs': the file is empty")) << boxes[0].toStdString();
+    GetApplicationHooks().showMessage = nullptr;
 }

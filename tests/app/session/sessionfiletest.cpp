@@ -1,16 +1,22 @@
 // Session files: the document written from the playlist and read back into it, the file saved
 // and opened, and the auto-save names.
 #include "app/core/filehash.h"
+#include "app/annotations/displaystore.h"
 #include "app/core/filetransferaccount.h"
 #include "app/playlist/group.h"
+#include "app/session/sessionload.h"
 #include "app/transfer/downloadcontroller.h"
 #include "tests/app/playlist/playlisttestsupport.h"
 #include "tests/app/session/vexasentrecorder.h"
+#include "tests/fakes/httpstestserver.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -260,6 +266,128 @@ TEST_F(SessionFile, InASessionItemsGoThroughTheSession) {
     EXPECT_EQ(0U, sequence.filePath.rfind("file://someSequeneFile_", 0));
     EXPECT_EQ(std::vector<unsigned int>{MovieIndex_SeqPlaceholder}, sequence.sequenceMembers);
     EXPECT_EQ("Cut", sequence.movieJson.value("name").toString());
+}
+
+namespace {
+
+//! What a cancelled load must leave as it was: the items in order, the current one, the groups
+//! with their members and stored identities, the drawings, and no item recorded as removed.
+struct PlaylistState {
+    std::vector<std::string> names;
+    unsigned int current = 0;
+    std::vector<std::tuple<QString, std::vector<unsigned int>, std::vector<std::string>>> groups;
+    size_t drawings = 0;
+    size_t removed = 0;
+
+    static PlaylistState now() {
+        PlaylistController* playlist = GetPlaylistController();
+        PlaylistState state;
+        for (const unsigned int id : playlist->GetPlaylistOrder()) {
+            state.names.push_back(playlist->GetMovie(id)->name);
+        }
+        state.current = GetMediaController()->currentMovieId;
+        for (const Group& group : *playlist->GetGroups()) {
+            state.groups.emplace_back(group.name, group.movieIds, group.movieUUIDList);
+        }
+        state.drawings = GetDisplayStore()->entries.size();
+        state.removed = playlist->GetRemovedMovies().size();
+        return state;
+    }
+    bool operator==(const PlaylistState&) const = default;
+};
+
+} // namespace
+
+TEST_F(SessionFile, ALoadCancelledHalfwayLeavesThePlaylistAsBefore) {
+    PlaylistController* playlist = GetPlaylistController();
+    QJsonObject known;
+    known["name"] = "Shots";
+    known["movieUUIDList"] = QJsonArray({"u-new"});
+    QJsonObject fresh;
+    fresh["name"] = "Plates";
+    const std::string pdf = writeFile("first.pdf", 1);
+    QJsonArray movies;
+    movies.append(entry("Loaded first", pdf, shortHashOf(pdf)));
+    for (int i = 0; i < 6; ++i) {
+        movies.append(entry(QString("Bare %1").arg(i), "", ""));
+    }
+    const QByteArray text = documentWith(movies, {known, fresh});
+
+    // Into an empty playlist (its first item becomes current) and into one that holds an item
+    // in a group.
+    for (const bool holding : {false, true}) {
+        SCOPED_TRACE(holding ? "a playlist holding an item" : "an empty playlist");
+        GetPlaylistController()->ClearPlaylist();
+        ResetPlaylistControllerForTests();
+        if (holding) {
+            Movie* held = item("/nowhere/held.mov", "Held");
+            QString shots = "Shots";
+            playlist = GetPlaylistController();
+            playlist->AddGroup(shots);
+            playlist->AddMovieToGroup(shots, held->id);
+            playlist->ChangeToMovie(held->id);
+            ASSERT_EQ(held->id, current());
+        }
+        playlist = GetPlaylistController();
+        const PlaylistState before = PlaylistState::now();
+
+        SessionLoad load(QJsonDocument::fromJson(text));
+        ASSERT_TRUE(load.Cancellable());
+        EXPECT_EQ(7, load.Entries());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(load.Step(0)) << "one entry a slice of no time";
+        }
+        EXPECT_EQ(3, load.EntriesRead());
+        EXPECT_EQ(before.names.size() + 3, playlist->GetPlaylistOrder().size());
+        EXPECT_TRUE(playlist->IsGroupValid("Plates"));
+        load.Cancel();
+        EXPECT_EQ(before, PlaylistState::now());
+        EXPECT_FALSE(playlist->IsGroupValid("Plates"));
+
+        // The same document loaded whole afterwards adds every entry: nothing of the cancelled
+        // load is taken for an item already held.
+        ASSERT_TRUE(controller()->LoadSessionFromText(text));
+        EXPECT_EQ(before.names.size() + 7, playlist->GetPlaylistOrder().size());
+    }
+}
+
+TEST_F(SessionFile, AFileOpenedInTurnsEndsAsOneOpenedWhole) {
+    ApplicationState* state = GetApplicationState();
+    for (int i = 0; i < 3; ++i) {
+        item(QString("/nowhere/%1.mov").arg(i).toStdString(), "Item " + std::to_string(i));
+    }
+    const std::string path = folder.filePath("review.mvs").toStdString();
+    ASSERT_TRUE(controller()->SaveSession(path));
+    const QByteArray digest = state->sessionDigest;
+    ResetPlaylistControllerForTests();
+    state->sessionDigest.clear();
+    state->lastUsedSessionFilePath.clear();
+
+    struct Outcome {
+        bool called = false;
+        bool loaded = false;
+        QString why;
+    };
+    const auto open = [](const std::string& file) {
+        auto outcome = std::make_shared<Outcome>();
+        controller()->OpenSessionFileInTurns(file, [outcome](bool loaded, const QString& why) {
+            *outcome = {true, loaded, why};
+        });
+        EXPECT_TRUE(mirelo::test::waitUntil([outcome] { return outcome->called; }, 60000));
+        return *outcome;
+    };
+    const Outcome opened = open(path);
+    EXPECT_TRUE(opened.loaded);
+    EXPECT_EQ(3U, GetPlaylistController()->GetPlaylistOrder().size());
+    EXPECT_EQ(digest, state->sessionDigest);
+    EXPECT_EQ(path, state->lastUsedSessionFilePath);
+
+    writeFile("broken.mvs", 2, 64);
+    const Outcome broken = open(folder.filePath("broken.mvs").toStdString());
+    EXPECT_FALSE(broken.loaded);
+    EXPECT_TRUE(broken.why.startsWith("it is not a session file")) << broken.why.toStdString();
+    EXPECT_EQ(path, state->lastUsedSessionFilePath) << "only a file that loaded becomes it";
+    EXPECT_EQ(3U, GetPlaylistController()->GetPlaylistOrder().size());
 }
 
 TEST_F(SessionFile, SavingAndOpeningFilesKeepTheDigestOfWhatIsOnDisk) {
