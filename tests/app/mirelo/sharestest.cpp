@@ -622,14 +622,17 @@ TEST_F(MireloShares, MagicLinksTheirTokensAndTimedOutLinks) {
     const QString validate = "POST /API/assets/v1/shares/S3/magic_link/validate/";
     const QString request = "POST /API/assets/v1/shares/S3/magic_link/request/";
 
-    // Timed out: "Reset link" asks for a new one; "Cancel" does not.
+    // Timed out: "Reset link" asks for a new one; "Cancel" does not. The first reset's answer
+    // can come while the second link opens, so the boxes of both opens are kept together.
+    boxes.clear();
+    qsizetype opened = 0;
     for (const bool reset : {true, false}) {
         resetLink = reset;
-        boxes.clear();
         QString url = link, none;
         client->openShareLink(url, none, false);
-        ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
-        EXPECT_EQ("Link timed out", boxes.value(0));
+        ++opened;
+        ASSERT_TRUE(waitFor([&] { return opened == boxes.count("Link timed out"); }))
+            << boxes.join("\n").toStdString();
     }
     ASSERT_TRUE(waitRequests(request, 1));
     EXPECT_EQ(R"({"email":"a@x.com"})", fake->requests(request).value(0).value("body").toString());
