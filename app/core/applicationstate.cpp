@@ -67,6 +67,33 @@ bool askQuestion(const QString& title, const QString& text, const QString& accep
     return box.clickedButton() == accept;
 }
 
+int readSettingsArray(QSettings& store, const QString& array,
+                      const std::function<void(QSettings&)>& element) {
+    // The element groups that are in the file, read before the claimed size is looked at.
+    store.beginGroup(array);
+    const QStringList groups = store.childGroups();
+    store.endGroup();
+    const int claimed = store.beginReadArray(array);
+    std::vector<int> indices;
+    // A size below zero claims nothing.
+    indices.reserve(static_cast<std::size_t>(std::clamp<qsizetype>(claimed, 0, groups.size())));
+    for (const QString& group : groups) {
+        bool ok = false;
+        const int number = group.toInt(&ok);
+        // Elements are numbered from 1 in the file, as the array writes them.
+        if (ok && number >= 1 && number <= claimed && group == QString::number(number)) {
+            indices.push_back(number - 1);
+        }
+    }
+    std::sort(indices.begin(), indices.end());
+    for (const int index : indices) {
+        store.setArrayIndex(index);
+        element(store);
+    }
+    store.endArray();
+    return static_cast<int>(indices.size());
+}
+
 void protectStoreFile(const QSettings& store) {
     const QString path = store.fileName();
     if (path.isEmpty()) {

@@ -146,10 +146,8 @@ void ApplicationState::readAccounts(QSettings& store, bool global) {
             std::count_if(fileTransferAccounts.begin(), fileTransferAccounts.end(),
                           [](const auto& a) { return a && !a->globalAccount; }));
     };
-    const int size = store.beginReadArray("fileTransferAccounts");
-    for (int i = 0; i < size; ++i) {
-        store.setArrayIndex(i);
-        QString text = store.value("fileTransferAccount").toString();
+    mirelo::core::readSettingsArray(store, "fileTransferAccounts", [&](QSettings& element) {
+        QString text = element.value("fileTransferAccount").toString();
         auto account = TransferAccountFromJsonString(text);
         if (account) {
             account->globalAccount = global;
@@ -168,16 +166,15 @@ void ApplicationState::readAccounts(QSettings& store, bool global) {
             if (account) {
                 fileTransferAccounts.push_back(account);
             }
-            continue;
+            return;
         }
         if (!account) {
             // Whatever gave no account (not JSON, no kind, a kind this build cannot make, a
             // name already stored) stays in the user's store as it was.
             _p->keptAccountRecords.push_back({text, userAccounts()});
-            continue;
+            return;
         }
         _p->loadedAccountRecords.push_back({account, text, storedRecord(*account)});
         fileTransferAccounts.push_back(account);
-    }
-    store.endArray();
+    });
 }

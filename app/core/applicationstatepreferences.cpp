@@ -393,62 +393,53 @@ void ApplicationState::ReadPreferences(QSettings* store, bool global) {
 void ApplicationState::readArrays(QSettings& store, bool global) {
     auto& hooks = GetApplicationHooks();
 
-    int size = store.beginReadArray("mireloLocalMountPoints");
-    for (int i = 0; i < size; ++i) {
-        store.setArrayIndex(i);
-        const QString storageId = store.value("storageId").toString();
-        const QString mountPoint = store.value("mountPoint").toString();
+    using mirelo::core::readSettingsArray;
+    readSettingsArray(store, "mireloLocalMountPoints", [&](QSettings& element) {
+        const QString storageId = element.value("storageId").toString();
+        const QString mountPoint = element.value("mountPoint").toString();
         hooks.addLocalMountPoint(storageId, mountPoint);
         if (global) {
             _p->globalMountPoints.insert(storageId);
         }
-    }
-    store.endArray();
+    });
 
-    size = store.beginReadArray("ocioColourProfiles");
     std::set<QString> known;
     if (hooks.colourProfiles) {
         for (const QJsonObject& profile : hooks.colourProfiles()) {
             known.insert(profile.value("name").toString());
         }
     }
-    for (int i = 0; i < size; ++i) {
-        store.setArrayIndex(i);
+    readSettingsArray(store, "ocioColourProfiles", [&](QSettings& element) {
         const QJsonDocument document =
-            QJsonDocument::fromJson(store.value("ocioColourProfile").toString().toUtf8());
+            QJsonDocument::fromJson(element.value("ocioColourProfile").toString().toUtf8());
         if (!document.isObject()) {
-            continue;
+            return;
         }
         const QString profileName = document.object().value("name").toString();
         // A site-wide profile that the user already has is not added a second time.
         if (global && known.count(profileName)) {
-            continue;
+            return;
         }
         hooks.addColourProfile(document.object());
         known.insert(profileName);
         if (global) {
             _p->globalColourProfiles.insert(profileName);
         }
-    }
-    store.endArray();
+    });
 
     readAccounts(store, global);
 
     const auto readList = [&store, global](const char* array, const char* key,
                                            std::vector<std::string>* list,
                                            std::set<std::string>& fromGlobal, auto add) {
-        const int count = store.beginReadArray(array);
-        for (int i = 0; i < count; ++i) {
-            store.setArrayIndex(i);
-            const std::string entry = store.value(key).toString().toStdString();
+        return readSettingsArray(store, array, [&](QSettings& element) {
+            const std::string entry = element.value(key).toString().toStdString();
             const bool had = list && std::find(list->begin(), list->end(), entry) != list->end();
             add(entry);
             if (global && !had) {
                 fromGlobal.insert(entry);
             }
-        }
-        store.endArray();
-        return count;
+        });
     };
     readList("locateDirectories", "locateDirectory", &locateDirectories,
              _p->globalLocateDirectories,

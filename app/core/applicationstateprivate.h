@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,6 +62,13 @@ bool askQuestion(const QString& title, const QString& text, const QString& accep
 //! Makes sure the file of a settings store exists with owner-only access before secrets are
 //! written into it, and keeps it so afterwards.
 void protectStoreFile(const QSettings& store);
+//! Reads the settings array `array` of `store`: `element` is called with the store at each
+//! element the file holds, in order of their indices. The array's "size" key only claims a
+//! count: elements past it are not read, and neither are elements it claims that have no keys
+//! in the file, so a file that lies about its sizes costs no more than what it holds. Returns
+//! the number of elements read.
+int readSettingsArray(QSettings& store, const QString& array,
+                      const std::function<void(QSettings&)>& element);
 //! Every QMenu below the main window's menu bar, at any depth, in the order Qt finds them.
 QList<QMenu*> mainWindowMenus();
 

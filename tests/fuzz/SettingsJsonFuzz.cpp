@@ -3,8 +3,13 @@
 // in the home folder (`Orvane::CheckOrvaneAppDirs`), the update check's reply (the slot its
 // request's end calls, with a reply of the fake transport), and a site-wide settings file
 // (`LoadGlobalPreferences`), once as any bytes and once as a well-formed file whose embedded
-// JSON values (the transfer accounts' and the colour profiles' records) are the input, and the
-// cache store's magic-link tokens (`LoadCachedMireloFiles`), whose JSON is the input. The
+// JSON values (the transfer accounts' and the colour profiles' records) are the input, the
+// cache store's magic-link tokens (`LoadCachedMireloFiles`), whose JSON is the input, and the
+// user's own settings file as any bytes (`LoadUserPreferences`). The settings files' list
+// sizes are claims: a file claiming two billion elements must read as fast as what it holds
+// (the driver counts a long input or a large process as a finding). The files live in a
+// memory file system where there is one: a settings store flushes what it writes to the disk,
+// and those waits had kept the target to a few thousand inputs a minute. The
 // first byte picks the entry point; the rest is the text. Boxes and the program's exit are
 // hooks answered here; the state is reset after every input.
 #include "app/core/applicationcontroller.h"
@@ -23,6 +28,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +73,23 @@ void globalSettings(const QString& path) {
     qunsetenv("KORVALA_GLOBAL_CONFIG");
 }
 
+//! Where the target's files go: a folder of this process in memory when the system has one
+//! (removed at exit), else the home folder. The user's settings stores go there too.
+QString filesFolder() {
+    static const QString folder = [] {
+        const QString inMemory = QString("/dev/shm/mirelo-fuzz-settings-%1").arg(getpid());
+        if (QDir("/dev/shm").exists() && QDir().mkpath(inMemory)) {
+            std::atexit([] {
+                QDir(QString("/dev/shm/mirelo-fuzz-settings-%1").arg(getpid())).removeRecursively();
+            });
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, inMemory + "/config");
+            return inMemory;
+        }
+        return QDir::homePath() + "/fuzz_settings";
+    }();
+    return folder;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
+        filesFolder();
     }
     if (0 == size) {
         return 0;
@@ -83,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetOcioController(); // the colour profiles' hooks, as the program has them
     const QByteArray text(reinterpret_cast<const char*>(data + 1),
                           static_cast<qsizetype>(size - 1));
-    const QString folder = QDir::homePath() + "/fuzz_settings";
-    const int kind = data[0] % 7;
+    const QString folder = filesFolder();
+    const int kind = data[0] % 8;
     switch (kind) {
         case 0: {
             OCIOProfile profile;
@@ -115,6 +140,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 store.endGroup();
             }
             GetApplicationState()->LoadCachedMireloFiles();
+            break;
+        }
+        case 7: {
+            // The user's own settings file, where the program reads it.
+            QString path;
+            {
+                QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo",
+                                "DuruvaDezira");
+                path = store.fileName();
+            }
+            writeFile(path, text);
+            GetApplicationState()->LoadUserPreferences();
+            QFile::remove(path);
             break;
         }
         default: {

@@ -494,3 +494,67 @@ TEST_F(PreferencesTest, StoredAccountsOfKindsNotBuiltYetSurviveLoadAndSave) {
     }
     store.endArray();
 }
+
+// A settings array's "size" only claims a count: the user's and the site-wide file read what
+// they hold, however much more they claim. Claims of 2,000,000,000 elements had start-up store
+// one record per claimed transfer account (gigabytes) and loop over each claimed profile for
+// a quarter of an hour; an element past the claimed size is not read, as before.
+TEST_F(PreferencesTest, ListSizesAreBoundedByWhatTheFileHolds) {
+    std::vector<QJsonObject> profiles;
+    std::vector<QString> mounts;
+    auto& hooks = GetApplicationHooks();
+    hooks.colourProfiles = [&] { return profiles; };
+    hooks.addColourProfile = [&](const QJsonObject& p) { profiles.push_back(p); };
+    hooks.addLocalMountPoint = [&](const QString& id, const QString&) { mounts.push_back(id); };
+    QDir().mkpath(configFolder());
+    const auto write = [](const QString& path, const QString& lists) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("[Main]\n" + lists).toUtf8());
+    };
+    const QString claims = "fileTransferAccounts\\size=2000000000\n"
+                           "ocioColourProfiles\\size=2000000000\n"
+                           "mireloLocalMountPoints\\size=2000000000\n"
+                           "locateDirectories\\size=2000000000\n"
+                           "recentFiles\\size=2000000000\n"
+                           "customMasks\\size=2000000000\n";
+    write(userStorePath(),
+          claims +
+              "fileTransferAccounts\\1\\fileTransferAccount=\"" +
+              QString(accountJson("Mine", "https")).replace("\"", "\\\"") + "\"\n" +
+              "fileTransferAccounts\\3\\fileTransferAccount=not json\n"
+              "ocioColourProfiles\\2\\ocioColourProfile=\"{\\\"name\\\": \\\"Grade\\\"}\"\n"
+              "mireloLocalMountPoints\\1\\storageId=VX-1\n"
+              "locateDirectories\\1\\locateDirectory=/media/a\n"
+              "locateDirectories\\7\\locateDirectory=/media/b\n"
+              "recentFiles\\01\\recentFile=/not/an/index.mvs\n");
+    const QString site = mirelo::apptest::testHome() + "/site.ini";
+    write(site, QString(claims).remove("recentFiles\\size=2000000000\n") +
+                    "ocioColourProfiles\\1\\ocioColourProfile=\"{\\\"name\\\": \\\"Show\\\"}\"\n"
+                    "recentFiles\\size=1\n"
+                    "recentFiles\\2\\recentFile=/past/the/size.mvs\n");
+    qputenv("KORVALA_GLOBAL_CONFIG", site.toUtf8());
+
+    ApplicationState* state = nextRun();
+    state->LoadPreferences();
+    std::vector<QString> names;
+    for (const auto& account : state->fileTransferAccounts) {
+        names.push_back(account->accountName);
+    }
+    EXPECT_EQ(std::vector<QString>{"Mine"}, names);
+    ASSERT_EQ(2U, profiles.size());
+    EXPECT_EQ("Grade", profiles[0].value("name").toString());
+    EXPECT_EQ("Show", profiles[1].value("name").toString());
+    EXPECT_EQ(std::vector<QString>{"VX-1"}, mounts);
+    EXPECT_EQ((std::vector<std::string>{"/media/a", "/media/b"}), state->locateDirectories);
+    EXPECT_TRUE(state->recentFiles.empty());
+
+    // Saved, the user's file holds what was read and the element that gave no account.
+    state->SavePreferences();
+    QSettings store(userStorePath(), QSettings::IniFormat);
+    store.beginGroup("Main");
+    EXPECT_EQ(2, store.beginReadArray("fileTransferAccounts"));
+    store.setArrayIndex(1);
+    EXPECT_EQ("not json", store.value("fileTransferAccount").toString());
+    store.endArray();
+}

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iostream>
 
 using namespace mirelo::processtest;
 
@@ -772,6 +773,77 @@ TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
         EXPECT_EQ(1, created(name)) << name.toStdString();
     }
     expectSigIntEndsWithMinusOne(player);
+}
+
+namespace {
+
+//! The peak resident memory of a running process in MB (its VmHWM), -1 when unknown.
+long long peakResidentMb(PlayerProcess& player) {
+    QFile status(QString("/proc/%1/status").arg(player.process().processId()));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        }
+    }
+    return -1;
+}
+
+//! Starts the program, waits for its window and for the release notes (its start-up done),
+//! and gives its peak memory then; the program is ended with SIGINT.
+long long startedPeakMb(const char* what) {
+    PlayerProcess player(QStringList{});
+    EXPECT_FALSE(startAndWaitForWindow(player).isEmpty()) << what << ": no window";
+    EXPECT_FALSE(player.waitForWindow("What's New", 30000).isEmpty())
+        << what << ": no release notes";
+    const long long peak = peakResidentMb(player);
+    expectSigIntEndsWithMinusOne(player);
+    return peak;
+}
+
+} // namespace
+
+// Settings files whose list sizes lie: the user's file claims two billion transfer accounts
+// and the site-wide one two billion colour profiles, each holding one. The start reads what
+// they hold: the window comes within the wait every start gets and the memory stays within
+// 300 MB of a plain start's (the claims once made start-up store a record per claimed account,
+// past 4 GB before any window, and loop over each claimed profile for a quarter of an hour).
+TEST_F(Process, SettingsFilesClaimingBillionsOfElementsStartAsQuicklyAsAPlainStart) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    const long long plain = startedPeakMb("a plain start");
+    ASSERT_GT(plain, 0);
+
+    emptyHome();
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    const QString userFile =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira").fileName();
+    write(userFile, "[Main]\n"
+                    "fileTransferAccounts\\size=2000000000\n"
+                    "fileTransferAccounts\\1\\fileTransferAccount=\"{\\\"accountName\\\": "
+                    "\\\"Studio\\\", \\\"scheme\\\": \\\"ftp\\\", \\\"host\\\": "
+                    "\\\"127.0.0.1\\\"}\"\n");
+    mirelo::test::TempDir site;
+    const QString siteFile = QString::fromStdString((site / "site.ini").string());
+    write(siteFile, "[Main]\n"
+                    "ocioColourProfiles\\size=2000000000\n"
+                    "ocioColourProfiles\\1\\ocioColourProfile=\"{\\\"name\\\": "
+                    "\\\"Show\\\"}\"\n");
+    qputenv("KORVALA_GLOBAL_CONFIG", siteFile.toUtf8());
+    const long long claimed = startedPeakMb("a start with the claims");
+    qunsetenv("KORVALA_GLOBAL_CONFIG");
+    EXPECT_GT(claimed, 0);
+    EXPECT_LT(claimed, plain + 300) << "a plain start peaked at " << plain << " MB";
+    std::cout << "peak memory at the window: a plain start " << plain << " MB, with the claims "
+              << claimed << " MB\n";
 }
 
 // A user whose settings hold an FTP and an S3 account from an earlier run: "Add From Server"
