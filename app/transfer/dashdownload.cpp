@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -20,6 +21,21 @@ qint64 dashNumber(const QXmlStreamReader& reader, const char* name, qint64 fallb
     bool ok = false;
     const qint64 value = attributes.value(QLatin1String(name)).toString().toLongLong(&ok);
     return ok ? value : 0;
+}
+
+//! `a + b`, or nothing when the sum is past what 64 bits hold.
+std::optional<qint64> checkedSum(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return std::nullopt;
+    }
+    return sum;
+}
+
+//! Why a manifest whose segment numbers or times run past 64 bits is refused: the requests
+//! would name wrapped values.
+QString dashOverflow(const char* what) {
+    return QStringLiteral("segment %1 past the 64-bit range").arg(QLatin1String(what));
 }
 
 QString dashText(const QXmlStreamReader& reader, const char* name) {
@@ -365,6 +381,10 @@ bool DashDownload::parseRange(const QString& text, qint64& start, qint64& length
     if (!okFirst || !okLast || last < first || first < 0) {
         return false;
     }
+    // first >= 0 and last >= first: only the one past the end can overflow.
+    if (last - first == std::numeric_limits<qint64>::max()) {
+        return false;
+    }
     start = first;
     length = last - first + 1;
     return true;
@@ -458,8 +478,10 @@ bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& 
         const qint64 end = wideEnd > std::numeric_limits<qint64>::max()
                                ? std::numeric_limits<qint64>::max()
                                : static_cast<qint64>(wideEnd);
-        qint64 number = tmpl.startNumber;
-        qint64 time = tmpl.presentationTimeOffset;
+        // The next segment's number and time; either is unset once a step past the last one
+        // went beyond 64 bits, which only matters if a segment then uses it.
+        std::optional<qint64> number = tmpl.startNumber;
+        std::optional<qint64> time = tmpl.presentationTimeOffset;
         for (const SegTemplate::S& s : tmpl.timeline) {
             if (s.t >= 0) {
                 time = s.t;
@@ -467,21 +489,27 @@ bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& 
             qint64 count = 1;
             if (s.r >= 0) {
                 count = s.r < std::numeric_limits<qint64>::max() ? s.r + 1 : s.r;
-            } else if (totalMs > 0 && s.d > 0 && time < end) {
-                count = (end - time) / s.d + ((end - time) % s.d != 0 ? 1 : 0);
+            } else if (totalMs > 0 && s.d > 0 && time && *time < end) {
+                const __int128 left = static_cast<__int128>(end) - *time;
+                const __int128 wanted = left / s.d + (left % s.d != 0 ? 1 : 0);
+                count = wanted > kMaxSegments ? kMaxSegments + 1 : static_cast<qint64>(wanted);
             }
             if (!roomFor(count)) {
                 error = refusal();
                 return false;
             }
             for (qint64 k = 0; k < count; ++k) {
+                if (!number || !time) {
+                    error = dashOverflow(!number ? "$Number$" : "$Time$");
+                    return false;
+                }
                 spec.url = resolveUrl(
-                    substituteTemplate(tmpl.media, rep.id, rep.bandwidth, number, time), base);
+                    substituteTemplate(tmpl.media, rep.id, rep.bandwidth, *number, *time), base);
                 if (!_add(spec, error)) {
                     return false;
                 }
-                ++number;
-                time += s.d;
+                number = checkedSum(*number, 1);
+                time = checkedSum(*time, s.d);
             }
         }
         return true;
@@ -504,10 +532,18 @@ bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& 
         return false;
     }
     for (qint64 i = 0; i < count; ++i) {
+        const std::optional<qint64> number = checkedSum(tmpl.startNumber, i);
+        qint64 offset = 0;
+        const std::optional<qint64> time =
+            __builtin_mul_overflow(i, tmpl.duration, &offset)
+                ? std::nullopt
+                : checkedSum(offset, tmpl.presentationTimeOffset);
+        if (!number || !time) {
+            error = dashOverflow(!number ? "$Number$" : "$Time$");
+            return false;
+        }
         spec.url =
-            resolveUrl(substituteTemplate(tmpl.media, rep.id, rep.bandwidth, tmpl.startNumber + i,
-                                          i * tmpl.duration + tmpl.presentationTimeOffset),
-                       base);
+            resolveUrl(substituteTemplate(tmpl.media, rep.id, rep.bandwidth, *number, *time), base);
         if (!_add(spec, error)) {
             return false;
         }

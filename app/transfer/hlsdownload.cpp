@@ -201,12 +201,15 @@ bool HlsDownload::parseMediaPlaylist(const QString& text, const QUrl& playlistUr
             spec.hasRange = true;
             spec.rangeStart = rangeStart;
             spec.rangeLength = rangeLength;
-            nextOffset = rangeStart + rangeLength;
         }
         pendingSegment = false;
         pendingRange = false;
         if (!add(spec)) {
             return false;
+        }
+        if (spec.hasRange) {
+            // The segment took the range: its end is a byte a file can have.
+            nextOffset = spec.rangeStart + spec.rangeLength;
         }
     }
     return true;

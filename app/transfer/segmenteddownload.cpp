@@ -156,6 +156,15 @@ bool SegmentedDownload::addSegment(const SegmentSpec& spec) {
     if (!roomFor(1) || !allowedTarget(spec.url)) {
         return false;
     }
+    // A range is asked for as its first and last byte: both must be bytes a file can have.
+    qint64 end = 0;
+    if (spec.hasRange && (spec.rangeStart < 0 || spec.rangeLength < 0 ||
+                          __builtin_add_overflow(spec.rangeStart, spec.rangeLength, &end))) {
+        _refusal = QStringLiteral("refused byte range of %1 bytes at %2")
+                       .arg(spec.rangeLength)
+                       .arg(spec.rangeStart);
+        return false;
+    }
     Segment segment;
     segment.spec = spec;
     _segments.push_back(std::move(segment));

@@ -242,6 +242,17 @@ TEST_F(StreamDownloadTest, HlsRefusals) {
          "refused http target http://h.test/a.ts of a manifest that came over https"},
         {"https://h.test/p.m3u8", "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=1\nqrc:/v.m3u8\n",
          "refused target qrc:/v.m3u8: only http and https are allowed"},
+        // Ranges whose end no file has: their sum went past 64 bits and the request asked
+        // for a wrapped, negative last byte.
+        {"http://h.test/p.m3u8",
+         "#EXTM3U\n#EXTINF:1,\n#EXT-X-BYTERANGE:9223372036854775000@1000\np.ts\n"
+         "#EXTINF:1,\n#EXT-X-BYTERANGE:1000\np.ts\n#EXT-X-ENDLIST\n",
+         "refused byte range of 9223372036854775000 bytes at 1000"},
+        {"http://h.test/p.m3u8", "#EXTM3U\n#EXTINF:1,\n#EXT-X-BYTERANGE:100@-5\np.ts\n#EXT-X-ENDLIST\n",
+         "refused byte range of 100 bytes at -5"},
+        {"http://h.test/p.m3u8",
+         "#EXTM3U\n#EXT-X-MAP:URI=\"i.mp4\",BYTERANGE=\"9223372036854775807@1\"\n",
+         "refused byte range of 9223372036854775807 bytes at 1"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body);
@@ -381,6 +392,25 @@ TEST_F(StreamDownloadTest, DashRefusals) {
          mpd(rep.arg("<SegmentTemplate media=\"$Number$\" "
                      "initialization=\"i\"/>")),
          "SegmentTemplate has neither @duration nor SegmentTimeline"},
+        // Numbers and times that run past 64 bits: the requests named wrapped values.
+        {"http://h.test/m.mpd",
+         mpd(rep.arg("<SegmentTemplate media=\"s-$Time$.m4s\" timescale=\"1000\">"
+                     "<SegmentTimeline><S t=\"9223372036854775000\" d=\"1000\" r=\"3\"/>"
+                     "</SegmentTimeline></SegmentTemplate>")),
+         "segment $Time$ past the 64-bit range"},
+        {"http://h.test/m.mpd",
+         mpd(rep.arg("<SegmentTemplate media=\"s-$Time$.m4s\" timescale=\"1000\" "
+                     "presentationTimeOffset=\"-9223372036854775808\"><SegmentTimeline>"
+                     "<S d=\"2000\" r=\"-1\"/></SegmentTimeline></SegmentTemplate>")),
+         "manifest describes more than 100000 segments"},
+        {"http://h.test/m.mpd",
+         mpd(rep.arg("<SegmentTemplate media=\"s-$Time$.m4s\" timescale=\"9223372036854775807\" "
+                     "duration=\"4611686018427387904\"/>")),
+         "segment $Time$ past the 64-bit range"},
+        {"http://h.test/m.mpd",
+         mpd(rep.arg("<SegmentTemplate media=\"s-$Number$.m4s\" timescale=\"1\" duration=\"1\" "
+                     "startNumber=\"9223372036854775800\"/>")),
+         "segment $Number$ past the 64-bit range"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.body.toStdString());
@@ -419,7 +449,8 @@ TEST_F(StreamDownloadTest, DashTextHelpers) {
     EXPECT_TRUE(DashDownload::parseRange("500-999", start, length));
     EXPECT_EQ(500, start);
     EXPECT_EQ(500, length);
-    for (const char* bad : {"-5", "5-", "9-3"}) {
+    // The last: a range of every byte 64 bits count has a length past them.
+    for (const char* bad : {"-5", "5-", "9-3", "0-9223372036854775807"}) {
         EXPECT_FALSE(DashDownload::parseRange(bad, start, length)) << bad;
     }
 }
