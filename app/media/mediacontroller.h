@@ -204,8 +204,12 @@ public:
     // Timelines of sequences and sub-clips.
     ClipPair GetOTIOClipForDiskMovie(unsigned int item, int index);
     ClipPair GetOTIOClipForMemoryMovie(unsigned int item, int index, int inHandle, int outHandle);
+    //! The most members a sequence's timeline is written for: a timeline costs memory and
+    //! file size for each member, far past any edit's count of shots.
+    static constexpr std::size_t kMaxSequenceMembers = 20000;
     //! Writes a timeline of the items' files as "mirelo-media-*.otio" in the run's temporary
-    //! folder; the path, or empty on failure. `usedItems` gets the items that gave a video clip.
+    //! folder; the path, or empty on failure (also for more than `kMaxSequenceMembers` items,
+    //! which the engine log names). `usedItems` gets the items that gave a video clip.
     QString CreateOTIOFile(std::vector<unsigned int> items, std::vector<unsigned int>& usedItems);
     opentimelineio::Timeline* CreateOTIOSubclipMemory(unsigned int item);
     opentimelineio::Timeline* CreateOTIOMemory(unsigned int item,

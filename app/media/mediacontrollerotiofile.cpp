@@ -4,6 +4,7 @@
 #include "app/core/stringutilities.h"
 #include "app/media/mediacontrollertimeline.h"
 #include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 
 #include <engine/otio/OTIOErrorStatus.h>
@@ -17,6 +18,16 @@ QString MediaController::CreateOTIOFile(std::vector<unsigned int> items,
                                         std::vector<unsigned int>& usedItems) {
     using namespace mediatimeline;
     PlaylistController* playlist = GetPlaylistController();
+    if (items.size() > kMaxSequenceMembers) {
+        if (auto context = GetVlrController()->GetContext()) {
+            context->log("Mirelo Player",
+                         "A sequence of " + std::to_string(items.size()) +
+                             " members is not written: a sequence holds at most " +
+                             std::to_string(kMaxSequenceMembers),
+                         vl::log::Type::Error);
+        }
+        return QString();
+    }
     // A member's rate comes with its thumbnail; one not made yet (a movie a session has just
     // added, or one never shown) is made now, or its clip would have no rate.
     for (const unsigned int item : items) {
@@ -50,7 +61,9 @@ QString MediaController::CreateOTIOFile(std::vector<unsigned int> items,
     const QString path = GetApplicationController()->GetKorvalaTempPath() + "/mirelo-media-" +
                          QString::fromStdString(StringUtilities::GetRandomString(16)) + ".otio";
     otio::ErrorStatus error;
-    if (!timeline->to_json_file(path.toStdString(), &error, nullptr, 4)) {
+    // Compact: the program reads it back, and indentation alone was most of a long
+    // sequence's file.
+    if (!timeline->to_json_file(path.toStdString(), &error, nullptr, -1)) {
         qDebug() << QString::fromStdString(error.full_description);
         return QString();
     }

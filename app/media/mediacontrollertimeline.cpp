@@ -35,8 +35,13 @@ ClipFacts factsOf(const Movie& movie, bool roundRate) {
     return out;
 }
 
+double clipFrames(const ClipFacts& facts) {
+    return static_cast<double>(facts.totalFrames) - static_cast<double>(facts.inHandle) -
+           static_cast<double>(facts.outHandle);
+}
+
 TimeRange videoRange(const ClipFacts& f) {
-    const double duration = f.totalFrames - f.inHandle - f.outHandle;
+    const double duration = clipFrames(f);
     RationalTime start;
     if (f.startRate > f.rate) {
         start = RationalTime(f.inHandle * f.startRate / f.rate + f.startValue, f.startRate);
@@ -57,7 +62,7 @@ RationalTime playedLength(const std::vector<ClipFacts>& members) {
 }
 
 TimeRange audioRange(const ClipFacts& f) {
-    const double duration = f.totalFrames - f.inHandle - f.outHandle;
+    const double duration = clipFrames(f);
     const double a = f.audioRate;
     return TimeRange(RationalTime(f.inHandle / f.rate * a + f.startValue / f.startRate * a, a),
                      RationalTime(duration / f.rate * a, a));
@@ -114,7 +119,7 @@ MediaController::ClipPair MediaController::GetOTIOClipForDiskMovie(unsigned int 
         return out;
     }
     const ClipFacts facts = factsOf(*movie, true);
-    const double duration = facts.totalFrames - facts.inHandle - facts.outHandle;
+    const double duration = clipFrames(facts);
     if (isImageSequence(movie->filePath)) {
         const vl::file::Path path = sequencePath(movie->filePath);
         auto* reference = new otio::ImageSequenceReference(

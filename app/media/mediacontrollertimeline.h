@@ -31,6 +31,9 @@ struct ClipFacts {
     double audioRate = 0.0;
 };
 
+//! The frames a clip of the item shows: the total less both handles, computed wide.
+double clipFrames(const ClipFacts& facts);
+
 //! The facts of an item; with `roundRate` the rate is rounded to three decimals.
 ClipFacts factsOf(const Movie& movie, bool roundRate);
 

@@ -49,6 +49,15 @@ bool IsLocalAssetId(const std::string& assetId);
 //! user set on it, what the services know of it, its transfer and encryption state, its
 //! pictures and subtitles. Owned by the playlist controller; every access happens under
 //! PlaylistController::Lock().
+//! The largest frame count or handle an item takes from a file or a peer: within it, a clip's
+//! frames (total less both handles) and a handle added to a start frame stay in range.
+constexpr int kMaxItemFrames = 1 << 29;
+
+//! `value` as a handle of an item: 0 to `kMaxItemFrames`.
+constexpr int boundedHandle(long long value) {
+    return value < 0 ? 0 : value > kMaxItemFrames ? kMaxItemFrames : static_cast<int>(value);
+}
+
 class Movie {
 public:
     Movie();

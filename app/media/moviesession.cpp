@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace {
 
 std::string readString(QJsonObject const& object, const char* key,
@@ -193,12 +195,14 @@ void Movie::saveSessionRead(QJsonObject const& object) {
     flopped = object.value("flopped").toBool(false);
     inPoint = object.value("inPoint").toInt(-1);
     outPoint = object.value("outPoint").toInt(-1);
-    inHandle = object.value("inHandle").toInt(0);
-    outHandle = object.value("outHandle").toInt(0);
+    // A file's handles and frame count are held to what a timeline of the item can take.
+    inHandle = boundedHandle(object.value("inHandle").toInteger(0));
+    outHandle = boundedHandle(object.value("outHandle").toInteger(0));
     audioOffset = object.value("audioOffset").toDouble(0.0);
     tracingOpacity = object.value("tracingOpacity").toInt(0);
     layer = object.value("layer").toInt(0);
-    totalNumberFrames = object.value("totalNumberFrames").toInt(-1);
+    totalNumberFrames = static_cast<int>(std::clamp<qint64>(
+        object.value("totalNumberFrames").toInteger(-1), -1, kMaxItemFrames));
     fps = static_cast<float>(object.value("fps").toDouble(0.0));
     audioOnly = object.value("audioOnly").toBool(false);
     groupUUID = readString(object, "groupUUID", groupUUID);

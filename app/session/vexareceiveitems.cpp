@@ -243,10 +243,10 @@ bool Vexa::receiveAddSyncSeqObject(const JSONParseResult& m) {
             continue;
         }
         if (-1 != in) {
-            item->inHandle = std::max(in, 0);
+            item->inHandle = boundedHandle(in);
         }
         if (-1 != out) {
-            item->outHandle = std::max(out, 0);
+            item->outHandle = boundedHandle(out);
         }
         members.push_back(static_cast<unsigned int>(index));
     }
@@ -313,10 +313,10 @@ bool Vexa::receiveUpdateSyncSeqObject(const JSONParseResult& m) {
         Movie* item = index < 0 ? nullptr : playlist->GetMoviePtr(static_cast<unsigned int>(index));
         if ((-1 != in || -1 != out) && item) {
             if (-1 != in) {
-                item->inHandle = std::max(in, 0);
+                item->inHandle = boundedHandle(in);
             }
             if (-1 != out) {
-                item->outHandle = std::max(out, 0);
+                item->outHandle = boundedHandle(out);
             }
         }
         if (-1 != index) {

@@ -81,6 +81,15 @@ TEST_F(SequenceTimelines, OtioFileOfASequenceLoadsAndMapsFramesToItsMembers) {
     EXPECT_TRUE(path.endsWith(".otio"));
     EXPECT_EQ((std::vector<unsigned int>{a->id, b->id}), used);
 
+    // Written compact: indentation had been most of a long sequence's file (470 MB for
+    // 200,000 members).
+    {
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        EXPECT_FALSE(text.contains("\n ")) << text.left(200).toStdString();
+    }
+
     // The engine's own loader reads it: two clips on the video track, 44 + 24 frames.
     auto timeline = vl::timeline::Timeline::create(path.toStdString(), context);
     auto otioTimeline = timeline->getTimeline();
@@ -113,9 +122,15 @@ TEST_F(SequenceTimelines, OtioFileOfASequenceLoadsAndMapsFramesToItsMembers) {
     EXPECT_EQ(11, frame);
     EXPECT_EQ(10, controller->SourceMovieAndFrameToSeqeunceFrame(a->id, 11));
 
-    // Nothing to write for an empty list.
+    // Nothing to write for an empty list, nor for more members than a sequence can have.
     used.clear();
     EXPECT_TRUE(controller->CreateOTIOFile({}, used).isEmpty());
+    EXPECT_TRUE(controller
+                    ->CreateOTIOFile(std::vector<unsigned int>(
+                                         MediaController::kMaxSequenceMembers + 1, a->id),
+                                     used)
+                    .isEmpty());
+    EXPECT_TRUE(used.empty());
 }
 
 TEST_F(SequenceTimelines, EncryptedMovieIsReadFromMemory) {

@@ -287,6 +287,32 @@ TEST_F(MovieSession, MissingKeysReadAsTheirDefaults) {
     EXPECT_EQ(0, movie.timecodeOffset.hours);
 }
 
+// A file's frame count and handles are held to what a timeline of the item can take apart:
+// handles at the int limits made the clip's frames (total less both handles) overflow.
+TEST_F(MovieSession, FrameCountsAndHandlesAreHeldToWhatATimelineTakes) {
+    const struct {
+        QJsonValue total;
+        QJsonValue in;
+        QJsonValue out;
+        int wantTotal;
+        int wantIn;
+        int wantOut;
+    } rows[] = {
+        {2147483647, -2147483647, 2147483647, kMaxItemFrames, 0, kMaxItemFrames},
+        {-2147483648.0, 2147483647, -1, -1, kMaxItemFrames, 0},
+        {1e300, 1e18, "text", -1, kMaxItemFrames, 0},
+        {4800, 12, 24, 4800, 12, 24},
+    };
+    for (const auto& row : rows) {
+        Movie movie(1, "/x.mov");
+        movie.saveSessionRead(
+            QJsonObject{{"totalNumberFrames", row.total}, {"inHandle", row.in}, {"outHandle", row.out}});
+        EXPECT_EQ(row.wantTotal, movie.totalNumberFrames);
+        EXPECT_EQ(row.wantIn, movie.inHandle);
+        EXPECT_EQ(row.wantOut, movie.outHandle);
+    }
+}
+
 TEST_F(MovieSession, SourcesAreKeptWithoutCredentialsOrQuery) {
     // A local item that is not located here keeps its source path.
     Movie local(1, "/projects/show/shot.mov");
