@@ -14,6 +14,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/playlist/group.h"
@@ -273,6 +274,27 @@ bool alreadyHeld(const QJsonObject& entry, const HeldIndex& held, Loaded& loaded
 bool isSequenceEntry(const QJsonObject& entry) {
     return -1 != number(entry, "shotgunSequenceId") ||
            !entry.value(QLatin1String("sequenceMembersHashes")).toArray().isEmpty();
+}
+
+//! A sequence of more members than a sequence may have is not loaded, and the user is told
+//! why it is missing (its timeline alone would take memory and disk for every member).
+bool refusedAsTooLong(const QJsonObject& entry) {
+    const qsizetype members = entry.value(QLatin1String("sequenceMembersHashes")).toArray().size();
+    if (members <= static_cast<qsizetype>(MediaController::kMaxSequenceMembers)) {
+        return false;
+    }
+    QString title = QObject::tr("Load Session");
+    QString message =
+        QObject::tr("The sequence '%1' has %2 members, more than the %3 a sequence can have: it "
+                    "was not loaded.")
+            .arg(entry.value(QLatin1String("name")).toString())
+            .arg(members)
+            .arg(MediaController::kMaxSequenceMembers);
+    if (auto context = GetVlrController()->GetContext()) {
+        context->log("Mirelo Player", message.toStdString(), vl::log::Type::Error);
+    }
+    MessageBoxes::SingleButtonMessageBox(title, message, false);
+    return true;
 }
 
 bool isFlowEntry(const QJsonObject& entry) {
@@ -605,8 +627,9 @@ bool SessionLoad::Step(int sliceMs) {
     slice.start();
     while (d->next < Entries()) {
         QJsonObject entry = d->entries.at(d->next++).toObject();
-        if (!alreadyHeld(entry, *d->held, d->loaded)) {
-            const bool sequence = isSequenceEntry(entry);
+        const bool sequence = isSequenceEntry(entry);
+        // A refused sequence is left out whole: its reason was shown.
+        if (!(sequence && refusedAsTooLong(entry)) && !alreadyHeld(entry, *d->held, d->loaded)) {
             Movie* added = nullptr;
             if (d->inSession && sequence) {
                 addSequenceInSession(entry);

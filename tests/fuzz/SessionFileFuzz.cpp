@@ -1,6 +1,9 @@
 // Session documents from outside: any bytes through the session-file reader, into a small
-// playlist with a group. None of them may crash, hang or read past what arrived.
+// playlist with a group. None of them may crash, hang or read past what arrived. The process
+// is set up once: the application, boxes answered at once, and a closed local proxy for every
+// request an item starts (a download of an item's account waited seconds on name lookups).
 #include "app/annotations/displaystore.h"
+#include "app/core/applicationhooks.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
@@ -8,6 +11,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QNetworkProxy>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
     }
+    // The reader's boxes (a duplicate, a sequence too long) would wait for a click.
+    GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
     makePlaylist();
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // Read alone, and again inside a session, where items go through the session instead.

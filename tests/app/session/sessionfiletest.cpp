@@ -1,5 +1,6 @@
 // Session files: the document written from the playlist and read back into it, the file saved
 // and opened, and the auto-save names.
+#include "app/core/applicationcontroller.h"
 #include "app/core/filehash.h"
 #include "app/annotations/displaystore.h"
 #include "app/core/filetransferaccount.h"
@@ -7,10 +8,12 @@
 #include "app/session/sessionload.h"
 #include "app/transfer/downloadcontroller.h"
 #include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/session/boxrecorder.h"
 #include "tests/app/session/vexasentrecorder.h"
 #include "tests/fakes/httpstestserver.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -225,6 +228,32 @@ TEST_F(SessionFile, LoadingAddsOnlyWhatThePlaylistLacks) {
 
     EXPECT_FALSE(controller()->LoadSessionFromText("not json {"));
     EXPECT_EQ(4U, playlist->GetPlaylistOrder().size());
+}
+
+// A sequence of more members than a sequence can have is not loaded and the user is told why:
+// 200,000 members (12 MB of file) took a gigabyte of memory and wrote a 470 MB timeline.
+TEST_F(SessionFile, ASequenceOfMoreMembersThanASequenceCanHaveIsRefusedWithItsReason) {
+    BoxRecorder boxes;
+    PlaylistController* playlist = GetPlaylistController();
+    const std::string pdf = writeFile("shot.pdf", 1);
+    const std::string hash = shortHashOf(pdf);
+    QJsonArray members;
+    for (std::size_t i = 0; i <= MediaController::kMaxSequenceMembers; ++i) {
+        members.append(QString::fromStdString(hash));
+    }
+    QJsonObject cut;
+    cut["name"] = "Long cut";
+    cut["sequenceMembersHashes"] = members;
+    ASSERT_TRUE(controller()->LoadSessionFromText(documentWith({entry("Shot", pdf, hash), cut})));
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(1U, order.size());
+    EXPECT_EQ("Shot", playlist->GetMovie(order[0])->name);
+    EXPECT_EQ(std::vector<std::string>{"Load Session / The sequence 'Long cut' has 20001 members, "
+                                       "more than the 20000 a sequence can have: it was not "
+                                       "loaded."},
+              boxes.shown);
+    const QDir temp(GetApplicationController()->GetKorvalaTempPath());
+    EXPECT_TRUE(temp.entryList({"mirelo-media-*.otio"}, QDir::Files).isEmpty());
 }
 
 TEST_F(SessionFile, GroupsMergeByNameAndTheAllFilesGroupIsNotTaken) {
