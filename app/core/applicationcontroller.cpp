@@ -6,6 +6,7 @@
 #include "app/core/platform.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
 #include <QMouseEvent>
@@ -49,6 +50,34 @@ ApplicationController::~ApplicationController() {
 namespace {
 
 const char* const tempFolderMark = "rovevuvad";
+// The lock a run holds in its temporary folder.
+const char* const tempFolderLock = ".run.lock";
+
+//! Takes this run's lock in its temporary folder.
+std::unique_ptr<QLockFile> lockTempFolder(const QString& folder) {
+    auto lock = std::make_unique<QLockFile>(folder + "/" + tempFolderLock);
+    lock->setStaleLockTime(0);
+    lock->tryLock(0);
+    return lock;
+}
+
+//! Whether the run that made a temporary folder has ended.
+bool runHasEnded(const QString& folder) {
+    const QString path = folder + "/" + tempFolderLock;
+    if (!QFileInfo::exists(path)) {
+        // A folder made a moment ago takes its lock at once; one without a lock for an hour
+        // is of an ended run (or of a build that took none).
+        return QFileInfo(folder).lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
+    }
+    // Stale only when its process is gone, never by age: runs last days.
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        return false;
+    }
+    lock.unlock();
+    return true;
+}
 
 bool isOwnRealFolder(const QString& path) {
     struct stat st = {};
@@ -178,12 +207,14 @@ void ApplicationController::CheckAndMakeTempFolder() {
         // Gone since: make it again, but only as a new folder of our own.
         const QByteArray p = QFile::encodeName(_tempPath);
         if (0 == ::mkdir(p.constData(), 0700) || isOwnRealFolder(_tempPath)) {
+            _tempLock = lockTempFolder(_tempPath);
             return;
         }
     }
     QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/" + tempFolderMark + "XXXXXX");
     if (::mkdtemp(pattern.data())) {
         _tempPath = QFile::decodeName(pattern);
+        _tempLock = lockTempFolder(_tempPath);
     } else if (_tempPath.isEmpty()) {
         // Callers fail on their own file operations.
         _tempPath = QFile::decodeName(pattern);
@@ -206,12 +237,13 @@ bool ApplicationController::FilePathContainsKorvalaTempPath(const QString& file)
 }
 
 void ApplicationController::RemoveKorvalaTempFolder() {
+    _tempLock.reset();
     if (!_tempPath.isEmpty() && isOwnRealFolder(_tempPath)) {
         QDir(_tempPath).removeRecursively();
     }
 }
 
-int ApplicationController::PurgeKorvalaTempFolders() {
+int ApplicationController::PurgeKorvalaTempFolders(bool endedRunsOnly) {
     int removed = 0;
     const QDir temp(QDir::tempPath());
     const QStringList names =
@@ -225,7 +257,8 @@ int ApplicationController::PurgeKorvalaTempFolders() {
             continue;
         }
         // lstat: a link is never followed, whatever it points to.
-        if (isOwnRealFolder(path) && QDir(path).removeRecursively()) {
+        if (isOwnRealFolder(path) && (!endedRunsOnly || runHasEnded(path)) &&
+            QDir(path).removeRecursively()) {
             ++removed;
         }
     }

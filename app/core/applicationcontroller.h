@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -65,9 +66,11 @@ public:
     void RemoveKorvalaTempFolder();
     //! Removes the temporary folders of earlier runs: entries of the system temporary folder
     //! whose names contain "rovevuvad" and that are real folders of this user (links and
-    //! other users' folders are left alone), this run's own folder excepted. Returns how many
-    //! were removed.
-    int PurgeKorvalaTempFolders();
+    //! other users' folders are left alone), this run's own folder excepted. With
+    //! `endedRunsOnly` (at start-up) only folders whose run has ended, however it ended: the
+    //! run's lock in its folder is free (the process that held it is gone), or the folder has
+    //! no lock and has not changed for an hour. Returns how many were removed.
+    int PurgeKorvalaTempFolders(bool endedRunsOnly = false);
 
     //! Whether the local user may control playback now; a refused guest is warned on screen
     //! (onScreen or full screen) or in a box, until the warnings are turned off.
@@ -163,6 +166,9 @@ private:
 
     bool _warnWhenControlRefused = true;
     QString _tempPath;
+    //! Held in the run's temporary folder for the whole run: a later start that finds it free
+    //! knows the run has ended.
+    std::unique_ptr<QLockFile> _tempLock;
     QNetworkAccessManager* _network = nullptr;
     //! The menus connected to `onRunScript`.
     QList<QPointer<QMenu>> _scriptMenus;

@@ -221,6 +221,8 @@ MainWindow::MainWindow(QWidget* parent)
         // request: the update check, the analytics' first, then whatever the command line asks.
         FinishCertificateLoad();
         GetApplicationController()->checkForUpdatesAndValidVersion();
+        // What runs that ended without closing their window (killed, crashed) left behind.
+        GetApplicationController()->PurgeKorvalaTempFolders(true);
         GetMixPanelController()->initialize(MixPanelController::deploymentToken());
         if (window) {
             window->trace("update check and analytics");
