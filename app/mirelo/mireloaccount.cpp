@@ -13,6 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
+
 void Mirelo::setupCurrentUser() {
     queue("/API/users/v1/users/current/", 1, &Mirelo::setupCurrentUserResponse);
 }
@@ -103,10 +106,12 @@ void Mirelo::setupCurrentSystem() {
 
 namespace {
 
-//! An opacity of 0 to 1 as an alpha of 0 to 255, truncated.
+//! An opacity of 0 to 1 as an alpha of 0 to 255, truncated; the service's value is held to
+//! that range first.
 int alphaOf(const QJsonObject& options, const char* key) {
-    const float opacity = static_cast<float>(options.value(key).toDouble(0.7));
-    return static_cast<int>(opacity * 255.0F);
+    const double opacity = options.value(key).toDouble(0.7);
+    const double held = std::isnan(opacity) ? 0.7 : std::clamp(opacity, 0.0, 1.0);
+    return static_cast<int>(static_cast<float>(held) * 255.0F);
 }
 
 } // namespace

@@ -190,6 +190,21 @@ TEST_F(MireloBrowsing, SystemSettingsFillTheWatermark) {
     client->setupWaterMarkString();
     EXPECT_EQ("", mark.title);
 
+    // Opacities outside 0 to 1 are held to it before they become alphas: 1e10 times 255 is
+    // past what an int holds, and the conversion gave any value at all.
+    const struct {
+        const char* opacity;
+        int alpha;
+    } opacities[] = {{"1e10", 255}, {"-1e10", 0}, {"1.5", 255}, {"-0.25", 0}, {"0.5", 127}};
+    for (const auto& row : opacities) {
+        SCOPED_TRACE(row.opacity);
+        reply(&Mirelo::setupCurrentSystemResponse,
+              QString(R"({"watermark_options":{"text_opacity":%1,"shadow_opacity":%1}})")
+                  .arg(row.opacity));
+        EXPECT_EQ(row.alpha, mark.alpha);
+        EXPECT_EQ(row.alpha, mark.shadow);
+    }
+
     // Without options: off, every include flag on, both alphas 178, no custom text.
     reply(&Mirelo::setupCurrentSystemResponse, R"({"client_ip":"1.2.3.4"})");
     EXPECT_FALSE(mark.show);
