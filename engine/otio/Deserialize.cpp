@@ -506,10 +506,35 @@ bool countable(std::optional<T> const& value) {
     return !value || countable(*value);
 }
 
+//! Whether a time has a rate frames can be counted at: a finite number above zero. At a rate
+//! of zero every frame of the time is at infinity, and none can be read.
+bool rated(RationalTime const& time) {
+    return std::isfinite(time.rate()) && time.rate() > 0.0;
+}
+
+bool rated(TimeRange const& range) {
+    return rated(range.start_time()) && rated(range.duration());
+}
+
+template <typename T>
+bool rated(T const&) {
+    return true;
+}
+
+template <typename T>
+bool rated(std::optional<T> const& value) {
+    return !value || rated(*value);
+}
+
 } // namespace
 
 template <typename T>
 bool SerializableObject::Reader::_countable(std::string const& key, T const& value) {
+    if (!rated(value)) {
+        error(ErrorStatus::INVALID_TIME_RANGE, "The time of key \"" + key + "\" of " +
+                                                   _schema_name + " has no rate above zero");
+        return false;
+    }
     if (countable(value)) {
         return true;
     }

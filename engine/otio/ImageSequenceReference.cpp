@@ -140,6 +140,12 @@ bool ImageSequenceReference::read_from(Reader& reader) {
           reader.read("missing_frame_policy", &policy))) {
         return false;
     }
+    if (!(std::isfinite(_rate) && _rate > 0.0)) {
+        // At no rate above zero none of the sequence's frames has a time.
+        reader.error(ErrorStatus::INVALID_TIME_RANGE,
+                     "The key \"rate\" of ImageSequenceReference is not above zero");
+        return false;
+    }
     if (policy == "black") {
         _missing_frame_policy = MissingFramePolicy::black;
     } else if (policy == "hold") {

@@ -239,3 +239,51 @@ TEST(Timeline, RefusesTimesADoubleCannotCountFrameByFrame) {
         otio::SerializableObject::from_json_string(timeline("9007199254740000", "24"), &status));
     EXPECT_TRUE(read) << status.details;
 }
+
+// A time whose rate is not a number above zero has no frames: at a rate of 0 a clip naming a
+// real movie read as a black picture, its every frame at an infinite time. Such a file is
+// refused when read, naming the field, and so is an image sequence of no rate.
+TEST(Timeline, RefusesTimesWithoutARateAboveZero) {
+    auto timeline = [](const std::string& startRate, const std::string& durationRate) {
+        return R"({"OTIO_SCHEMA": "Timeline.1", "name": "t",
+            "tracks": {"OTIO_SCHEMA": "Stack.1", "children": [{"OTIO_SCHEMA": "Track.1",
+                "kind": "Video", "children": [{"OTIO_SCHEMA": "Clip.2", "name": "a",
+                "source_range": {"OTIO_SCHEMA": "TimeRange.1",
+                    "start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": )" +
+               startRate + R"(, "value": 0},
+                    "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": )" +
+               durationRate + R"(, "value": 24}}}]}]}})";
+    };
+    const struct {
+        const char* startRate;
+        const char* durationRate;
+    } refused[] = {{"0", "0"}, {"24", "0"}, {"0", "24"}, {"-24", "-24"}, {"-0", "24"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.startRate) + " " + c.durationRate);
+        otio::ErrorStatus status;
+        otio::SerializableObject::Retainer<> read(otio::SerializableObject::from_json_string(
+            timeline(c.startRate, c.durationRate), &status));
+        EXPECT_FALSE(read);
+        EXPECT_NE(std::string::npos, status.details.find("\"source_range\" of Clip"))
+            << status.details;
+        EXPECT_NE(std::string::npos, status.details.find("has no rate above zero"))
+            << status.details;
+    }
+    otio::ErrorStatus status;
+    otio::SerializableObject::Retainer<> read(
+        otio::SerializableObject::from_json_string(timeline("23.976", "0.5"), &status));
+    EXPECT_TRUE(read) << status.details;
+
+    for (const char* rate : {"0", "-1", "24"}) {
+        SCOPED_TRACE(rate);
+        otio::ErrorStatus sequenceStatus;
+        otio::SerializableObject::Retainer<> sequence(otio::SerializableObject::from_json_string(
+            std::string(R"({"OTIO_SCHEMA": "ImageSequenceReference.1",
+                "target_url_base": "/shots/", "name_prefix": "a.", "name_suffix": ".exr",
+                "start_frame": 1, "frame_step": 1, "frame_zero_padding": 4, "rate": )") +
+                rate + "}",
+            &sequenceStatus));
+        EXPECT_EQ(std::string("24") == rate, static_cast<bool>(sequence))
+            << sequenceStatus.details;
+    }
+}
