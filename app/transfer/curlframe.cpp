@@ -24,6 +24,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 namespace curlframe {
 
 void setCommonOptions(Handle* curl, long overallSeconds) {
@@ -322,7 +324,8 @@ void postTransferProgress(unsigned int movieId, quint64 now, quint64 total) {
         if (all <= 0) {
             return;
         }
-        const float percent = done / all * 100.0F;
+        // A server whose bytes outrun the size it announced gives more than the whole.
+        const float percent = std::clamp(done / all * 100.0F, 0.0F, 100.0F);
         PlaylistController* playlist = GetPlaylistController();
         {
             TransferPlaylistLock lock;

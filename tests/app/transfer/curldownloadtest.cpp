@@ -272,6 +272,24 @@ TEST_F(CurlDownloadTest, TheEndOfATransferClearsOnlyItsOwnDirection) {
     }
 }
 
+// libcurl's progress numbers are the server's: bytes past the size it announced made the
+// percentage run past what an int holds before it was converted.
+TEST_F(CurlDownloadTest, ProgressPastTheAnnouncedSizeIsAWholeTransfer) {
+    Movie* movie = remoteItem("past.mov", server.url("/media/shot.mov"));
+    const unsigned int id = movie->id;
+    const struct {
+        quint64 now;
+        quint64 total;
+        int percent;
+    } rows[] = {{250, 1000, 25}, {114349000000000000ULL, 1000, 100}, {1000, 1000, 100}};
+    for (const auto& row : rows) {
+        movie->transferProgress = -1;
+        curlframe::postTransferProgress(id, row.now, row.total);
+        ASSERT_TRUE(waitFor([&] { return movie->transferProgress != -1; }));
+        EXPECT_EQ(row.percent, movie->transferProgress) << row.now << " of " << row.total;
+    }
+}
+
 TEST_F(CurlDownloadTest, ARefusedLoginFollowsTheCredentialsAnswer) {
     struct Row {
         int answer;
