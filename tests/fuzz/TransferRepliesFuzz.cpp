@@ -6,11 +6,17 @@
 // answer); the download writes to a temporary file. Then the answers to the S3 multipart and
 // the GCS resumable uploads of a small file: the initiation's body (its "UploadId"), the
 // session's address, the "Range" of a chunk's answer, a part's "ETag" and the completion's body.
-// The first byte picks the entry point; for a listing the rest is every page's body (a page
-// that says it is truncated is followed: the first three follow-ups get the same body, later
-// ones a last, empty page); for a download the rest is the "Content-Range" value, a newline
-// and the body; for an upload, see `upload`.
+// The Azure block and the B2 native uploads (single and large file) take the same answers,
+// the B2 caller's questions (upload addresses, the large file's start and finish) answered as
+// the program answers them; and a multipart download whose first answer is a sound one takes
+// the input as the answer of each of its parts. The first byte picks the entry point; for a
+// listing the rest is every page's body (a page that says it is truncated is followed: the
+// first three follow-ups get the same body, later ones a last, empty page); for a download the
+// rest is the "Content-Range" value, a newline and the body (for the parts after a sound first
+// answer, a status line before them); for an upload, see `upload`.
 #include "app/transfer/alicloudfiletransferaccount.h"
+#include "app/transfer/azureblockuploader.h"
+#include "app/transfer/b2nativeuploader.h"
 #include "app/transfer/downloadengine.h"
 #include "app/transfer/gcsresumableuploader.h"
 #include "app/transfer/multipartdownload.h"
@@ -20,7 +26,9 @@
 #include "tests/fuzz/servedreplies.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstddef>
@@ -109,6 +117,45 @@ void download(const QByteArray& input, bool partial) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+//! A multipart download whose first answer is sound (a part of a 4 KB file at 1 KB parts):
+//! each later part is answered with the input's status (its first line), "Content-Range" (its
+//! second) and body (the rest).
+void downloadAfterFirstAnswer(const QByteArray& input) {
+    const QList<QByteArray> lines = input.split('\n');
+    fuzzing::Answer part;
+    part.status = lines.value(0).trimmed().toInt();
+    part.headers.append({"Content-Range", lines.value(1)});
+    part.body = input.mid(std::min(input.size(), lines.value(0).size() + lines.value(1).size() + 2));
+    fuzzing::ServingManager manager;
+    manager.answer = [&part](int n, const QNetworkRequest&) {
+        if (n > 0) {
+            return part;
+        }
+        fuzzing::Answer first;
+        first.status = 206;
+        first.headers.append({QByteArray("Content-Range"), QByteArray("bytes 0-1023/4096")});
+        first.body = QByteArray(1024, 'f');
+        return first;
+    };
+    MultipartDownload::Config config;
+    config.parallel = 3;
+    config.chunkSize = 1024;
+    config.maxRetries = 0;
+    config.backoffBaseMs = 0;
+    config.singleStreamThreshold = 16;
+    TemporaryFileDelegate delegate;
+    {
+        MultipartDownload engine(1, QUrl(QStringLiteral("https://files.test/a/clip.mov")), &manager,
+                                 &delegate, config);
+        engine.start();
+        fuzzing::deliverUntil([&delegate] { return delegate.ends > 0; }, 256);
+    }
+    if (delegate.ends > 1) {
+        std::abort();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 //! A cloud back end on the fake transport in place of its own manager.
 template <class Uploader>
 class FakeTransportUploader : public Uploader {
@@ -126,7 +173,8 @@ public:
 //! the status, its second the value of the "Location", "Range", "ETag" and
 //! "X-GUploader-UploadID" headers, the rest the body. An upload ends at most once.
 template <class Uploader>
-void upload(const QByteArray& input, const std::function<void(Uploader&)>& prepare) {
+void upload(const QByteArray& input, const std::function<void(Uploader&)>& prepare,
+            bool poolThreads = false) {
     const QList<QByteArray> lines = input.split('\n');
     fuzzing::Answer answer;
     answer.status = lines.value(0).trimmed().toInt();
@@ -154,13 +202,61 @@ void upload(const QByteArray& input, const std::function<void(Uploader&)>& prepa
         uploader.setChunkSize(256 * 1024);
         prepare(uploader);
         if (uploader.start()) {
-            fuzzing::deliverUntil([&ends] { return ends > 0; }, 64);
+            if (poolThreads) {
+                // Its sums come from a pool thread: events are delivered as they arrive, for
+                // a bounded time.
+                QElapsedTimer clock;
+                clock.start();
+                while (ends == 0 && clock.elapsed() < 2000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                }
+            } else {
+                fuzzing::deliverUntil([&ends] { return ends > 0; }, 64);
+            }
         }
     }
     if (ends > 1) {
         std::abort();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+//! The B2 caller's part: every question answered from the event loop as the program's B2
+//! account answers it.
+void answerB2(B2NativeUploader& b2, bool large) {
+    b2.setForceMode(large ? B2NativeUploader::ForceMulti : B2NativeUploader::ForceSingle);
+    // Its refetches of a refused address are bounded: they run at once.
+    b2.setRetryScheduler([](int, QObject* context, std::function<void()> retry) {
+        QTimer::singleShot(0, context, std::move(retry));
+    });
+    const auto later = [&b2](std::function<void()> step) {
+        QMetaObject::invokeMethod(&b2, std::move(step), Qt::QueuedConnection);
+    };
+    QObject::connect(&b2, &B2NativeUploader::b2StartNeeded, &b2,
+                     [&b2, later](const QString&, qint64, bool multi) {
+                         later([&b2, multi] {
+                             if (multi) {
+                                 b2.resumeWithMultiStart(QStringLiteral("F-1"));
+                             } else {
+                                 b2.resumeWithSingleUpload(QUrl("https://b2.test/upload/1"),
+                                                           QStringLiteral("T-1"),
+                                                           QStringLiteral("in/clip.mov"));
+                             }
+                         });
+                     });
+    QObject::connect(&b2, &B2NativeUploader::b2PartUploadUrlNeeded, &b2,
+                     [&b2, later](int part, const QString&) {
+                         later([&b2, part] {
+                             b2.providePartUploadUrl(part, QUrl("https://b2.test/part/1"),
+                                                     QStringLiteral("T-2"));
+                         });
+                     });
+    QObject::connect(&b2, &B2NativeUploader::b2FinishNeeded, &b2,
+                     [&b2, later](const QString&, const QStringList&) {
+                         later([&b2] { b2.confirmFinish(true, QString()); });
+                     });
+    QObject::connect(&b2, &B2NativeUploader::b2CancelNeeded, &b2,
+                     [&b2, later](const QString&) { later([&b2] { b2.confirmCancel(); }); });
 }
 
 } // namespace
@@ -178,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QByteArray input(reinterpret_cast<const char*>(data + 1),
                            static_cast<qsizetype>(size - 1));
-    switch (data[0] % 7) {
+    switch (data[0] % 11) {
         case 0:
             listFolder(std::make_shared<S3FileTransferAccount>(), input);
             break;
@@ -203,10 +299,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 gcs.setResumableUrl(QUrl("https://storage.test/b/clip.mov?X-Goog-Signature=ab"));
             });
             break;
-        default:
+        case 6:
             upload<GCSResumableUploader>(input, [](GCSResumableUploader& gcs) {
                 gcs.setResumableUrl(QUrl("https://storage.test/upload?upload_id=U1"));
             });
+            break;
+        case 7:
+            upload<AzureBlockUploader>(
+                input,
+                [](AzureBlockUploader& azure) {
+                    azure.setResumableUrl(
+                        QUrl("https://account.blob.test/media/clip.mov?sv=2023&sig=ab"));
+                },
+                true);
+            break;
+        case 8:
+            upload<B2NativeUploader>(input, [](B2NativeUploader& b2) { answerB2(b2, false); }, true);
+            break;
+        case 9:
+            upload<B2NativeUploader>(input, [](B2NativeUploader& b2) { answerB2(b2, true); }, true);
+            break;
+        default:
+            downloadAfterFirstAnswer(input);
             break;
     }
     return 0;
