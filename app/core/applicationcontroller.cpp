@@ -21,6 +21,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,29 +55,34 @@ const char* const tempFolderMark = "rovevuvad";
 // The lock a run holds in its temporary folder.
 const char* const tempFolderLock = ".run.lock";
 
-//! Takes this run's lock in its temporary folder.
-std::unique_ptr<QLockFile> lockTempFolder(const QString& folder) {
-    auto lock = std::make_unique<QLockFile>(folder + "/" + tempFolderLock);
-    lock->setStaleLockTime(0);
-    lock->tryLock(0);
-    return lock;
+//! Opens the lock file of a temporary folder and takes its lock without waiting: the open
+//! file, or -1 when it cannot be opened or another process holds the lock. Not handed to
+//! programs the run starts, which may outlive it.
+int takeFolderLock(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder + "/" + tempFolderLock);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        return -1;
+    }
+    if (0 != ::flock(fd, LOCK_EX | LOCK_NB)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-//! Whether the run that made a temporary folder has ended.
+//! Whether the run that made a temporary folder has ended: no process holds its lock. A
+//! folder without a lock file (made a moment ago, before its run took the lock, or by a build
+//! that took none) counts as ended once it has not changed for an hour.
 bool runHasEnded(const QString& folder) {
-    const QString path = folder + "/" + tempFolderLock;
-    if (!QFileInfo::exists(path)) {
-        // A folder made a moment ago takes its lock at once; one without a lock for an hour
-        // is of an ended run (or of a build that took none).
+    if (!QFileInfo::exists(folder + "/" + tempFolderLock)) {
         return QFileInfo(folder).lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
     }
-    // Stale only when its process is gone, never by age: runs last days.
-    QLockFile lock(path);
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
+    const int fd = takeFolderLock(folder);
+    if (fd < 0) {
         return false;
     }
-    lock.unlock();
+    ::close(fd);
     return true;
 }
 
@@ -207,14 +214,21 @@ void ApplicationController::CheckAndMakeTempFolder() {
         // Gone since: make it again, but only as a new folder of our own.
         const QByteArray p = QFile::encodeName(_tempPath);
         if (0 == ::mkdir(p.constData(), 0700) || isOwnRealFolder(_tempPath)) {
-            _tempLock = lockTempFolder(_tempPath);
+            // The lock of the folder that went goes with it.
+            if (_tempLock >= 0) {
+                ::close(_tempLock);
+            }
+            _tempLock = takeFolderLock(_tempPath);
             return;
         }
     }
     QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/" + tempFolderMark + "XXXXXX");
     if (::mkdtemp(pattern.data())) {
         _tempPath = QFile::decodeName(pattern);
-        _tempLock = lockTempFolder(_tempPath);
+        if (_tempLock >= 0) {
+            ::close(_tempLock);
+        }
+        _tempLock = takeFolderLock(_tempPath);
     } else if (_tempPath.isEmpty()) {
         // Callers fail on their own file operations.
         _tempPath = QFile::decodeName(pattern);
@@ -237,7 +251,10 @@ bool ApplicationController::FilePathContainsKorvalaTempPath(const QString& file)
 }
 
 void ApplicationController::RemoveKorvalaTempFolder() {
-    _tempLock.reset();
+    if (_tempLock >= 0) {
+        ::close(_tempLock);
+        _tempLock = -1;
+    }
     if (!_tempPath.isEmpty() && isOwnRealFolder(_tempPath)) {
         QDir(_tempPath).removeRecursively();
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFileInfo>
-#include <QLockFile>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -166,9 +165,10 @@ private:
 
     bool _warnWhenControlRefused = true;
     QString _tempPath;
-    //! Held in the run's temporary folder for the whole run: a later start that finds it free
-    //! knows the run has ended.
-    std::unique_ptr<QLockFile> _tempLock;
+    //! The run's lock on a file in its temporary folder, held for the whole run (the system
+    //! lets go of it however the run ends): a later start that can take it knows the run has
+    //! ended. -1 while none is held.
+    int _tempLock = -1;
     QNetworkAccessManager* _network = nullptr;
     //! The menus connected to `onRunScript`.
     QList<QPointer<QMenu>> _scriptMenus;

@@ -10,15 +10,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
-#include <QProcess>
-#include <QSysInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
 
 #include <fstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,36 +119,30 @@ TEST_F(ApplicationControllerTest, TemporaryFolderIsPrivateAndFixedForTheRun) {
 }
 
 // At start-up only the folders of runs that have ended go, however they ended: a killed or
-// crashed run leaves its folder (and a sequence's timeline in it) with a lock no process
-// holds; a running one's lock is held, and a folder without a lock is taken as an ended run's
-// only once it has not changed for an hour.
+// crashed run leaves its folder (and a sequence's timeline in it) with a lock file whose lock
+// the system let go of; a running one's lock is held, and a folder without a lock file is taken
+// as an ended run's only once it has not changed for an hour.
 TEST_F(ApplicationControllerTest, StartUpPurgeTakesOnlyTheFoldersOfEndedRuns) {
     const QString temp = QDir::tempPath();
     ApplicationController* controller = GetApplicationController();
     const QString own = controller->GetKorvalaTempPath();
     EXPECT_TRUE(QFileInfo::exists(own + "/.run.lock"));
-    for (const char* name : {"rovevuvadEnded1", "rovevuvadLive01", "rovevuvadFresh1", "rovevuvadStale1"}) {
+    for (const char* name :
+         {"rovevuvadEnded1", "rovevuvadLive01", "rovevuvadFresh1", "rovevuvadStale1"}) {
         QDir(temp + "/" + name).removeRecursively();
         QDir().mkpath(temp + "/" + name);
         std::ofstream((temp + "/" + name + "/mirelo-media-x.otio").toStdString()) << "{}";
     }
-    // A run that ended without closing: its lock names a process that is gone.
-    QProcess ended;
-    ended.start("true", {});
-    ASSERT_TRUE(ended.waitForStarted(30000));
-    const qint64 endedPid = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished(30000));
-    {
-        QFile lock(temp + "/rovevuvadEnded1/.run.lock");
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(endedPid) + "\n" +
-                   QCoreApplication::applicationName().toUtf8() + "\n" +
-                   QSysInfo::machineHostName().toUtf8() + "\n");
-    }
-    QLockFile live(temp + "/rovevuvadLive01/.run.lock");
-    ASSERT_TRUE(live.tryLock(0));
+    // A run that ended without closing left its lock file, which no process holds; a running
+    // one holds its lock.
+    std::ofstream((temp + "/rovevuvadEnded1/.run.lock").toStdString()) << "";
+    const QByteArray liveLock = QFile::encodeName(temp + "/rovevuvadLive01/.run.lock");
+    const int live = ::open(liveLock.constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_LE(0, live);
+    ASSERT_EQ(0, ::flock(live, LOCK_EX | LOCK_NB));
     const QByteArray stale = QFile::encodeName(temp + "/rovevuvadStale1");
-    const struct timeval twoHoursAgo[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+    const struct timeval twoHoursAgo[2] = {{::time(nullptr) - 7200, 0},
+                                           {::time(nullptr) - 7200, 0}};
     ASSERT_EQ(0, ::utimes(stale.constData(), twoHoursAgo));
 
     EXPECT_EQ(2, controller->PurgeKorvalaTempFolders(true));
@@ -161,7 +155,7 @@ TEST_F(ApplicationControllerTest, StartUpPurgeTakesOnlyTheFoldersOfEndedRuns) {
     // The menu's purge takes every other folder, running or not.
     EXPECT_EQ(2, controller->PurgeKorvalaTempFolders());
     EXPECT_TRUE(QFileInfo(own).isDir());
-    live.unlock();
+    ::close(live);
 }
 
 TEST_F(ApplicationControllerTest, PurgeLeavesLinksAndTheirTargetsAlone) {
