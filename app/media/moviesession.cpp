@@ -201,8 +201,8 @@ void Movie::saveSessionRead(QJsonObject const& object) {
     audioOffset = object.value("audioOffset").toDouble(0.0);
     tracingOpacity = object.value("tracingOpacity").toInt(0);
     layer = object.value("layer").toInt(0);
-    totalNumberFrames = static_cast<int>(std::clamp<qint64>(
-        object.value("totalNumberFrames").toInteger(-1), -1, kMaxItemFrames));
+    totalNumberFrames = static_cast<int>(
+        std::clamp<qint64>(object.value("totalNumberFrames").toInteger(-1), -1, kMaxItemFrames));
     fps = static_cast<float>(object.value("fps").toDouble(0.0));
     audioOnly = object.value("audioOnly").toBool(false);
     groupUUID = readString(object, "groupUUID", groupUUID);

@@ -534,10 +534,9 @@ bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& 
     for (qint64 i = 0; i < count; ++i) {
         const std::optional<qint64> number = checkedSum(tmpl.startNumber, i);
         qint64 offset = 0;
-        const std::optional<qint64> time =
-            __builtin_mul_overflow(i, tmpl.duration, &offset)
-                ? std::nullopt
-                : checkedSum(offset, tmpl.presentationTimeOffset);
+        const std::optional<qint64> time = __builtin_mul_overflow(i, tmpl.duration, &offset)
+                                               ? std::nullopt
+                                               : checkedSum(offset, tmpl.presentationTimeOffset);
         if (!number || !time) {
             error = dashOverflow(!number ? "$Number$" : "$Time$");
             return false;

@@ -531,8 +531,8 @@ bool rated(std::optional<T> const& value) {
 template <typename T>
 bool SerializableObject::Reader::_countable(std::string const& key, T const& value) {
     if (!rated(value)) {
-        error(ErrorStatus::INVALID_TIME_RANGE, "The time of key \"" + key + "\" of " +
-                                                   _schema_name + " has no rate above zero");
+        error(ErrorStatus::INVALID_TIME_RANGE,
+              "The time of key \"" + key + "\" of " + _schema_name + " has no rate above zero");
         return false;
     }
     if (countable(value)) {

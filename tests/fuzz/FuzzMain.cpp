@@ -56,8 +56,8 @@ void watch() {
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const Clock::rep started = inputStarted.load();
-        if (started != 0 && Clock::now() - Clock::time_point(Clock::duration(started)) >
-                                inputTimeLimit) {
+        if (started != 0 &&
+            Clock::now() - Clock::time_point(Clock::duration(started)) > inputTimeLimit) {
             finding("an input ran for more than a minute");
         }
         if (residentMb() > residentLimitMb) {

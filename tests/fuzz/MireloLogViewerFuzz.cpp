@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto* list = viewer->findChild<QListWidget*>()) {
         for (int row = 0; row < std::min(list->count(), 4); ++row) {
             QMetaObject::invokeMethod(viewer, "on_listWidget_tasks_itemClicked",
-                                      Qt::DirectConnection, Q_ARG(QListWidgetItem*, list->item(row)));
+                                      Qt::DirectConnection,
+                                      Q_ARG(QListWidgetItem*, list->item(row)));
         }
     }
     QTreeWidget tree;

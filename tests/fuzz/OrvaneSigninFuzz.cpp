@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!lines.value(1).trimmed().isEmpty()) {
         answer.headers.append({lines.value(1).trimmed(), "1"});
     }
-    answer.body = input.mid(std::min(input.size(), lines.value(0).size() + lines.value(1).size() + 2));
+    answer.body =
+        input.mid(std::min(input.size(), lines.value(0).size() + lines.value(1).size() + 2));
     ApplicationState* state = GetApplicationState();
     state->orvaneUrl = "https://127.0.0.1:1";
     state->orvaneUser = "ann";

@@ -125,7 +125,8 @@ void downloadAfterFirstAnswer(const QByteArray& input) {
     fuzzing::Answer part;
     part.status = lines.value(0).trimmed().toInt();
     part.headers.append({"Content-Range", lines.value(1)});
-    part.body = input.mid(std::min(input.size(), lines.value(0).size() + lines.value(1).size() + 2));
+    part.body =
+        input.mid(std::min(input.size(), lines.value(0).size() + lines.value(1).size() + 2));
     fuzzing::ServingManager manager;
     manager.answer = [&part](int n, const QNetworkRequest&) {
         if (n > 0) {
@@ -314,10 +315,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 true);
             break;
         case 8:
-            upload<B2NativeUploader>(input, [](B2NativeUploader& b2) { answerB2(b2, false); }, true);
+            upload<B2NativeUploader>(
+                input, [](B2NativeUploader& b2) { answerB2(b2, false); }, true);
             break;
         case 9:
-            upload<B2NativeUploader>(input, [](B2NativeUploader& b2) { answerB2(b2, true); }, true);
+            upload<B2NativeUploader>(
+                input, [](B2NativeUploader& b2) { answerB2(b2, true); }, true);
             break;
         default:
             downloadAfterFirstAnswer(input);

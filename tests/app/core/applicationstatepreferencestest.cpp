@@ -519,8 +519,7 @@ TEST_F(PreferencesTest, ListSizesAreBoundedByWhatTheFileHolds) {
                            "recentFiles\\size=2000000000\n"
                            "customMasks\\size=2000000000\n";
     write(userStorePath(),
-          claims +
-              "fileTransferAccounts\\1\\fileTransferAccount=\"" +
+          claims + "fileTransferAccounts\\1\\fileTransferAccount=\"" +
               QString(accountJson("Mine", "https")).replace("\"", "\\\"") + "\"\n" +
               "fileTransferAccounts\\3\\fileTransferAccount=not json\n"
               "ocioColourProfiles\\2\\ocioColourProfile=\"{\\\"name\\\": \\\"Grade\\\"}\"\n"

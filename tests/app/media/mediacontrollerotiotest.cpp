@@ -125,11 +125,11 @@ TEST_F(SequenceTimelines, OtioFileOfASequenceLoadsAndMapsFramesToItsMembers) {
     // Nothing to write for an empty list, nor for more members than a sequence can have.
     used.clear();
     EXPECT_TRUE(controller->CreateOTIOFile({}, used).isEmpty());
-    EXPECT_TRUE(controller
-                    ->CreateOTIOFile(std::vector<unsigned int>(
-                                         MediaController::kMaxSequenceMembers + 1, a->id),
-                                     used)
-                    .isEmpty());
+    EXPECT_TRUE(
+        controller
+            ->CreateOTIOFile(
+                std::vector<unsigned int>(MediaController::kMaxSequenceMembers + 1, a->id), used)
+            .isEmpty());
     EXPECT_TRUE(used.empty());
 }
 

@@ -305,8 +305,8 @@ TEST_F(MovieSession, FrameCountsAndHandlesAreHeldToWhatATimelineTakes) {
     };
     for (const auto& row : rows) {
         Movie movie(1, "/x.mov");
-        movie.saveSessionRead(
-            QJsonObject{{"totalNumberFrames", row.total}, {"inHandle", row.in}, {"outHandle", row.out}});
+        movie.saveSessionRead(QJsonObject{
+            {"totalNumberFrames", row.total}, {"inHandle", row.in}, {"outHandle", row.out}});
         EXPECT_EQ(row.wantTotal, movie.totalNumberFrames);
         EXPECT_EQ(row.wantIn, movie.inHandle);
         EXPECT_EQ(row.wantOut, movie.outHandle);

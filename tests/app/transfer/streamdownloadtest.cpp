@@ -248,7 +248,8 @@ TEST_F(StreamDownloadTest, HlsRefusals) {
          "#EXTM3U\n#EXTINF:1,\n#EXT-X-BYTERANGE:9223372036854775000@1000\np.ts\n"
          "#EXTINF:1,\n#EXT-X-BYTERANGE:1000\np.ts\n#EXT-X-ENDLIST\n",
          "refused byte range of 9223372036854775000 bytes at 1000"},
-        {"http://h.test/p.m3u8", "#EXTM3U\n#EXTINF:1,\n#EXT-X-BYTERANGE:100@-5\np.ts\n#EXT-X-ENDLIST\n",
+        {"http://h.test/p.m3u8",
+         "#EXTM3U\n#EXTINF:1,\n#EXT-X-BYTERANGE:100@-5\np.ts\n#EXT-X-ENDLIST\n",
          "refused byte range of 100 bytes at -5"},
         {"http://h.test/p.m3u8",
          "#EXTM3U\n#EXT-X-MAP:URI=\"i.mp4\",BYTERANGE=\"9223372036854775807@1\"\n",

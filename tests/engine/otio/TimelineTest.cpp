@@ -283,7 +283,6 @@ TEST(Timeline, RefusesTimesWithoutARateAboveZero) {
                 "start_frame": 1, "frame_step": 1, "frame_zero_padding": 4, "rate": )") +
                 rate + "}",
             &sequenceStatus));
-        EXPECT_EQ(std::string("24") == rate, static_cast<bool>(sequence))
-            << sequenceStatus.details;
+        EXPECT_EQ(std::string("24") == rate, static_cast<bool>(sequence)) << sequenceStatus.details;
     }
 }

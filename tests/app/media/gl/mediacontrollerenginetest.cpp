@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -205,6 +206,31 @@ TEST_F(MediaControllerEngineTest, InAndOutPointsAndAPendingPlayStateSetTheFirstF
     EXPECT_FALSE(controller->IsMediaPlaying());
     EXPECT_EQ(-1.0F, pending->pendingStartSeconds);
     EXPECT_TRUE(MovieValueIsUnset(pending->pendingPlaySpeed));
+}
+
+// A timeline whose times have no rate above zero, naming a real movie: it played as a black
+// picture with only "Cannot read frame 0" in the engine log. It now fails to load, as a file
+// that cannot be read does ("Invalid File" on the viewer), with the reason in the engine log.
+TEST_F(MediaControllerEngineTest, ATimelineOfNoRateFailsToLoadWithItsReasonInTheLog) {
+    const std::string path = (fixtures().folder / "rate-zero.otio").string();
+    {
+        std::ofstream out(path);
+        out << R"({"OTIO_SCHEMA": "Timeline.1", "name": "rate zero", "tracks": {
+            "OTIO_SCHEMA": "Stack.1", "children": [{"OTIO_SCHEMA": "Track.1", "kind": "Video",
+            "children": [{"OTIO_SCHEMA": "Clip.2", "name": "a",
+                "source_range": {"OTIO_SCHEMA": "TimeRange.1",
+                    "start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 0, "value": 0},
+                    "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": 0, "value": 48}},
+                "media_references": {"DEFAULT_MEDIA": {"OTIO_SCHEMA": "ExternalReference.1",
+                    "target_url": ")"
+            << fixtures().movie << R"("}}, "active_media_reference_key": "DEFAULT_MEDIA"}]}]}})";
+    }
+    MediaController* controller = GetMediaController();
+    Movie* timeline = item(path, false);
+    EXPECT_FALSE(controller->LoadMedia(timeline->id, 0));
+    EXPECT_TRUE(controller->loadFailed);
+    EXPECT_EQ(nullptr, controller->currentMedia);
+    EXPECT_TRUE(engineLog().contains("has no rate above zero")) << engineLog().toStdString();
 }
 
 TEST_F(MediaControllerEngineTest, AFailedOpenShowsLoadingErrorAndTheNextItemLoads) {
