@@ -7332,6 +7332,10 @@ Are you sure you want to continue?</source>
         <source>The unsaved work, autosaved at %1, is in %2</source>
         <translation>于 %1 自动保存的未保存工作位于 %2</translation>
     </message>
+    <message>
+        <source>The sequence &apos;%1&apos; has %2 members, more than the %3 a sequence can have: it was not loaded.</source>
+        <translation>序列“%1”有 %2 个成员，超过了一个序列可以拥有的 %3 个：未加载。</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

@@ -7332,6 +7332,10 @@ Are you sure you want to continue?</source>
         <source>The unsaved work, autosaved at %1, is in %2</source>
         <translation>%1 に自動保存された未保存の作業は %2 にあります</translation>
     </message>
+    <message>
+        <source>The sequence &apos;%1&apos; has %2 members, more than the %3 a sequence can have: it was not loaded.</source>
+        <translation>シーケンス「%1」には %2 個のメンバーがあり、シーケンスが持てる %3 個を超えているため、読み込まれませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>
