@@ -99,7 +99,7 @@ void yieldToEvents() {
 
 void SaveFrameController::failed(const QString& file, const QString& reason) {
     if (lastFailure.empty()) {
-        lastFailure = {file, reason};
+        lastFailure = {file, reason, {}};
     }
 }
 

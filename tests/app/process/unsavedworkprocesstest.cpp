@@ -61,18 +61,6 @@ QByteArray fileBytes(const QString& path) {
     return file.readAll();
 }
 
-//! The auto-saved sessions below the documents folder.
-QStringList autoSavedSessions() {
-    QStringList found;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                           "/Mirelo Player/Autosave";
-    QDirIterator it(folder, {"*.mvs"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        found << it.next();
-    }
-    return found;
-}
-
 //! The window, the movie's first frame on it and the release notes closed; empty on failure.
 QString startWithMovie(PlayerProcess& player) {
     QString window;

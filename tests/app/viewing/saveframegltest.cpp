@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,14 +33,32 @@ using movieloaded::waitFor;
 namespace {
 
 //! Records the URLs the desktop would open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-
+//! The desktop's opener as the program finds it on the path: a stand-in that writes down the
+//! addresses it is given, one a line. The path is put back when it goes.
+class DesktopOpener {
 public:
-    std::vector<QUrl> opened;
+    DesktopOpener()
+        : _path(qgetenv("PATH")) {
+        const QString bin = QDir(mirelo::apptest::testHome()).filePath("opener-bin");
+        QDir().mkpath(bin);
+        _record = bin + "/opened.txt";
+        QFile::remove(_record);
+        QFile script(bin + "/xdg-open");
+        script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + _record + "'\n").toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.toUtf8() + ":" + _path);
+    }
+    ~DesktopOpener() { qputenv("PATH", _path); }
+
+    QStringList opened() const {
+        return mirelo::apptest::readTextFile(_record).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QByteArray _path;
+    QString _record;
 };
 
 //! A one-second 640x360 movie of one colour; empty when ffmpeg could not make it.
@@ -426,8 +446,7 @@ TEST_F(Saving, SaveCurrentFrameWritesIntoTheDocumentsFolderAndShowsIt) {
     QDir().mkpath(documents);
     ASSERT_EQ(documents.toStdString(), GetApplicationState()->saveFrameFolder)
         << "a new user's frames go to the documents folder";
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    DesktopOpener opener;
     QString shownFolder;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -449,7 +468,6 @@ TEST_F(Saving, SaveCurrentFrameWritesIntoTheDocumentsFolderAndShowsIt) {
     QAction* save = window->findChild<QAction*>("actionSave_current_frame");
     ASSERT_NE(nullptr, save);
     save->trigger();
-    QDesktopServices::unsetUrlHandler("file");
 
     const QDir stamp(
         QDir(documents).filePath("Mirelo Player/" + GetApplicationState()->saveFrameFolderDate));
@@ -457,8 +475,14 @@ TEST_F(Saving, SaveCurrentFrameWritesIntoTheDocumentsFolderAndShowsIt) {
         stamp.filePath(QString::fromStdString(base + "_" + std::to_string(frame + 1) + ".jpg"));
     EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_EQ(stamp.absolutePath(), shownFolder);
-    ASSERT_EQ(1U, recorder.opened.size());
-    EXPECT_EQ(QUrl::fromLocalFile(stamp.absolutePath()), recorder.opened.front());
+    // The folder goes to the desktop's opener, which runs beside the player.
+    QElapsedTimer waited;
+    waited.start();
+    while (opener.opened().isEmpty() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(QStringList{QUrl::fromLocalFile(stamp.absolutePath()).toString(QUrl::FullyEncoded)},
+              opener.opened());
     const QImage image(file);
     EXPECT_TRUE(near(QColor(255, 0, 0), image.pixelColor(40, 40)));
 }
@@ -544,5 +568,3 @@ TEST_F(Saving, TheMaskAndGhostingDialogsAsShown) {
     EXPECT_TRUE(near(QColor(255, 0, 0), saved.pixelColor(160, 120)))
         << describe(saved.pixelColor(160, 120));
 }
-
-#include "saveframegltest.moc"
