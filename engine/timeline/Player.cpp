@@ -167,6 +167,7 @@ void Player::_init(const std::shared_ptr<Timeline>& timeline,
     }
 
     p->audioInit(context);
+    p->audioLoopUpdate();
     p->initialized = true;
 
     {
@@ -339,7 +340,9 @@ std::shared_ptr<observer::IValue<Loop>> Player::observeLoop() const {
 }
 
 void Player::setLoop(Loop value) {
-    _p->loop->setIfChanged(value);
+    if (_p->loop->setIfChanged(value)) {
+        _p->audioLoopUpdate();
+    }
 }
 
 const opentime::RationalTime& Player::getCurrentTime() const {
@@ -463,9 +466,12 @@ void Player::setInOutRange(const opentime::TimeRange& value) {
     if (!p->inOutRange->setIfChanged(value)) {
         return;
     }
-    std::unique_lock<std::mutex> lock(p->mutex.mutex);
-    p->mutex.inOutRange = value;
-    p->mutex.clearRequests = true;
+    {
+        std::unique_lock<std::mutex> lock(p->mutex.mutex);
+        p->mutex.inOutRange = value;
+        p->mutex.clearRequests = true;
+    }
+    p->audioLoopUpdate();
 }
 
 void Player::setInPoint() {

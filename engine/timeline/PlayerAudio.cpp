@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace vl::timeline {
 
@@ -204,6 +205,7 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
     std::vector<float> channelPan;
     bool reset = false;
     bool held = false;
+    opentime::TimeRange loopRange = time::invalidTimeRange;
     opentime::RationalTime start = time::invalidTime;
     {
         std::lock_guard<std::mutex> lock(audioMutex.mutex);
@@ -217,6 +219,7 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
         channelPan = audioMutex.channelPan;
         reset = audioMutex.reset;
         held = audioMutex.held;
+        loopRange = audioMutex.loopRange;
         start = audioMutex.start;
         audioMutex.reset = false;
         if (reset) {
@@ -273,8 +276,17 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
         const int64_t wanted =
             static_cast<int64_t>(2.0 * static_cast<double>(frames) * std::max(1.0, speedRatio));
         const opentime::RationalTime offset = start - timeRange.start_time();
-        const int64_t startPosition =
-            static_cast<int64_t>(offset.rescaled_to(mediaRate).value() - audioOffset * mediaRate);
+        const int64_t startPosition = static_cast<int64_t>(offset.rescaled_to(mediaRate).value());
+        const int64_t offsetSamples = static_cast<int64_t>(audioOffset * mediaRate);
+        // While looping, the timeline's samples of the in/out range, which the reading wraps
+        // around.
+        int64_t loopIn = 0;
+        int64_t loopLength = 0;
+        if (loopRange != time::invalidTimeRange) {
+            loopIn = static_cast<int64_t>(
+                (loopRange.start_time() - timeRange.start_time()).rescaled_to(mediaRate).value());
+            loopLength = static_cast<int64_t>(loopRange.duration().rescaled_to(mediaRate).value());
+        }
         // The buffer is filled up to what is wanted from what the cache has ready; what it
         // lacks (a second not read yet, time before the start or past the end) is silence in
         // its place. Every sample the device plays so stands for its own time of the timeline:
@@ -290,9 +302,25 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
             if (buffered >= ready) {
                 break;
             }
-            const int64_t position = Playback::Forward == playback
-                                         ? startPosition + audioThread.inputFrame
-                                         : startPosition - audioThread.inputFrame;
+            int64_t timelinePosition = Playback::Forward == playback
+                                           ? startPosition + audioThread.inputFrame
+                                           : startPosition - audioThread.inputFrame;
+            // A copy never crosses the loop's ends: the next pass goes on from the other end.
+            int64_t loopLeft = std::numeric_limits<int64_t>::max();
+            if (loopLength > 0) {
+                timelinePosition =
+                    loopIn + ((timelinePosition - loopIn) % loopLength + loopLength) % loopLength;
+                if (Playback::Forward == playback) {
+                    loopLeft = loopIn + loopLength - timelinePosition;
+                } else {
+                    loopLeft = timelinePosition - loopIn;
+                    if (0 == loopLeft) {
+                        timelinePosition += loopLength;
+                        loopLeft = loopLength;
+                    }
+                }
+            }
+            const int64_t position = timelinePosition - offsetSamples;
 
             // The two seconds the window can reach: it starts at the position going forwards
             // and ends there going backwards. The copies are keyed by their index from the
@@ -312,7 +340,8 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
                 }
             }
 
-            const int64_t count = std::max<int64_t>(toMediaRate(wanted - buffered), 1);
+            const int64_t count =
+                std::min(std::max<int64_t>(toMediaRate(wanted - buffered), 1), loopLeft);
             const std::vector<std::shared_ptr<audio::Audio>> layers =
                 audioCopy(mediaInfo, audioData, playback, position, count);
             std::shared_ptr<audio::Audio> audio;

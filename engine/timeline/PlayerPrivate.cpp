@@ -44,6 +44,13 @@ bool Player::Private::audioStartCached(const opentime::RationalTime& time) {
            (!next || audioMutex.audioDataCache.count(second + 1) > 0);
 }
 
+void Player::Private::audioLoopUpdate() {
+    const opentime::TimeRange range =
+        Loop::Loop == loop->get() ? inOutRange->get() : time::invalidTimeRange;
+    std::unique_lock<std::mutex> lock(audioMutex.mutex);
+    audioMutex.loopRange = range;
+}
+
 void Player::Private::clockReset(const opentime::RationalTime& time) {
     std::unique_lock<std::mutex> lock(audioMutex.mutex);
     audioReset(time);
@@ -59,12 +66,28 @@ opentime::RationalTime Player::Private::loopPlayback(const opentime::RationalTim
     const opentime::RationalTime inPoint = range.start_time();
     const opentime::RationalTime outPoint = range.end_time_inclusive();
     switch (loop->get()) {
-        case Loop::Loop:
+        case Loop::Loop: {
             out = timeline::loop(time, range, &looped);
-            if (looped) {
+            const opentime::RationalTime length = range.duration();
+            if (looped && hasAudio() && length.value() > 0.0) {
+                // The sound goes on across the wrap (the callback reads around the range): the
+                // time wraps by whole ranges, and so does the audio clock's start, without a
+                // restart, which would leave a gap of the device's queue at every wrap.
+                out = time;
+                while (out > range.end_time_inclusive()) {
+                    out -= length;
+                }
+                while (out < range.start_time()) {
+                    out += length;
+                }
+                std::unique_lock<std::mutex> lock(audioMutex.mutex);
+                audioMutex.start -= time - out;
+                playbackReset(out);
+            } else if (looped) {
                 clockReset(out);
             }
             break;
+        }
         case Loop::Once: {
             const Playback value = playback->get();
             bool stop = false;

@@ -175,6 +175,8 @@ struct Player::Private {
     //! mutex, unless its frame is the current video already; true when it holds. The caller
     //! holds the sound too (audioMutex.held), once it has let go of the player mutex.
     bool holdStart(const opentime::RationalTime&);
+    //! Gives the callback the range to loop around (the in/out range while looping).
+    void audioLoopUpdate();
     //! Whether the audio of a start of playback at the time is cached (or none is needed);
     //! player thread.
     bool audioStartCached(const opentime::RationalTime&);
@@ -198,6 +200,10 @@ struct Player::Private {
         //! A start of playback waits for its frame: the callback plays nothing until the clock
         //! starts with the picture, so the sound starts once, at its time.
         bool held = false;
+        //! While looping, the in/out range the sound wraps around without a break (the clock's
+        //! start moves back by the range at each wrap, Private::loopPlayback); otherwise the
+        //! invalid range.
+        opentime::TimeRange loopRange = time::invalidTimeRange;
         //! The time at which the audio clock restarted.
         opentime::RationalTime start = time::invalidTime;
         //! Media-rate audio frames played since "start".

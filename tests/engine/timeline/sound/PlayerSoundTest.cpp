@@ -247,7 +247,8 @@ TEST_F(PlayerSound, SurroundFoldsDownToStereoWithoutClipping) {
 
 TEST_F(PlayerSound, TheFirstBeepAfterALoopWrapIsAsLongAsTheOthers) {
     // A four-second movie looped: beeps at 0, 1, 2 and 3 s of each pass, the first after each
-    // wrap as long as the others (one frame), none spliced with the sound from before the wrap.
+    // wrap as long as the others (one frame), none spliced with the sound from before the wrap,
+    // and still one second after the one before it: the sound goes on across the wrap.
     auto context = makeContext();
     auto timeline = timeline::Timeline::create(movies->path("short.mov").string(), context);
     const auto found = beeps(play(timeline, 11.0, timeline::Loop::Loop));
@@ -255,6 +256,10 @@ TEST_F(PlayerSound, TheFirstBeepAfterALoopWrapIsAsLongAsTheOthers) {
     for (size_t i = 0; i < found.size(); ++i) {
         EXPECT_NEAR(1.0 / 24.0, found[i].length(recordRate), 0.001)
             << "beep " << i << ": " << beepTimes(found, recordRate);
+        if (i > 0) {
+            EXPECT_NEAR(1.0, found[i].seconds(recordRate) - found[i - 1].seconds(recordRate), 0.001)
+                << "beep " << i << ": " << beepTimes(found, recordRate);
+        }
     }
 }
 
