@@ -89,7 +89,9 @@ void CurlBrowser::run() {
         });
     } else {
         qDebug().noquote() << curl_easy_strerror(result);
-        curlframe::postToGui([] { GetTransferBrowserController()->onFinishedCurl({}, true); });
+        const QString reason = curlframe::failureReason(curl, result, login.ssh);
+        curlframe::postToGui(
+            [reason] { GetTransferBrowserController()->onFinishedCurl({}, true, reason); });
     }
     if (curl) {
         curl_easy_cleanup(curl);

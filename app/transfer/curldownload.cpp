@@ -88,6 +88,7 @@ size_t CurlDownload::writefunc(void* data, size_t size, size_t nmemb, void* bloc
         playlist->UnLock();
         if (!file) {
             self->_writeFailed = true;
+            self->_writeReason = QStringLiteral("the file could not be made");
             return 0;
         }
         self->outputFile.reset(file);
@@ -109,6 +110,7 @@ size_t CurlDownload::writefunc(void* data, size_t size, size_t nmemb, void* bloc
     }
     if (written != static_cast<qint64>(n)) {
         self->_writeFailed = true;
+        self->_writeReason = fileWriteFailureReason(self->outputFile.get());
         return 0;
     }
     return n;
@@ -198,6 +200,9 @@ void CurlDownload::run() {
         closedCleanly = outputFile->flush();
         outputFile->close();
         closedCleanly = closedCleanly && outputFile->error() == QFile::NoError;
+        if (!closedCleanly) {
+            _writeReason = fileWriteFailureReason(outputFile.get());
+        }
         outputFile.reset();
         if (!closedCleanly) {
             QFile::remove(fileName);
@@ -231,7 +236,11 @@ void CurlDownload::run() {
         endTransfer(movieId, tr("Aborted"), true);
         setTransferStatus(movieId, 5);
     } else {
-        endTransfer(movieId, tr("Download Error"), true);
+        // The row says why; the log keeps libcurl's own words.
+        const QString reason =
+            result == CURLE_OK ? _writeReason
+                               : curlframe::failureReason(curl, result, login.ssh, _writeReason);
+        endTransfer(movieId, withReason(tr("Download Error"), reason), true);
         _log(QString::fromUtf8(curl_easy_strerror(result)));
         setTransferStatus(movieId, 7);
     }

@@ -58,5 +58,7 @@ private:
     bool _logging = false;
     bool _abortedByUser = false;
     bool _writeFailed = false;
+    //! Why the file could not be written, for the row ("disk full").
+    QString _writeReason;
     QString _host;
 };

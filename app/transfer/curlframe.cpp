@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/transfer/ftpfiletransferaccount.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -25,15 +27,23 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace curlframe {
+
+namespace {
+//! A transfer with no progress for this long ends (60 s; shorter in tests).
+long lowSpeedSeconds() {
+    return std::max(1L, static_cast<long>(transferStallTimeoutMs() / 1000));
+}
+} // namespace
 
 void setCommonOptions(Handle* curl, long overallSeconds) {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,sftp");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds());
     if (overallSeconds > 0) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, overallSeconds);
     }
@@ -161,36 +171,153 @@ std::function<bool(const QString& host, const QString& fingerprint)>& newHostKey
     return prompt;
 }
 
+std::function<bool(const QString&, const QString&, const QString&)>& changedHostKeyPrompt() {
+    static std::function<bool(const QString&, const QString&, const QString&)> prompt =
+        [](const QString& host, const QString& stored, const QString& offered) {
+            // As OpenSSH warns: the connection is refused unless the person chooses the new
+            // key; Return and Escape refuse.
+            QMessageBox box(QMessageBox::Warning,
+                            QCoreApplication::translate("CurlDownload", "Server Key Changed"),
+                            QCoreApplication::translate(
+                                "CurlDownload",
+                                "The key of the server %1 is not the one trusted before.\n\n"
+                                "Trusted key: %2\nOffered key: %3\n\n"
+                                "Someone may be listening in on the connection, or the server "
+                                "was set up again. Trust the new key only when the server's "
+                                "administrator confirms it.")
+                                .arg(host, stored, offered),
+                            QMessageBox::NoButton, MessageBoxes::AskingWindow());
+            box.setObjectName("ChangedHostKeyBox");
+            box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+            QPushButton* refuse = box.addButton(
+                QCoreApplication::translate("CurlDownload", "Refuse"), QMessageBox::RejectRole);
+            QPushButton* trust =
+                box.addButton(QCoreApplication::translate("CurlDownload", "Trust the New Key"),
+                              QMessageBox::AcceptRole);
+            trust->setAutoDefault(false);
+            box.setDefaultButton(refuse);
+            box.setEscapeButton(refuse);
+            box.exec();
+            return box.clickedButton() == trust;
+        };
+    return prompt;
+}
+
 namespace {
 
-int hostKeyCheck(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
-                 void* data) {
-    if (match == CURLKHMATCH_OK) {
-        return CURLKHSTAT_FINE;
-    }
-    if (match != CURLKHMATCH_MISSING || !found) {
-        return CURLKHSTAT_REJECT; // a changed key is never taken
-    }
-    const QString host = data ? *static_cast<const QString*>(data) : QString();
-    const QByteArray key = found->len ? QByteArray(found->key, static_cast<qsizetype>(found->len))
-                                      : QByteArray(found->key);
-    const QByteArray raw = found->len ? key : QByteArray::fromBase64(key);
-    const QString fingerprint =
-        QStringLiteral("SHA256:") +
-        QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha256)
-                                .toBase64(QByteArray::OmitTrailingEquals));
-    bool trusted = false;
-    auto ask = [&] { trusted = newHostKeyPrompt() && newHostKeyPrompt()(host, fingerprint); };
+QString fingerprintOf(const curl_khkey* key) {
+    const QByteArray text =
+        key->len ? QByteArray(key->key, static_cast<qsizetype>(key->len)) : QByteArray(key->key);
+    const QByteArray raw = key->len ? text : QByteArray::fromBase64(text);
+    return QStringLiteral("SHA256:") +
+           QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha256)
+                                   .toBase64(QByteArray::OmitTrailingEquals));
+}
+
+//! Runs the question on the GUI thread, waiting for its answer.
+bool askOnGuiThread(const std::function<bool()>& question) {
+    bool answer = false;
+    auto ask = [&] { answer = question(); };
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         ask();
     } else {
         QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
     }
+    return answer;
+}
+
+int hostKeyCheck(CURL*, const curl_khkey* known, const curl_khkey* found, curl_khmatch match,
+                 void* data) {
+    if (match == CURLKHMATCH_OK) {
+        return CURLKHSTAT_FINE;
+    }
+    if (!found) {
+        return CURLKHSTAT_REJECT;
+    }
+    const QString host = data ? *static_cast<const QString*>(data) : QString();
+    const QString offered = fingerprintOf(found);
+    if (match == CURLKHMATCH_MISMATCH && known) {
+        // A changed key: only the person's explicit choice replaces the stored one.
+        const QString stored = fingerprintOf(known);
+        const bool trusted = askOnGuiThread([&] {
+            return changedHostKeyPrompt() && changedHostKeyPrompt()(host, stored, offered);
+        });
+        return trusted ? CURLKHSTAT_FINE_REPLACE : CURLKHSTAT_REJECT;
+    }
+    if (match != CURLKHMATCH_MISSING) {
+        return CURLKHSTAT_REJECT;
+    }
+    const bool trusted =
+        askOnGuiThread([&] { return newHostKeyPrompt() && newHostKeyPrompt()(host, offered); });
     return trusted ? CURLKHSTAT_FINE_ADD_TO_FILE : CURLKHSTAT_REJECT;
 }
 
 } // namespace
+
+QString failureReason(Handle* curl, int result, bool ssh, const QString& writeReason) {
+    long reply = 0;
+    long systemError = 0;
+    if (curl) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
+        curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError);
+    }
+    const auto refused = [reply] {
+        return reply > 0 ? QStringLiteral("the server refused the file (%1)").arg(reply)
+                         : QStringLiteral("the server refused the file");
+    };
+    switch (static_cast<CURLcode>(result)) {
+        case CURLE_OK:
+        case CURLE_ABORTED_BY_CALLBACK: // stopped from this side: the status says so
+            return QString();
+        case CURLE_COULDNT_CONNECT:
+            return ECONNREFUSED == systemError ? QStringLiteral("connection refused")
+                                               : QStringLiteral("could not connect");
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return QStringLiteral("server not found");
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return QStringLiteral("the proxy could not be reached");
+        case CURLE_OPERATION_TIMEDOUT:
+            return QStringLiteral("no progress for %1 s").arg(lowSpeedSeconds());
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            return ssh ? QStringLiteral("host key not trusted")
+                       : QStringLiteral("certificate not trusted");
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_USE_SSL_FAILED:
+            return QStringLiteral("secure connection failed");
+        case CURLE_WRITE_ERROR:
+            return writeReason.isEmpty() ? QStringLiteral("the file could not be written")
+                                         : writeReason;
+        case CURLE_READ_ERROR:
+            return QStringLiteral("the file could not be read");
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+        case CURLE_FTP_COULDNT_RETR_FILE:
+            return reply > 0 ? QStringLiteral("the server has no such file (%1)").arg(reply)
+                             : QStringLiteral("the server has no such file");
+        case CURLE_UPLOAD_FAILED:
+        case CURLE_REMOTE_ACCESS_DENIED:
+        case CURLE_QUOTE_ERROR:
+            return refused();
+        case CURLE_HTTP_RETURNED_ERROR:
+            return reply == 404 || reply == 410
+                       ? QStringLiteral("the server has no such file (%1)").arg(reply)
+                       : refused();
+        case CURLE_TOO_MANY_REDIRECTS:
+            return QStringLiteral("too many redirects");
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return QStringLiteral("the address's kind is not allowed");
+        case CURLE_REMOTE_DISK_FULL:
+            return QStringLiteral("the server's disk is full");
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return QStringLiteral("the connection broke off");
+        default:
+            return QString::fromUtf8(curl_easy_strerror(static_cast<CURLcode>(result)));
+    }
+}
 
 void setSshOptions(Handle* curl, const QString* host) {
     const QString path = knownHostsPath();

@@ -50,9 +50,18 @@ QString knownHostsPath();
 //! Asked on the GUI thread whether to trust a server's SSH key never seen before (host, key
 //! type and SHA-256 fingerprint); true remembers it. Replaceable by tests.
 std::function<bool(const QString& host, const QString& fingerprint)>& newHostKeyPrompt();
+//! Asked on the GUI thread whether to trust a server whose SSH key differs from the one
+//! trusted before (host, the stored and the offered SHA-256 fingerprint); true replaces the
+//! stored key. The box refuses unless the person chooses the new key. Replaceable by tests.
+std::function<bool(const QString& host, const QString& stored, const QString& offered)>&
+changedHostKeyPrompt();
 //! Sets the SSH options: the known-hosts file and the key check (a new key is asked about, a
-//! changed key refused).
+//! changed key refused unless the person trusts it in its box).
 void setSshOptions(Handle* curl, const QString* host);
+//! The reason a failed libcurl transfer gives a person, as `transferFailureReason` does for a
+//! reply: from the result, the server's last reply code and the system's error. `ssh` names a
+//! key refused a host key; `writeReason` is the local file's failure, when writing it failed.
+QString failureReason(Handle* curl, int result, bool ssh, const QString& writeReason = {});
 
 //! Runs `work` on the GUI thread's event loop after delayMs.
 void postToGui(std::function<void()> work, int delayMs = 0);

@@ -185,7 +185,10 @@ void CurlUpload::run() {
         path.refused = tr("Authentication Error");
         curlframe::postCredentialsPath(id, std::move(path));
     } else {
-        endTransfer(id, tr("Upload Error"), true);
+        // The row says why; the log keeps libcurl's own words.
+        endTransfer(
+            id, withReason(tr("Upload Error"), curlframe::failureReason(curl, result, login.ssh)),
+            true);
         _log(QString::fromUtf8(curl_easy_strerror(result)));
         setTransferStatus(id, 7);
     }

@@ -421,6 +421,7 @@ void DownloadController::downloadFinished() {
     bool writeFailed = reply->property("writeFailed").toInt() == 1;
     Movie* movie = GetPlaylistController()->GetMovie(movieId);
     QString fileName;
+    QString writeReason;
     if (QFile* file = fileOf(reply)) {
         if (!writeFailed && manualAbort == 0 && movie->fileTransferAccount &&
             movie->fileTransferAccount->encryptFileOnSave) {
@@ -434,6 +435,9 @@ void DownloadController::downloadFinished() {
         }
         if (!file->flush()) {
             writeFailed = true;
+        }
+        if (writeFailed) {
+            writeReason = fileWriteFailureReason(file);
         }
         fileName = file->fileName();
         delete takeFileOf(reply);
@@ -453,7 +457,15 @@ void DownloadController::downloadFinished() {
         } else if (!networkOk || writeFailed || fileName.isEmpty()) {
             const bool aborted = manualAbort == 2;
             const QString text = aborted ? tr("Aborted") : tr("Download Error");
-            endTransfer(movieId, text, true);
+            // A file that could not be made or written ends the reply too: that is the reason.
+            QString reason = writeReason;
+            if (reason.isEmpty()) {
+                reason =
+                    writeFailed && fileName.isEmpty() ? QStringLiteral("the file could not be made")
+                    : writeFailed || networkOk ? QStringLiteral("the file could not be written")
+                                               : transferFailureReason(reply);
+            }
+            endTransfer(movieId, aborted ? text : withReason(text, reason), true);
             movie = GetPlaylistController()->GetMovie(movieId);
             movie->transferState = aborted ? 5 : 7;
             _log(movieId, text);
@@ -790,6 +802,11 @@ void DownloadController::mpRetrying(unsigned int movieId, int retry, int maxRetr
 void DownloadController::mpFailed(unsigned int movieId, QFile* file, int code, bool resubmit,
                                   const QString& message) {
     timingEnd(movieId, false);
+    // Why, for the row: asked before the file goes, which may be the reason.
+    QString reason;
+    if (auto found = activeEngines.find(movieId); found != activeEngines.end()) {
+        reason = found->second->failureReason();
+    }
     // A try after the credentials or a resubmit writes a file of its own.
     discardUnfinishedDownload(file);
     if (auto found = activeEngines.find(movieId); found != activeEngines.end()) {
@@ -805,7 +822,7 @@ void DownloadController::mpFailed(unsigned int movieId, QFile* file, int code, b
         return;
     }
     const QString text = code == 2 ? tr("Aborted") : tr("Download Error");
-    endTransfer(movieId, text, true);
+    endTransfer(movieId, code == 2 ? text : withReason(text, reason), true);
     GetPlaylistController()->GetMovie(movieId)->transferState = code == 2 ? 5 : 7;
     _log(movieId, text);
     if (code != 2 && !message.isEmpty()) {

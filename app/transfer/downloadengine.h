@@ -27,6 +27,9 @@ public:
     virtual void start() = 0;
     virtual void abort(int code) = 0;
     virtual QObject* asQObject() = 0;
+    //! Why the download failed, for a person ("no progress for 60 s after 4 retries"); empty
+    //! while it has not failed or when it cannot say.
+    virtual QString failureReason() const { return QString(); }
 };
 
 //! What an engine calls back, synchronously from its own handlers on its thread. Exactly one of

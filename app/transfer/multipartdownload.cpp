@@ -184,6 +184,7 @@ void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
     } else if (status == 416) {
         _totalSize = 0;
     } else {
+        _failureReason = statusFailureReason(status);
         fail(0, false, QStringLiteral("unexpected HTTP %1").arg(status));
         return;
     }

@@ -102,6 +102,9 @@ OrderedDownload::ReplyEnd OrderedDownload::replyEnd(QNetworkReply* reply) {
     end.errorText = transferErrorText(reply);
     end.manualAbort = reply->property("manualAbort").toInt();
     end.resubmit = reply->property("resubmit").toInt() == 1;
+    if (end.error) {
+        _lastReplyReason = transferFailureReason(reply);
+    }
     return end;
 }
 
@@ -146,6 +149,10 @@ void OrderedDownload::retryOrFail(int& retries, int maxRetries, qint64 backoffBa
         });
         return;
     }
+    _failureReason =
+        afterRetries(_lastReplyReason.isEmpty() ? QStringLiteral("the server's replies fell short")
+                                                : _lastReplyReason,
+                     maxRetries);
     fail(0, false,
          QStringLiteral("%1 failed after %2 retries: %3").arg(what).arg(maxRetries).arg(reason));
 }
@@ -154,6 +161,7 @@ bool OrderedDownload::writeOrdered(const char* data, qint64 length, qint64 step)
     for (qint64 at = 0; at < length; at += step) {
         const qint64 n = std::min(step, length - at);
         if (_delegate->mpWriteOrdered(_movieId, _file, data + at, n) < 0) {
+            _failureReason = fileWriteFailureReason(_file);
             fail(0, false, QStringLiteral("write failed"));
             return false;
         }
@@ -168,6 +176,7 @@ bool OrderedDownload::ensureFileOpen(const QByteArray& contentDisposition) {
     }
     _file = _delegate->mpOpenOutputFile(_movieId, contentDisposition);
     if (!_file) {
+        _failureReason = QStringLiteral("the file could not be made");
         fail(0, false, QStringLiteral("could not open output file"));
         return false;
     }
@@ -202,6 +211,9 @@ void OrderedDownload::fail(int code, bool resubmit, const QString& message) {
         return;
     }
     _finished = true;
+    if (_failureReason.isEmpty() && 0 == code) {
+        _failureReason = _lastReplyReason;
+    }
     logSummary(false, message.isEmpty() ? QStringLiteral("manualAbort=%1").arg(code) : message);
     abortReplies();
     QFile* file = _file;

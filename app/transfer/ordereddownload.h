@@ -34,6 +34,7 @@ public:
     unsigned int movieId() const override { return _movieId; }
     void abort(int code) override;
     QObject* asQObject() override { return this; }
+    QString failureReason() const override { return _failureReason; }
 
     //! The delay before retry n (n >= 1): uniformly 1 to min(base << (n - 1), 30000) ms.
     static qint64 backoffMs(qint64 base, int n);
@@ -78,7 +79,8 @@ protected:
         int manualAbort = 0;
         bool resubmit = false;
     };
-    static ReplyEnd replyEnd(QNetworkReply* reply);
+    //! How the reply ended; a failed one's reason for a person is kept for the download's end.
+    ReplyEnd replyEnd(QNetworkReply* reply);
     //! True when the controller's mark on the reply ended the download: code 3 silently, code 1
     //! or a resubmit and code 2 as failures. `what` names the piece ("part 3").
     bool endedByMark(const ReplyEnd& end, const QString& what);
@@ -128,6 +130,9 @@ protected:
     QFile* _file = nullptr;
     bool _started = false;
     bool _finished = false;
+    //! The last failed reply's reason for a person, and the download's once it failed.
+    QString _lastReplyReason;
+    QString _failureReason;
     std::deque<int> _pending;
     int _head = 0;
     qint64 _writtenTotal = 0;

@@ -130,7 +130,7 @@ void TransferBrowserController::onFinished(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
         qDebug().noquote() << "Browse error:" << transferErrorText(reply);
-        statusString = tr("Error...");
+        statusString = withReason(tr("Error..."), transferFailureReason(reply, true));
         _log("Browse error: " + transferErrorText(reply));
     } else if (account) {
         _log("Browse eomeplete");
@@ -193,7 +193,8 @@ void TransferBrowserController::_log(const QString& text) {
     }
 }
 
-void TransferBrowserController::onFinishedCurl(const QString& listing, bool failed) {
+void TransferBrowserController::onFinishedCurl(const QString& listing, bool failed,
+                                               const QString& reason) {
     if (_curlListings > 0) {
         --_curlListings;
     }
@@ -203,7 +204,7 @@ void TransferBrowserController::onFinishedCurl(const QString& listing, bool fail
         return;
     }
     if (failed) {
-        statusString = tr("Error...");
+        statusString = withReason(tr("Error..."), reason);
         _log("Undefined error in browse complete callback");
         _followBusy();
         emit updateUINow();

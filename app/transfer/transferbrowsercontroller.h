@@ -40,7 +40,7 @@ public:
     void setNetworkManager(QNetworkAccessManager* manager);
     //! The end of a libcurl listing: its text, or failed with an empty text. Only the newest
     //! listing counts: the text of one that a later listing follows is dropped.
-    void onFinishedCurl(const QString& listing, bool failed);
+    void onFinishedCurl(const QString& listing, bool failed, const QString& reason = {});
 
     std::shared_ptr<FileTransferAccount> account;
     std::vector<RemoteFileInfo> files;

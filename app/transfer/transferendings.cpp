@@ -180,18 +180,90 @@ void applyTransferTimeout(QNetworkRequest& request) {
     request.setTransferTimeout(transferStallTimeoutMs());
 }
 
+namespace {
+bool endedByStall(const QNetworkReply* reply) {
+    // Qt ends a reply whose time-out ran out as cancelled, as an abort would.
+    return (reply->error() == QNetworkReply::OperationCanceledError ||
+            reply->error() == QNetworkReply::TimeoutError) &&
+           reply->property("manualAbort").toInt() == 0 && !reply->property("resubmit").toInt() &&
+           reply->request().transferTimeout() > 0;
+}
+} // namespace
+
 QString transferErrorText(const QNetworkReply* reply) {
     if (!reply) {
         return QString();
     }
-    // Qt ends a reply whose time-out ran out as cancelled, as an abort would.
-    if ((reply->error() == QNetworkReply::OperationCanceledError ||
-         reply->error() == QNetworkReply::TimeoutError) &&
-        reply->property("manualAbort").toInt() == 0 && !reply->property("resubmit").toInt() &&
-        reply->request().transferTimeout() > 0) {
+    if (endedByStall(reply)) {
         return QStringLiteral("no progress for %1 s: %2")
             .arg(reply->request().transferTimeout() / 1000.0)
             .arg(loggableText(reply->errorString()));
     }
     return loggableText(reply->errorString());
+}
+
+QString withReason(const QString& status, const QString& reason) {
+    return reason.isEmpty() ? status : status + QStringLiteral(": ") + reason;
+}
+
+QString transferFailureReason(const QNetworkReply* reply, bool listing) {
+    if (!reply || reply->error() == QNetworkReply::NoError) {
+        return QString();
+    }
+    if (endedByStall(reply)) {
+        return QStringLiteral("no progress for %1 s")
+            .arg(reply->request().transferTimeout() / 1000.0);
+    }
+    switch (reply->error()) {
+        case QNetworkReply::ConnectionRefusedError:
+            return QStringLiteral("connection refused");
+        case QNetworkReply::HostNotFoundError:
+            return QStringLiteral("server not found");
+        case QNetworkReply::RemoteHostClosedError:
+            return QStringLiteral("the server closed the connection");
+        case QNetworkReply::TimeoutError:
+            return QStringLiteral("no answer from the server");
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("certificate not trusted");
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            return QStringLiteral("the proxy could not be reached");
+        case QNetworkReply::ProxyAuthenticationRequiredError:
+            return QStringLiteral("the proxy refused the login");
+        default:
+            break;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400) {
+        return statusFailureReason(status, listing);
+    }
+    return QStringLiteral("network error %1").arg(static_cast<int>(reply->error()));
+}
+
+QString statusFailureReason(int status, bool listing) {
+    if (!listing && (status == 404 || status == 410)) {
+        return QStringLiteral("the server has no such file (%1)").arg(status);
+    }
+    return QStringLiteral("the server refused the %1 (%2)")
+        .arg(listing ? QStringLiteral("listing") : QStringLiteral("file"))
+        .arg(status);
+}
+
+QString fileWriteFailureReason(const QFile* file) {
+    // Qt reports a write that found no space (ENOSPC) as out of resources.
+    return file && file->error() == QFileDevice::ResourceError
+               ? QStringLiteral("disk full")
+               : QStringLiteral("the file could not be written");
+}
+
+QString afterRetries(const QString& reason, int retries) {
+    if (retries <= 0 || reason.isEmpty()) {
+        return reason;
+    }
+    return QStringLiteral("%1 after %2 %3")
+        .arg(reason)
+        .arg(retries)
+        .arg(1 == retries ? QStringLiteral("retry") : QStringLiteral("retries"));
 }

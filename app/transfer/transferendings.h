@@ -83,3 +83,19 @@ void applyTransferTimeout(QNetworkRequest& request);
 //! The reason a failed reply gives for the log, through `loggableText`; a reply ended by its
 //! time-out says so.
 QString transferErrorText(const QNetworkReply* reply);
+
+//! A failed transfer's text as a person reads it: the status and the reason after it
+//! ("Download Error: connection refused"); the status alone without a reason.
+QString withReason(const QString& status, const QString& reason);
+//! The reason a failed reply gives a person, in plain words and never with its address or
+//! anything signed: "connection refused", "no progress for 60 s", "certificate not trusted",
+//! "the server refused the file (403)" (with `listing`, "the server refused the listing").
+QString transferFailureReason(const QNetworkReply* reply, bool listing = false);
+//! The reason an HTTP status that ended a transfer gives a person: "the server has no such file
+//! (404)", "the server refused the file (403)".
+QString statusFailureReason(int status, bool listing = false);
+//! A local file that could not be written: "disk full" when its disk is, else "the file could
+//! not be written".
+QString fileWriteFailureReason(const QFile* file);
+//! A reason that held through the retries: "no progress for 60 s after 4 retries".
+QString afterRetries(const QString& reason, int retries);

@@ -187,7 +187,7 @@ void UploadController::_startRequest(unsigned int movieId) {
             probe.open(QIODevice::ReadOnly)
                 ? QStringLiteral("the account could not make the request (is its region set?)")
                 : QStringLiteral("the file could not be read: ") + probe.errorString();
-        endTransfer(movieId, tr("Upload Error"), true);
+        endTransfer(movieId, withReason(tr("Upload Error"), reason), true);
         {
             TransferPlaylistLock lock;
             movie->transferState = 7;
@@ -311,7 +311,12 @@ void UploadController::onUploadFinished(QNetworkReply* networkReply_) {
         } else if (reply->error() != QNetworkReply::NoError && resubmit == 1) {
             addUploadTask(movieId);
         } else {
-            endTransfer(movieId, tr("Upload Error"), true);
+            endTransfer(movieId,
+                        withReason(tr("Upload Error"),
+                                   reply->error() != QNetworkReply::NoError
+                                       ? transferFailureReason(reply)
+                                       : QStringLiteral("the server answered %1").arg(status)),
+                        true);
             const QString reason = reply->error() != QNetworkReply::NoError
                                        ? transferErrorText(reply)
                                        : QStringLiteral("HTTP %1").arg(status);

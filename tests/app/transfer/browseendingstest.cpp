@@ -246,8 +246,8 @@ TEST_F(BrowseEndingsTest, TheBusyDialogShowsWhileAListingRunsAndEveryEndingClose
         QString status;
         size_t entries;
     };
-    for (const Ending& ending :
-         {Ending{"success", &toFake, "", 1}, Ending{"failure", &toNobody, "Error...", 0}}) {
+    for (const Ending& ending : {Ending{"success", &toFake, "", 1},
+                                 Ending{"failure", &toNobody, "Error...: connection refused", 0}}) {
         SCOPED_TRACE(ending.name);
         if (!busy()) {
             controller = start(browsedBucket(), ending.manager);
@@ -358,7 +358,7 @@ TEST_F(BrowseEndingsTest, TheProxyPromptOverTheBrowserAnswersTheProxyAndItsCance
     };
     TransferBrowserController* controller = start(browsedBucket());
     ASSERT_TRUE(ended(controller));
-    EXPECT_EQ("Error...", controller->statusString);
+    EXPECT_EQ("Error...: the proxy refused the login", controller->statusString);
     EXPECT_TRUE(controller->files.empty());
     EXPECT_FALSE(busy());
 
@@ -384,7 +384,7 @@ TEST_F(BrowseEndingsTest, TlsErrorsOfAListingAreLoggedAndFailIt) {
     TlsRouteManager manager(untrusted.server().port());
     TransferBrowserController* controller = start(browsedBucket(), &manager);
     ASSERT_TRUE(ended(controller));
-    EXPECT_EQ("Error...", controller->statusString);
+    EXPECT_EQ("Error...: certificate not trusted", controller->statusString);
     EXPECT_TRUE(controller->files.empty());
     EXPECT_FALSE(busy());
     EXPECT_TRUE(untrusted.requests().isEmpty()) << "nothing is sent past a refused certificate";

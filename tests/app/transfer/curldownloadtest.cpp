@@ -131,12 +131,13 @@ TEST_F(CurlDownloadTest, RedirectsAreFollowedThreeTimesAndOtherProtocolsRefused)
     struct Row {
         QString url;
         int state;
+        const char* text;
     };
     const Row rows[] = {
-        {server.url("/hop/2"), 6}, // three redirects
-        {server.url("/hop/3"), 7}, // four
-        {"file:///etc/hostname", 7},
-        {"dict://127.0.0.1:1/x", 7},
+        {server.url("/hop/2"), 6, ""},                                   // three redirects
+        {server.url("/hop/3"), 7, "Download Error: too many redirects"}, // four
+        {"file:///etc/hostname", 7, "Download Error: the address's kind is not allowed"},
+        {"dict://127.0.0.1:1/x", 7, "Download Error: the address's kind is not allowed"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.url.toStdString());
@@ -148,7 +149,7 @@ TEST_F(CurlDownloadTest, RedirectsAreFollowedThreeTimesAndOtherProtocolsRefused)
         if (row.state == 6) {
             EXPECT_EQ(sha256(source), sha256(QString::fromStdString(movie->filePath)));
         } else {
-            EXPECT_EQ("Download Error", movie->transferStatusText);
+            EXPECT_EQ(QString(row.text), movie->transferStatusText);
         }
     }
 }

@@ -6,6 +6,12 @@
 #include "tests/app/transfer/downloadfixture.h"
 #include "tests/fakes/localservers.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
 using namespace downloadtest;
 using mirelo::test::LocalTestUser;
 using mirelo::test::SharedFolder;
@@ -118,12 +124,14 @@ TEST_F(CurlFtpTest, FtpAndFtpsReachTheFileAndVerifyTheServer) {
     EXPECT_FALSE(log.contains(LocalTestUser::password));
 }
 
-TEST_F(CurlFtpTest, SftpAsksAboutANewKeyOnceAndRefusesAChangedOne) {
+TEST_F(CurlFtpTest, SftpAsksAboutANewKeyOnceAndAChangedOneOnlyWithBothFingerprints) {
     int asked = 0;
-    curlframe::newHostKeyPrompt() = [&asked](const QString& host, const QString& fingerprint) {
+    QString first;
+    curlframe::newHostKeyPrompt() = [&](const QString& host, const QString& fingerprint) {
         ++asked;
         EXPECT_EQ("127.0.0.1", host);
         EXPECT_TRUE(fingerprint.startsWith("SHA256:"));
+        first = fingerprint;
         return true;
     };
     quint16 port = 0;
@@ -138,12 +146,72 @@ TEST_F(CurlFtpTest, SftpAsksAboutANewKeyOnceAndRefusesAChangedOne) {
         }
         EXPECT_EQ(1, asked);
     }
+    // The server comes back with another key: the changed key's box names the host, the key
+    // trusted before and the one offered now. Refused, nothing is downloaded and the row says
+    // why; trusted by an explicit choice, the new key replaces the old one.
     SshdServer changed(served.path(), port);
     ASSERT_TRUE(changed.running()) << changed.error().toStdString();
-    Movie* movie = ftpItem(2, 0, port);
-    EXPECT_EQ(7, download(movie));
-    EXPECT_EQ(1, asked) << "a changed key is refused without a question";
+    QStringList boxes;
+    bool trust = false;
+    const auto shownBox = curlframe::changedHostKeyPrompt();
+    curlframe::changedHostKeyPrompt() = [&](const QString& host, const QString& stored,
+                                            const QString& offered) {
+        boxes << host + " " + stored + " " + offered;
+        EXPECT_EQ(first, stored);
+        EXPECT_TRUE(offered.startsWith("SHA256:"));
+        EXPECT_NE(stored, offered);
+        return trust;
+    };
+    Movie* refused = ftpItem(2, 0, port);
+    EXPECT_EQ(7, download(refused));
+    EXPECT_EQ("Download Error: host key not trusted", refused->transferStatusText);
+    EXPECT_EQ(1, boxes.size());
+    EXPECT_TRUE(boxes.value(0).startsWith("127.0.0.1 SHA256:")) << boxes.value(0).toStdString();
+    trust = true;
+    Movie* trusted = ftpItem(2, 0, port);
+    EXPECT_EQ(6, download(trusted)) << trusted->transferStatusText.toStdString();
+    EXPECT_TRUE(fileOf(trusted) == bytes);
+    Movie* again = ftpItem(2, 0, port);
+    EXPECT_EQ(6, download(again));
+    EXPECT_EQ(2, boxes.size()) << "the new key was not kept";
+    EXPECT_EQ(1, asked);
     EXPECT_FALSE(transferLog().contains(LocalTestUser::password));
+    curlframe::changedHostKeyPrompt() = shownBox;
+}
+
+TEST(ChangedHostKeyBox, NamesTheHostAndBothKeysAndRefusesByDefault) {
+    const std::function<bool(const QString&, const QString&, const QString&)> prompt =
+        curlframe::changedHostKeyPrompt();
+    ASSERT_TRUE(prompt);
+    QString text;
+    QString defaultButton;
+    QStringList buttons;
+    // Return in the box, as a person pressing it at once.
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        text = box->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton* button : box->buttons()) {
+            buttons << button->text();
+        }
+        QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+        box->grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/changed-host-key-box.png");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(prompt("files.example.com", "SHA256:OLDOLDOLD", "SHA256:NEWNEWNEW"));
+    EXPECT_TRUE(text.contains("files.example.com")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SHA256:OLDOLDOLD")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SHA256:NEWNEWNEW")) << text.toStdString();
+    EXPECT_EQ("Refuse", defaultButton);
+    EXPECT_TRUE(buttons.contains("Trust the New Key")) << buttons.join("|").toStdString();
+    // Escape refuses as well.
+    QTimer::singleShot(0, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    EXPECT_FALSE(prompt("files.example.com", "SHA256:OLDOLDOLD", "SHA256:NEWNEWNEW"));
 }
 
 } // namespace

@@ -120,8 +120,10 @@ TEST_F(DownloadControllerTest, FailuresAndAbortsShowTheirOutcome) {
     RangeFault slow;
     slow.stallAfter = kMiB;
     const Row rows[] = {
-        {"missing file, ranges", false, missing, false, 7, "Download Error"},
-        {"missing file, single GET", true, missing, false, 7, "Download Error"},
+        {"missing file, ranges", false, missing, false, 7,
+         "Download Error: the server has no such file (404)"},
+        {"missing file, single GET", true, missing, false, 7,
+         "Download Error: the server has no such file (404)"},
         {"aborted, ranges", false, slow, true, 5, "Aborted"},
         {"aborted, single GET", true, slow, true, 5, "Aborted"},
     };
@@ -179,7 +181,7 @@ TEST_F(DownloadControllerTest, AFileThatCannotBeMadeEndsAsDownloadError) {
         GetDownloadController()->addDownloadTask(movie->id);
         waitForEnd(movie);
         EXPECT_EQ(7, movie->transferState);
-        EXPECT_EQ("Download Error", movie->transferStatusText);
+        EXPECT_EQ("Download Error: the file could not be made", movie->transferStatusText);
         EXPECT_TRUE(movie->filePath.empty());
     }
 }

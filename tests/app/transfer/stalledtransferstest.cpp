@@ -134,7 +134,11 @@ TEST_F(StalledTransfersTest, EveryDownloadRouteEndsAfterTheTimeOutWithoutASecret
         const qint64 took = clock.elapsed();
         movie = GetPlaylistController()->GetMovie(id);
         EXPECT_EQ(7, movie->transferState);
-        EXPECT_EQ("Download Error", movie->transferStatusText);
+        // The row says why: no progress, and after how many tries when the route retries.
+        EXPECT_EQ(QStringLiteral("Download Error: no progress for %1 s%2")
+                      .arg(kStallMs / 1000.0)
+                      .arg(route.retried ? " after 1 retry" : ""),
+                  movie->transferStatusText);
         EXPECT_TRUE(movie->transferStatusIsError);
         EXPECT_GE(took, kStallMs - 100);
         EXPECT_LT(took, (route.retried ? 3 : 2) * kStallMs + 4000);
@@ -274,7 +278,8 @@ TEST_F(StalledTransfersTest, AStalledBucketListingEndsAfterTheTimeOutWithoutASec
     QElapsedTimer clock;
     clock.start();
     controller->update();
-    ASSERT_TRUE(waitFor([controller] { return controller->statusString == "Error..."; }, 20000))
+    const QString stalled = QStringLiteral("Error...: no progress for %1 s").arg(kStallMs / 1000.0);
+    ASSERT_TRUE(waitFor([&] { return controller->statusString == stalled; }, 20000))
         << controller->statusString.toStdString();
     EXPECT_GE(clock.elapsed(), kStallMs - 100);
     EXPECT_LT(clock.elapsed(), kStallMs + 4000);

@@ -16,10 +16,15 @@
 #include "tests/fakes/localservers.h"
 
 #include <QAuthenticator>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 using namespace downloadtest;
 using mirelo::test::LocalTestUser;
@@ -270,7 +275,7 @@ TEST_F(S3UploadTest, HashingTheSizeLimitAndAnswersOtherThan200) {
     // A redirect is not an upload: it fails and the link stays unsent.
     Movie* moved = item(localFile("moved.mov", 100), s3Account());
     EXPECT_EQ(7, upload(moved));
-    EXPECT_EQ("Upload Error", moved->transferStatusText);
+    EXPECT_EQ("Upload Error: the server answered 301", moved->transferStatusText);
     EXPECT_FALSE(moved->fileTransferAccount->url.toString().contains("X-Amz-Signature"));
 
     const QByteArray log = transferLog();
@@ -287,7 +292,8 @@ TEST_F(S3UploadTest, AnUploadWhoseRequestCannotBeMadeAfterHashingEndsAsUploadErr
     GetUploadController()->addUploadTask(movie->id);
     EXPECT_EQ("Calculating Hash", movie->transferStatusText);
     EXPECT_EQ(7, waitForEnd(movie, 10000)) << movie->transferStatusText.toStdString();
-    EXPECT_EQ("Upload Error", movie->transferStatusText);
+    EXPECT_EQ("Upload Error: the account could not make the request (is its region set?)",
+              movie->transferStatusText);
     EXPECT_TRUE(movie->transferStatusIsError);
     EXPECT_FALSE(movie->uploading);
     EXPECT_EQ(0, requestsInFlight());
@@ -399,9 +405,124 @@ TEST_F(RemoteListingTest, AFailedS3ListingShowsErrorAndNoEntries) {
     account->secretKey = "mirelo/account+secret";
     account->region = "US East (Ohio) us-east-2";
     TransferBrowserController* controller = list(account);
-    EXPECT_EQ("Error...", controller->statusString);
+    EXPECT_EQ("Error...: connection refused", controller->statusString);
     EXPECT_TRUE(controller->files.empty());
     EXPECT_TRUE(transferLog().contains("Browse error: ")) << transferLog().toStdString();
+}
+
+//! A tmpfs of 64 KiB mounted on a folder of its own for as long as the object lives, filled to
+//! its last byte: every write there fails with "no space".
+class FullDisk {
+public:
+    FullDisk() {
+        if (::mount("tmpfs", dir.path().toUtf8().constData(), "tmpfs", 0, "size=64k") != 0) {
+            error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        mounted = true;
+        QFile filler(dir.filePath("filler"));
+        if (filler.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+    }
+    ~FullDisk() {
+        if (mounted) {
+            ::umount2(dir.path().toUtf8().constData(), MNT_DETACH);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    QTemporaryDir dir;
+    bool mounted = false;
+    QString error;
+};
+
+TEST_F(RemoteListingTest, TransferFailuresSayWhyInTheRowAndTheBrowsersStatus) {
+    QString error;
+    ASSERT_TRUE(LocalTestUser::ensure(error)) << error.toStdString();
+    SharedFolder served;
+    served.add("shot.mov", QByteArray(512 * 1024, 'x'));
+    // A folder the test user may not write in: the server answers a store there with 553.
+    ASSERT_TRUE(QDir().mkpath(served.path() + "/locked"));
+    QFile::setPermissions(served.path() + "/locked",
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther);
+    VsftpdServer plain(served.path(), VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(plain.running()) << plain.error().toStdString();
+    mirelo::test::TestCertificates selfSigned(true);
+    VsftpdServer untrusted(served.path(), VsftpdServer::Mode::ExplicitTls, &selfSigned);
+    ASSERT_TRUE(untrusted.running()) << untrusted.error().toStdString();
+    const quint16 closed = mirelo::test::freePort();
+    FullDisk full;
+    ASSERT_TRUE(full.mounted) << "no tmpfs: " << full.error.toStdString();
+
+    //! A download item of the served file through an FTP account.
+    const auto downloadItem = [&](int ftpType, quint16 port) {
+        auto account = ftpAccount(ftpType, port, QString());
+        QUrl url;
+        url.setScheme(account->getFtpScheme());
+        url.setHost("127.0.0.1");
+        url.setPort(port);
+        url.setUserName(LocalTestUser::name);
+        url.setPath("/shot.mov");
+        account->url = url;
+        Movie* movie = GetPlaylistController()->NewMovie(url.toString().toStdString(), "shot.mov");
+        movie->fileTransferAccount = account;
+        return movie;
+    };
+    struct Row {
+        const char* name;
+        bool upload;
+        int ftpType;
+        quint16 port;
+        bool fullDisk;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"server down", false, 0, closed, false, "Download Error: connection refused"},
+        {"untrusted certificate", false, 1, untrusted.port(), false,
+         "Download Error: certificate not trusted"},
+        {"full disk", false, 0, plain.port(), true, "Download Error: disk full"},
+        {"553", true, 0, plain.port(), false, "Upload Error: the server refused the file (553)"},
+        {"upload, server down", true, 0, closed, false, "Upload Error: connection refused"},
+    };
+    const std::string downloads = GetApplicationState()->downloadFolder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GetApplicationState()->downloadFolder =
+            row.fullDisk ? full.dir.path().toStdString() : downloads;
+        Movie* movie =
+            row.upload ? item(localFile("up.mov", 300 * 1024), ftpAccount(0, row.port, "locked"))
+                       : downloadItem(row.ftpType, row.port);
+        const int state = row.upload ? upload(movie) : [&] {
+            GetDownloadController()->addDownloadTask(movie->id);
+            return waitForEnd(movie);
+        }();
+        EXPECT_EQ(7, state);
+        EXPECT_EQ(QString(row.text), movie->transferStatusText);
+        EXPECT_TRUE(movie->transferStatusIsError);
+    }
+    GetApplicationState()->downloadFolder = downloads;
+
+    // The browser's status: the server down, a certificate not trusted.
+    struct Listing {
+        int ftpType;
+        quint16 port;
+        const char* status;
+    };
+    for (const Listing& listing :
+         {Listing{0, closed, "Error...: connection refused"},
+          Listing{1, untrusted.port(), "Error...: certificate not trusted"}}) {
+        SCOPED_TRACE(listing.status);
+        TransferBrowserController* controller = list(ftpAccount(listing.ftpType, listing.port, ""));
+        EXPECT_EQ(QString(listing.status), controller->statusString);
+    }
+    // No reason holds the password.
+    EXPECT_FALSE(transferLog().contains(LocalTestUser::password));
 }
 
 } // namespace
