@@ -176,6 +176,9 @@ bool MainWindow::IsMainThread() {
 void MainWindow::OpenDialog(QDialog* dialog) {
     dialog->show();
     dialog->raise();
+    // The window opened takes the keyboard: typed into it (a console's button has the focus),
+    // keys would otherwise go on reaching the player's window as its hot keys.
+    dialog->activateWindow();
 }
 
 void MainWindow::showBusyDialog(QString& text, bool blocking) {

@@ -260,3 +260,35 @@ TEST_F(TimelineStripWalk, AfterFullScreenAndBackTheStripStillShowsItsThumbnails)
     }
     EXPECT_GT(alike, all * 9 / 10) << alike << " of " << all << " pixels as before full screen";
 }
+
+TEST_F(TimelineStripWalk, KeysTypedInTheScriptConsoleStayInIt) {
+    // The player has the keyboard; Tools > Scripting opens the console, where a button has the
+    // focus. The keyboard goes to the console: L and K typed there neither play nor pause.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    MediaController* media = GetMediaController();
+    const int frame = media->GetCurrentFrame();
+    window->on_actionScripting_triggered();
+    QWidget* console = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == "ScriptDialog") {
+            console = top;
+        }
+    }
+    ASSERT_TRUE(console);
+    ASSERT_TRUE(waitFor([&] { return console->isVisible() && console->windowHandle(); }));
+    EXPECT_TRUE(waitFor([&] { return QGuiApplication::focusWindow() == console->windowHandle(); }))
+        << "the keyboard stayed with "
+        << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
+                                           : std::string("no window"));
+    // Typed as the keyboard types: into the window that has it.
+    for (const Qt::Key key : {Qt::Key_L, Qt::Key_K, Qt::Key_L}) {
+        if (QWindow* keyboard = QGuiApplication::focusWindow()) {
+            QTest::keyClick(keyboard, key);
+        }
+    }
+    settle(500);
+    EXPECT_FALSE(media->IsMediaPlaying());
+    EXPECT_EQ(frame, media->GetCurrentFrame());
+    console->close();
+}
