@@ -892,6 +892,32 @@ Trust it and remember it?</source>
 
 是否信任并记住它？</translation>
     </message>
+    <message>
+        <source>Server Key Changed</source>
+        <translation>服务器密钥已更改</translation>
+    </message>
+    <message>
+        <source>The key of the server %1 is not the one trusted before.
+
+Trusted key: %2
+Offered key: %3
+
+Someone may be listening in on the connection, or the server was set up again. Trust the new key only when the server&apos;s administrator confirms it.</source>
+        <translation>服务器 %1 的密钥与之前信任的不同。
+
+已信任的密钥：%2
+提供的密钥：%3
+
+可能有人正在窃听此连接，或者服务器已重新安装。只有在服务器管理员确认后才信任新密钥。</translation>
+    </message>
+    <message>
+        <source>Refuse</source>
+        <translation>拒绝</translation>
+    </message>
+    <message>
+        <source>Trust the New Key</source>
+        <translation>信任新密钥</translation>
+    </message>
 </context>
 <context>
     <name>CurlUpload</name>

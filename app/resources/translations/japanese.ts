@@ -892,6 +892,32 @@ Trust it and remember it?</source>
 
 このサーバーを信頼して記憶しますか？</translation>
     </message>
+    <message>
+        <source>Server Key Changed</source>
+        <translation>サーバーの鍵が変更されました</translation>
+    </message>
+    <message>
+        <source>The key of the server %1 is not the one trusted before.
+
+Trusted key: %2
+Offered key: %3
+
+Someone may be listening in on the connection, or the server was set up again. Trust the new key only when the server&apos;s administrator confirms it.</source>
+        <translation>サーバー %1 の鍵が以前に信頼した鍵と異なります。
+
+信頼済みの鍵: %2
+提示された鍵: %3
+
+接続が盗聴されているか、サーバーが再構築された可能性があります。サーバーの管理者が確認した場合にのみ新しい鍵を信頼してください。</translation>
+    </message>
+    <message>
+        <source>Refuse</source>
+        <translation>拒否</translation>
+    </message>
+    <message>
+        <source>Trust the New Key</source>
+        <translation>新しい鍵を信頼</translation>
+    </message>
 </context>
 <context>
     <name>CurlUpload</name>
