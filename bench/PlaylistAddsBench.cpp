@@ -5,7 +5,13 @@
 // GUI thread's event loop did not wait for input (so a click would not be answered), from the
 // first frame to rest. Each figure is printed beside its ratio to the 10-item run.
 //
-//     bench_playlist_adds [runs] [program...]
+//     bench_playlist_adds [--scripted] [runs] [program...]
+//
+// Then the 1,000 movies are added by a script given with `-r`, one call of the playlist module
+// each: the script runs in one turn of the GUI thread, and its longest stall is printed beside
+// the script's own time (`--scripted`: only the session and the script). Before it, a session
+// file of 32,000 entries whose media are missing is given on the command line: when the event
+// loop first waits for input (beside a start on nothing) and its longest stall until at rest.
 //
 // Programs named after the run count (builds to compare) are started in turn for every count of
 // every run, each against its own 10-item figures. Beside the longest stall it counts the
@@ -16,9 +22,12 @@
 #include "ProgramStart.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +79,12 @@ public:
         }
         _armed = true;
     }
+    //! When the event loop first waited for input after arming (before it, no window can
+    //! answer); unset when it never did.
+    std::optional<Clock::time_point> firstWait() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _firstWait;
+    }
     //! The longest gap since armed; -1 when no wait was seen.
     double longestMs() const { return _longest.load(); }
     //! The gaps over 100 ms since armed.
@@ -83,6 +98,17 @@ public:
     std::string longestSleptIn() const {
         std::lock_guard<std::mutex> lock(_mutex);
         return _longestSleptIn;
+    }
+    //! The longest gap that overlaps the span from `from` to `to`; -1 when none over 20 ms.
+    double longestOverlapping(Clock::time_point from, Clock::time_point to) const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        double out = -1.0;
+        for (const auto& [begin, end] : _gaps) {
+            if (begin <= to && end >= from) {
+                out = std::max(out, std::chrono::duration<double, std::milli>(end - begin).count());
+            }
+        }
+        return out;
     }
     //! The gaps over 100 ms: "length ms at seconds s" after arming, in the order seen.
     std::string longStallsSeen() const {
@@ -102,7 +128,18 @@ private:
             return 'R';
         }
         where = readFile(_task + "/wchan");
-        return where.find("poll") != std::string::npos ? 'P' : 'S';
+        if (where.find("poll") == std::string::npos) {
+            return 'S';
+        }
+        // The event loop polls its wake-up descriptor and the display's together; a poll of
+        // one descriptor is a wait inside the turn (the X connection's flush), not for input.
+        std::istringstream call(readFile(_task + "/syscall"));
+        long number = -1;
+        std::string descriptors;
+        std::string count;
+        call >> number >> descriptors >> count;
+        const bool polls = 7 == number || 271 == number; // poll, ppoll on x86-64
+        return !polls || std::strtoul(count.c_str(), nullptr, 16) >= 2 ? 'P' : 'S';
     }
 
     void run() {
@@ -133,6 +170,10 @@ private:
                             }
                         }
                     }
+                    if (gap > 20.0) {
+                        std::lock_guard<std::mutex> lock(_mutex);
+                        _gaps.emplace_back(*last, now);
+                    }
                     if (gap > 100.0) {
                         ++_longStalls;
                         std::lock_guard<std::mutex> lock(_mutex);
@@ -144,6 +185,8 @@ private:
                     }
                 } else {
                     _longest = 0.0;
+                    std::lock_guard<std::mutex> lock(_mutex);
+                    _firstWait = now;
                 }
                 last = now;
                 running = 0;
@@ -169,10 +212,15 @@ private:
     std::string _longestSleptIn;
     Clock::time_point _armedAt;
     std::string _longStallsSeen;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> _gaps;
+    std::optional<Clock::time_point> _firstWait;
     std::thread _thread;
 };
 
 struct Adds {
+    //! The GUI thread's longest stall over a script's adds (scripted adds only).
+    double scriptStallMs = -1.0;
+    double scriptSeconds = -1.0;
     double restSeconds = -1.0;
     double residentMiB = -1.0;
     double longestAnswerMs = -1.0;
@@ -182,20 +230,60 @@ struct Adds {
     std::string longStallsSeen;
 };
 
-Adds addFolder(const std::string& program, const std::string& folder) {
+//! A script for `-r` that adds the folder's `count` movies one call at a time through the
+//! playlist module.
+std::string addsScript(const std::string& folder, int count) {
+    const std::string path = folder + ".py";
+    std::ofstream out(path);
+    // Its first and last add's times on the monotonic clock (the bench's steady clock) go to
+    // a file beside it.
+    out << "import time\n"
+        << "begun = time.monotonic()\n"
+        << "for i in range(" << count << "):\n"
+        << "    vadidozAvarlist.AddItemToPlaylist('" << folder
+        << "/clip_%d.mov' % i, 'clip_%d' % i)\n"
+        << "with open('" << path << ".times', 'w') as f:\n"
+        << "    f.write('%.6f %.6f' % (begun, time.monotonic()))\n";
+    return out ? path : std::string();
+}
+
+//! The program started on `arguments` (the folder to add, or a script that adds its movies).
+Adds addFolder(const std::string& program, const std::vector<std::string>& arguments) {
     Adds out;
     const std::string home = makeHome();
     if (home.empty()) {
         return out;
     }
     const auto t0 = Clock::now();
-    const pid_t pid = start(program, {"--addfolder", folder}, home);
+    const std::string times = "-r" == arguments.front() ? arguments.back() + ".times" : "";
+    if (!times.empty()) {
+        std::filesystem::remove(times);
+    }
+    const pid_t pid = start(program, arguments, home);
     {
         StallProbe probe(pid);
+        if (!times.empty()) {
+            // A script's adds run within one turn, before the first frame can show.
+            probe.arm();
+        }
         if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0) >= 0.0) {
             probe.arm();
             out.restSeconds = waitForRest(pid, t0);
             out.residentMiB = residentMiB(pid);
+        }
+        double begun = 0.0;
+        double ended = 0.0;
+        if (!times.empty() && (std::ifstream(times) >> begun >> ended)) {
+            const auto at = [](double seconds) {
+                return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(seconds)));
+            };
+            // The script runs within one turn: its own span is the least that turn lasted,
+            // also when the loop had not waited for input yet before it (a start-up's first
+            // turn).
+            out.scriptSeconds = ended - begun;
+            out.scriptStallMs = std::max(probe.longestOverlapping(at(begun), at(ended)),
+                                         1000.0 * out.scriptSeconds);
         }
         out.longestAnswerMs = probe.longestMs();
         out.longStalls = probe.longStalls();
@@ -208,11 +296,70 @@ Adds addFolder(const std::string& program, const std::string& folder) {
     return out;
 }
 
+//! A session file of `count` entries whose media are missing, made once.
+std::string sessionOf(int count) {
+    const auto path = mediaDir() / ("session-" + std::to_string(count) + ".mvs");
+    if (std::filesystem::exists(path)) {
+        return path.string();
+    }
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path);
+    out << "{\"groups\": [], \"movies\": [\n";
+    for (int i = 0; i < count; ++i) {
+        char hash[32];
+        std::snprintf(hash, sizeof hash, "%016x", i);
+        out << (i ? ",\n" : "") << "{\"name\": \"shot_" << i
+            << ".mov\", \"filePath\": \"/missing/reel/shot_" << i
+            << ".mov\", \"sourceFilePath\": \"/missing/reel/shot_" << i << ".mov\", \"hash\": \""
+            << hash << "\", \"longHash\": \"long" << hash << "\"}";
+    }
+    out << "\n]}\n";
+    return out ? path.string() : std::string();
+}
+
+struct Start {
+    double firstWaitMs = -1.0;    //!< the event loop's first wait for input
+    double longestStallMs = -1.0; //!< from that wait until at rest
+    int longStalls = 0;
+    double restSeconds = -1.0;
+};
+
+//! The program started on `arguments`: when its event loop first waits for input (the window
+//! can answer and has painted what it had), its longest stall from then until at rest.
+Start startOn(const std::string& program, const std::vector<std::string>& arguments) {
+    Start out;
+    const std::string home = makeHome();
+    if (home.empty()) {
+        return out;
+    }
+    const auto t0 = Clock::now();
+    const pid_t pid = start(program, arguments, home);
+    {
+        StallProbe probe(pid);
+        probe.arm();
+        out.restSeconds = waitForRest(pid, t0);
+        if (const auto first = probe.firstWait()) {
+            out.firstWaitMs = std::chrono::duration<double, std::milli>(*first - t0).count();
+        }
+        out.longestStallMs = probe.longestMs();
+        out.longStalls = probe.longStalls();
+    }
+    stop(pid);
+    std::filesystem::remove_all(home);
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!haveDisplay("bench_playlist_adds")) {
         return 1;
+    }
+    // "--scripted" first: only the scripted adds.
+    const bool scriptedOnly = argc > 1 && std::string("--scripted") == argv[1];
+    if (scriptedOnly) {
+        --argc;
+        ++argv;
     }
     const int runs = runsFrom(argc, argv);
     const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
@@ -220,14 +367,15 @@ int main(int argc, char** argv) {
                 "within 15 s, every answer within 100 ms)\n");
     for (int run = 0; run < runs; ++run) {
         std::vector<Adds> first(programs.size());
-        for (const int count : {10, 100, 1000}) {
+        for (const int count :
+             scriptedOnly ? std::vector<int>{} : std::vector<int>{10, 100, 1000}) {
             const std::string folder = folderOf(count);
             if (folder.empty()) {
                 std::fprintf(stderr, "ffmpeg could not make %d movies\n", count);
                 return 1;
             }
             for (size_t p = 0; p < programs.size(); ++p) {
-                const Adds adds = addFolder(programs[p], folder);
+                const Adds adds = addFolder(programs[p], {"--addfolder", folder});
                 if (10 == count) {
                     first[p] = adds;
                 }
@@ -253,6 +401,46 @@ int main(int argc, char** argv) {
                 }
                 std::fflush(stdout);
             }
+        }
+        // A session file of 32,000 entries (missing media) given on the command line, beside a
+        // start on nothing.
+        const std::string session = sessionOf(32000);
+        for (size_t p = 0; p < programs.size() && !session.empty(); ++p) {
+            const Start bare = startOn(programs[p], {});
+            const Start loaded = startOn(programs[p], {"-o", session});
+            if (programs.size() > 1) {
+                std::printf("%s\n", programs[p].c_str());
+            }
+            std::printf("32000-entry session: first wait for input %7.1f ms (x%4.2f of a start on "
+                        "nothing, %7.1f ms); longest GUI stall then %7.1f ms (%d over 100 ms, "
+                        "nothing: %.1f ms); at rest %5.1f s (nothing: %.1f s)\n",
+                        loaded.firstWaitMs, loaded.firstWaitMs / bare.firstWaitMs, bare.firstWaitMs,
+                        loaded.longestStallMs, loaded.longStalls, bare.longestStallMs,
+                        loaded.restSeconds, bare.restSeconds);
+            std::fflush(stdout);
+        }
+        // The same 1,000 movies added by a script (`-r`), one module call each: the script runs
+        // on the GUI thread, from the first frame on (its first add) to its last add.
+        const std::string script = addsScript(folderOf(1000), 1000);
+        for (size_t p = 0; p < programs.size() && !script.empty(); ++p) {
+            const Adds adds = addFolder(programs[p], {"-r", script});
+            if (programs.size() > 1) {
+                std::printf("%s\n", programs[p].c_str());
+            }
+            std::printf(" 1000 scripted adds: the script %5.2f s, the longest GUI stall over it "
+                        "%7.1f ms (goal: under 100 ms; at least the script's span, run in one "
+                        "turn); at rest %6.1f s  resident %7.1f MiB  "
+                        "longest GUI stall from start %7.1f ms, %d over 100 ms; the longest %.0f "
+                        "%% running%s%s\n",
+                        adds.scriptSeconds, adds.scriptStallMs, adds.restSeconds, adds.residentMiB,
+                        adds.longestAnswerMs, adds.longStalls, 100.0 * adds.longestRunningShare,
+                        adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
+                        adds.longestSleptIn.c_str());
+            if (!adds.longStallsSeen.empty()) {
+                std::printf("             over 100 ms, from the first frame: %s\n",
+                            adds.longStallsSeen.c_str());
+            }
+            std::fflush(stdout);
         }
     }
     return 0;

@@ -226,8 +226,13 @@ void Player::Private::cacheUpdate() {
                 }
                 io::Options options = thread.ioOptions;
                 options["Layer"] = string::Format("{0}").arg(thread.videoLayer);
+                // The current frame goes before whatever read-ahead the timeline still has
+                // queued from earlier passes (thousands of frames across many clips).
+                const bool current = std::abs((time - currentTime).to_seconds()) * rate < 1.0;
+                const auto place =
+                    current ? Timeline::RequestPlace::First : Timeline::RequestPlace::Last;
                 if (!requests[0].future.valid()) {
-                    requests[0] = timeline->getVideo(time, options);
+                    requests[0] = timeline->getVideo(time, options, place);
                 }
                 for (size_t i = 0; i < thread.compare.size(); ++i) {
                     if (requests[i + 1].future.valid()) {
@@ -240,7 +245,7 @@ void Player::Private::cacheUpdate() {
                     compareOptions["Layer"] = string::Format("{0}").arg(
                         i < thread.compareVideoLayers.size() ? thread.compareVideoLayers[i]
                                                              : thread.videoLayer);
-                    requests[i + 1] = compare->getVideo(compareTime, compareOptions);
+                    requests[i + 1] = compare->getVideo(compareTime, compareOptions, place);
                 }
                 thread.videoDataRequests[time] = std::move(requests);
                 changed = true;

@@ -203,7 +203,8 @@ const io::Info& Timeline::getIOInfo() const {
     return _p->ioInfo;
 }
 
-VideoRequest Timeline::getVideo(const opentime::RationalTime& time, const io::Options& options) {
+VideoRequest Timeline::getVideo(const opentime::RationalTime& time, const io::Options& options,
+                                RequestPlace place) {
     auto request = std::make_shared<Private::VideoRequest>();
     request->id = ++_p->requestId;
     request->time = time;
@@ -216,7 +217,11 @@ VideoRequest Timeline::getVideo(const opentime::RationalTime& time, const io::Op
         std::unique_lock<std::mutex> lock(_p->mutex.mutex);
         if (!_p->mutex.stopped) {
             valid = true;
-            _p->mutex.videoRequests.push_back(request);
+            if (RequestPlace::First == place) {
+                _p->mutex.videoRequests.push_front(request);
+            } else {
+                _p->mutex.videoRequests.push_back(request);
+            }
         }
     }
     if (valid) {

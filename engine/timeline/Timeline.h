@@ -87,8 +87,16 @@ public:
     //! The media information of the first video and the first audio clip.
     const io::Info& getIOInfo() const;
 
+    //! Where a new request joins the queue of requests not started yet.
+    enum class RequestPlace {
+        Last,
+        //! Before every queued one: the frame a viewer waits for, whatever read-ahead is queued.
+        First
+    };
+
     //! The video layers of the frame at a time of the timeline.
-    VideoRequest getVideo(const opentime::RationalTime&, const io::Options& = io::Options());
+    VideoRequest getVideo(const opentime::RationalTime&, const io::Options& = io::Options(),
+                          RequestPlace = RequestPlace::Last);
 
     //! One second of audio starting at a time in seconds.
     AudioRequest getAudio(double seconds, const io::Options& = io::Options());

@@ -115,6 +115,56 @@ TEST(Timeline, KeepsSixteenVideoRequestsInProgressAndCancelsQueuedOnes) {
     EXPECT_TRUE(next.future.get().layers[0].image);
 }
 
+TEST(Timeline, TheCurrentFramesRequestIsServedBeforeAFullQueue) {
+    TimelineFixture f;
+    auto timeline = Timeline::create(oneClip(), f.context);
+    std::vector<VideoRequest> ahead;
+    for (int i = 0; i < 16 + 40; ++i) {
+        ahead.push_back(timeline->getVideo(RationalTime(i, 24)));
+    }
+    ASSERT_TRUE(f.control->waitForVideo(16));
+    const RationalTime current(90, 24);
+    auto first = timeline->getVideo(current, io::Options(), Timeline::RequestPlace::First);
+    auto last = timeline->getVideo(RationalTime(91, 24));
+    // The first read to end makes room: the current frame's is the next to start, ahead of the
+    // forty queued before it, and the request queued after it stays behind them.
+    f.control->answer(0);
+    ASSERT_TRUE(f.control->waitForVideo(16));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        EXPECT_TRUE(current == f.control->video.back().time)
+            << f.control->video.back().time.value();
+    }
+    // The reads started before it end first, then its own; the queue still holds the rest of
+    // the forty and the request queued after the current frame's.
+    for (bool itsOwn = false; !itsOwn;) {
+        ASSERT_TRUE(f.control->waitForVideo(16));
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            itsOwn = current == f.control->video.front().time;
+            for (const auto& read : f.control->video) {
+                EXPECT_FALSE(RationalTime(91, 24) == read.time);
+            }
+        }
+        f.control->answer(0);
+    }
+    ASSERT_EQ(std::future_status::ready, first.future.wait_for(std::chrono::seconds(20)));
+    EXPECT_TRUE(first.future.get().layers[0].image);
+    EXPECT_FALSE(isReady(last.future));
+    // The others are answered before the timeline goes.
+    while (std::future_status::ready != last.future.wait_for(std::chrono::milliseconds(1))) {
+        bool reading = false;
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            reading = !f.control->video.empty();
+        }
+        if (reading) {
+            f.control->answer(0);
+        }
+    }
+    EXPECT_TRUE(last.future.get().layers[0].image);
+}
+
 TEST(Timeline, CancellingRequestsInProgressCancelsTheirReadsBeforeLaterOnesStart) {
     // The same clip twice: timeline frames 0 and 100 read the same frame of the same reader.
     TimelineRetainer twice(new otio::Timeline("t"));
