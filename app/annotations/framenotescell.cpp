@@ -92,7 +92,7 @@ FrameNotesCell::FrameNotesCell(QWidget* owner, DisplayStoreEntryNote* note)
     ui->frameNumber->setStyleSheet(LabelStyle.arg("#424242"));
     ui->label_Internal->setStyleSheet(LabelStyle.arg("#424242"));
     ui->textEdit_addFrameComment->setToolTip(tr("Reply To Comment..."));
-    ui->textEdit_addFrameComment->setPlaceholderText("Reply To Comment...");
+    ui->textEdit_addFrameComment->setPlaceholderText(tr("Reply To Comment..."));
     ui->pushbutton_addFrameComment->setStyleSheet(SubmitStyle);
     ui->pushbutton_cancelFrameComment->setStyleSheet(CancelStyle.arg("71,71,71"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -336,10 +336,10 @@ void FrameNotesCell::setupNoteEdit() {
         editor->setPlainText(n->text);
         if (!n->parentId.isEmpty()) {
             editor->setToolTip(tr("Add your reply here"));
-            editor->setPlaceholderText("Add your reply here");
+            editor->setPlaceholderText(tr("Add your reply here"));
         } else {
             editor->setToolTip(tr("Add comment here..."));
-            editor->setPlaceholderText("Add comment here...");
+            editor->setPlaceholderText(tr("Add comment here..."));
         }
     }
     editor->setFocus(Qt::OtherFocusReason);

@@ -26,7 +26,7 @@ NoteTextEdit::NoteTextEdit(QWidget* parent)
 void NoteTextEdit::UpdateToolTipAndPlaceholderText() {
     if (commentowners::HasCommentRights()) {
         setToolTip(tr("Add comment here..."));
-        setPlaceholderText("Add comment here...");
+        setPlaceholderText(tr("Add comment here..."));
         return;
     }
     setToolTip(QString());

@@ -78,7 +78,7 @@ void MainWindow::UpdateSubtitleButton() {
         action->setData(track.subtitleId);
         action->setChecked(track.subtitleId == current);
     }
-    QAction* off = subtitlesActionGroup->addAction(QStringLiteral("Subtitles Off"));
+    QAction* off = subtitlesActionGroup->addAction(tr("Subtitles Off"));
     off->setData(QString());
     off->setCheckable(false);
     off->setIcon(QIcon(GetGraphicForMode(":/Resources/close.svg")));
@@ -312,8 +312,11 @@ struct ApprovalLook {
 };
 
 const char* approvalLabel(int code) {
-    static const char* const labels[] = {"Approve", "Reject", "Cancel Request", "Remove Approval",
-                                         "Remove Reject"};
+    static const char* const labels[] = {QT_TRANSLATE_NOOP("MainWindow", "Approve"),
+                                         QT_TRANSLATE_NOOP("MainWindow", "Reject"),
+                                         QT_TRANSLATE_NOOP("MainWindow", "Cancel Request"),
+                                         QT_TRANSLATE_NOOP("MainWindow", "Remove Approval"),
+                                         QT_TRANSLATE_NOOP("MainWindow", "Remove Reject")};
     return code >= 0 && code < 5 ? labels[code] : "";
 }
 
@@ -361,7 +364,7 @@ void MainWindow::UpdateMireloApproval() {
     group->setExclusive(true);
     std::vector<std::pair<int, QString>> choices;
     for (const int code : look.choices) {
-        QAction* action = group->addAction(QString::fromLatin1(approvalLabel(code)));
+        QAction* action = group->addAction(tr(approvalLabel(code)));
         action->setData(code);
         choices.emplace_back(code, action->text());
     }

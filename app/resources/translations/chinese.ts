@@ -3992,6 +3992,30 @@ Downloading: %1%</source>
         <source>Could not open the session &apos;%1&apos;</source>
         <translation>无法打开会话“%1”</translation>
     </message>
+    <message>
+        <source>Subtitles Off</source>
+        <translation>关闭字幕</translation>
+    </message>
+    <message>
+        <source>Approve</source>
+        <translation>通过</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>驳回</translation>
+    </message>
+    <message>
+        <source>Cancel Request</source>
+        <translation>取消请求</translation>
+    </message>
+    <message>
+        <source>Remove Approval</source>
+        <translation>撤销通过</translation>
+    </message>
+    <message>
+        <source>Remove Reject</source>
+        <translation>撤销驳回</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>
@@ -7361,6 +7385,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>The sequence &apos;%1&apos; has %2 members, more than the %3 a sequence can have: it was not loaded.</source>
         <translation>序列“%1”有 %2 个成员，超过了一个序列可以拥有的 %3 个：未加载。</translation>
+    </message>
+    <message>
+        <source>Loading the session &apos;%1&apos;</source>
+        <translation>正在加载会话“%1”</translation>
     </message>
 </context>
 <context>

@@ -3992,6 +3992,30 @@ Downloading: %1%</source>
         <source>Could not open the session &apos;%1&apos;</source>
         <translation>セッション「%1」を開けませんでした</translation>
     </message>
+    <message>
+        <source>Subtitles Off</source>
+        <translation>字幕オフ</translation>
+    </message>
+    <message>
+        <source>Approve</source>
+        <translation>承認</translation>
+    </message>
+    <message>
+        <source>Reject</source>
+        <translation>却下</translation>
+    </message>
+    <message>
+        <source>Cancel Request</source>
+        <translation>依頼を取り消す</translation>
+    </message>
+    <message>
+        <source>Remove Approval</source>
+        <translation>承認を取り消す</translation>
+    </message>
+    <message>
+        <source>Remove Reject</source>
+        <translation>却下を取り消す</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>
@@ -7361,6 +7385,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>The sequence &apos;%1&apos; has %2 members, more than the %3 a sequence can have: it was not loaded.</source>
         <translation>シーケンス「%1」には %2 個のメンバーがあり、シーケンスが持てる %3 個を超えているため、読み込まれませんでした。</translation>
+    </message>
+    <message>
+        <source>Loading the session &apos;%1&apos;</source>
+        <translation>セッション「%1」を読み込んでいます</translation>
     </message>
 </context>
 <context>
