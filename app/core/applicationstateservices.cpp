@@ -36,8 +36,9 @@ void ApplicationState::LocateMovie(unsigned int movieId, std::string& path) {
     auto& hooks = GetServiceHooks();
     std::string filePath;
     std::string hash;
-    if (!hooks.movieRecord || !hooks.movieRecord(movieId, filePath, hash) || !filePath.empty() ||
-        hash.empty()) {
+    // An item without a hash never had a file here (a tracking-service original added without
+    // a path): the file chosen for it becomes its file, and its hashes the item's.
+    if (!hooks.movieRecord || !hooks.movieRecord(movieId, filePath, hash) || !filePath.empty()) {
         return;
     }
     hooks.lockPlaylist();

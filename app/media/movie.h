@@ -114,9 +114,17 @@ public:
     void saveSessionRead(QJsonObject const& object);
 
     // Locating, identity and sequence members.
+    //! Finds the missing file: by its hashes, or, for an item that never had a file here (a
+    //! tracking-service original added without a path has no hash), by its name.
     void LocateMovie();
     std::string LocateMovieInDirectory(std::string& folder);
+    //! The path when the file there is this item's: its hashes match, or, without a hash, its
+    //! name (the file's name, or that name without its extension, is the item's name).
     std::string getLocalFileForTestFilePath(std::string& path);
+    //! An item without a file and without a hash that a file can still be found for by name.
+    bool LocatableByName() const;
+    //! The item takes the hashes of its file when it had none (it was located by name).
+    void TakeHashesOfFileIfNone();
     void UnlocateMovie();
     bool HashPreviouslyLocated(std::string hash);
     //! The one way to change `hash`: the playlist finds its items by this hash and is told.

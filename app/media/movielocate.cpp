@@ -148,7 +148,35 @@ bool exists(const std::string& path) {
 
 } // namespace
 
+bool Movie::LocatableByName() const {
+    // An item on its way here (a download, a link, a transfer account) is not one to match by
+    // name: its own file is coming.
+    const bool remote =
+        downloading || fileTransferAccount || sourceFilePath.find("://") != std::string::npos;
+    return hash.empty() && filePath.empty() && !name.empty() && !IsSequence() && !remote;
+}
+
+void Movie::TakeHashesOfFileIfNone() {
+    if (!hash.empty() || filePath.empty()) {
+        return;
+    }
+    SetHash(shortHashOf(filePath));
+    longHash = longHashOf(filePath);
+}
+
 std::string Movie::getLocalFileForTestFilePath(std::string& path) {
+    if (hash.empty()) {
+        // Nothing is known of the file's content: its name must be the item's.
+        const QFileInfo file(QString::fromStdString(path));
+        const QString itemName = QString::fromStdString(name);
+        const bool named = !itemName.isEmpty() &&
+                           (file.fileName() == itemName || file.completeBaseName() == itemName);
+        if (!named || !LocatableByName()) {
+            return std::string();
+        }
+        const std::string fileHash = searchCache().shortHash(path);
+        return fileHash.empty() || HashPreviouslyLocated(fileHash) ? std::string() : path;
+    }
     const std::string fileHash = searchCache().shortHash(path);
     if (fileHash.empty() || fileHash != hash || HashPreviouslyLocated(fileHash)) {
         return std::string();
@@ -178,7 +206,7 @@ std::string Movie::LocateMovieInDirectory(std::string& folder) {
 }
 
 void Movie::LocateMovie() {
-    if (hash.empty()) {
+    if (hash.empty() && !LocatableByName()) {
         return;
     }
     if (exists(sourceFilePath)) {
@@ -206,6 +234,7 @@ void Movie::LocateMovie() {
             return;
         }
     }
+    TakeHashesOfFileIfNone();
     CheckEncryptionStatus();
     GetPlaylistController()->AddThumbnailTask(id);
 }

@@ -66,6 +66,7 @@ void installServiceHooks() {
         if (Movie* movie = playlist->GetMoviePtr(id)) {
             std::string text = path;
             movie->SetLocalFilePathIfValid(text);
+            movie->TakeHashesOfFileIfNone();
             movie->encryptionStatus = 0;
             movie->CheckEncryptionStatus();
             movie->maxNumberFileNameDigits = 9;

@@ -150,15 +150,15 @@ void PlaylistController::LogExistingMovieForConflict(Movie& movie) {
 bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::string& longHash,
                                                     std::string& filePath, bool skipTriedHashes) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    // Only an unlocated item with this short hash can be located: without one, as for nearly
-    // every add, the playlist is not walked.
+    Movie* found = nullptr;
+    // An unlocated item with this short hash first: without one, as for nearly every add, the
+    // items are not walked for their hashes.
     const std::vector<Movie*>& same = moviesWithHash(hash);
-    if (hash.empty() || std::none_of(same.begin(), same.end(),
-                                     [](const Movie* movie) { return movie->filePath.empty(); })) {
-        return false;
-    }
-    for (const unsigned int id : playlist) {
-        Movie* movie = findMovie(id);
+    const bool hashMissing =
+        !hash.empty() && std::any_of(same.begin(), same.end(),
+                                     [](const Movie* movie) { return movie->filePath.empty(); });
+    for (auto it = playlist.begin(); hashMissing && it != playlist.end(); ++it) {
+        Movie* movie = findMovie(*it);
         if (!movie || !movie->filePath.empty() || movie->hash.empty() || movie->hash != hash) {
             continue;
         }
@@ -177,27 +177,40 @@ bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::stri
             movie->HashPreviouslyLocated(movieLongHash.empty() ? movie->hash : movieLongHash)) {
             continue;
         }
-        movie->SetLocalFilePathIfValid(filePath);
-        const unsigned int located = movie->id;
-        QTimer::singleShot(0, QCoreApplication::instance(), [located] {
-            PlaylistController* playlist = GetPlaylistController();
-            playlist->Lock();
-            if (Movie* found = playlist->GetMoviePtr(located)) {
-                found->CheckEncryptionStatus();
-                playlist->AddThumbnailTask(located);
-                if (GetMediaController()->currentMovieId == located) {
-                    GetMediaController()->LoadMedia(located, found->GetLastDisplayedFrame());
-                    playlistneighbours::checkFor360Drawings();
-                }
-            }
-            playlist->UnLock();
-        });
-        std::string folder =
-            QFileInfo(QString::fromStdString(filePath)).absolutePath().toStdString();
-        GetApplicationState()->AddLocationDirectory(folder);
-        return true;
+        found = movie;
+        break;
     }
-    return false;
+    // Then an item that never had a file here and so has no hash (a tracking-service original
+    // added without a path): the file of its name is its file.
+    for (auto it = playlist.begin(); !found && it != playlist.end(); ++it) {
+        Movie* movie = findMovie(*it);
+        if (movie && movie->LocatableByName() &&
+            !movie->getLocalFileForTestFilePath(filePath).empty()) {
+            found = movie;
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    found->SetLocalFilePathIfValid(filePath);
+    found->TakeHashesOfFileIfNone();
+    const unsigned int located = found->id;
+    QTimer::singleShot(0, QCoreApplication::instance(), [located] {
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->Lock();
+        if (Movie* movie = playlist->GetMoviePtr(located)) {
+            movie->CheckEncryptionStatus();
+            playlist->AddThumbnailTask(located);
+            if (GetMediaController()->currentMovieId == located) {
+                GetMediaController()->LoadMedia(located, movie->GetLastDisplayedFrame());
+                playlistneighbours::checkFor360Drawings();
+            }
+        }
+        playlist->UnLock();
+    });
+    std::string folder = QFileInfo(QString::fromStdString(filePath)).absolutePath().toStdString();
+    GetApplicationState()->AddLocationDirectory(folder);
+    return true;
 }
 
 // Sequence paths.

@@ -129,6 +129,51 @@ TEST_F(MovieLocate, ASearchAgainSeesWhatChangedInTheFoldersSearchedBefore) {
     EXPECT_EQ(stale, second->filePath);
 }
 
+// A tracking-service original added without a path has neither file nor hash: a file of its
+// name in a location folder is its file, and its hashes become the item's.
+TEST_F(MovieLocate, AnItemWithoutAHashIsFoundByItsName) {
+    GetApplicationState()->locateDirectories = {folder("elsewhere"), folder("shots")};
+    writeBytes(folder("elsewhere") + "/other.mov", randomBytes(3000, 4));
+    const std::string file = folder("shots") + "/sh010_comp_v003.mov";
+    writeBytes(file, randomBytes(3000, 5));
+    writeBytes(folder("shots") + "/sh010_comp_v003.txt", randomBytes(300, 6));
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string source;
+        bool downloading;
+        bool found;
+    };
+    const Case cases[] = {
+        {"the file's name", "sh010_comp_v003.mov", "", false, true},
+        {"the name without its extension", "sh010_comp_v003", "", false, true},
+        {"another name", "sh020_comp_v001", "", false, false},
+        {"an item being downloaded", "sh010_comp_v003", "", true, false},
+        {"an item of a link", "sh010_comp_v003", "https://files.example.com/sh010.mov", false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Movie* movie = GetPlaylistController()->NewMovie(c.source, c.name);
+        movie->filePath.clear();
+        movie->downloading = c.downloading;
+        ASSERT_TRUE(movie->hash.empty());
+        movie->LocateMovie();
+        EXPECT_EQ(c.found ? file : std::string(), movie->filePath);
+        EXPECT_EQ(c.found ? shortHash(file) : std::string(), movie->hash);
+        EXPECT_EQ(c.found ? longHash(file) : std::string(), movie->longHash);
+    }
+
+    // Once given up, the file is not taken again: the item knows it by its hash now.
+    Movie* movie = GetPlaylistController()->NewMovie("", "sh010_comp_v003");
+    movie->filePath.clear();
+    movie->LocateMovie();
+    ASSERT_EQ(file, movie->filePath);
+    movie->UnlocateMovie();
+    movie->LocateMovie();
+    EXPECT_TRUE(movie->filePath.empty());
+}
+
 TEST_F(MovieLocate, LongHashesDecideUnlessSwitchedOff) {
     const std::string file = (dir / "a.mov").string();
     std::vector<char> bytes = randomBytes(6000, 5);
@@ -144,10 +189,13 @@ TEST_F(MovieLocate, LongHashesDecideUnlessSwitchedOff) {
     GetApplicationState()->disableLongHash = true;
     EXPECT_EQ(file, movie.getLocalFileForTestFilePath(path));
 
-    // An item without a hash is never located.
-    Movie none(2, file);
+    // An item without a hash is located only by a file of its name, here at its source.
+    Movie none(2, file, "other.mov");
     none.LocateMovie();
     EXPECT_TRUE(none.filePath.empty());
+    Movie named(3, file);
+    named.LocateMovie();
+    EXPECT_EQ(file, named.filePath);
 }
 
 TEST_F(MovieLocate, EncryptionStatusFromTheFirstBytes) {

@@ -185,6 +185,35 @@ TEST_F(PlaylistChecks, LocatesOneMissingItemPerCallAndHashesTheFileOnce) {
               std::find(folders.begin(), folders.end(), folder.path().toStdString()));
 }
 
+// The folder search (and an added file) offers each file by its hash; an item without one,
+// a tracking-service original added without a path, takes the file of its name.
+TEST_F(PlaylistChecks, AnItemWithoutAHashIsLocatedByTheFileOfItsName) {
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* original = playlist->NewMovie("", "sh010_plate");
+    original->filePath.clear();
+    ASSERT_TRUE(original->hash.empty());
+    const auto offer = [playlist](std::string file) {
+        char shortHash[64] = {};
+        GetShortHashForFile(file.c_str(), shortHash);
+        std::string hash = shortHash;
+        std::string longHash;
+        return playlist->LocateMissingMoviesForHash(hash, longHash, file, true);
+    };
+    EXPECT_FALSE(offer(writeFile("sh020_plate.mov", 7)));
+    EXPECT_TRUE(original->filePath.empty());
+    const std::string file = writeFile("sh010_plate.mov", 8);
+    EXPECT_TRUE(offer(file));
+    EXPECT_EQ(file, original->filePath);
+    char shortHash[64] = {};
+    GetShortHashForFile(file.c_str(), shortHash);
+    EXPECT_EQ(std::string(shortHash), original->hash);
+    EXPECT_EQ(original, playlist->GetMovieForHash(original->hash, original->longHash));
+    // Located, it takes no other file of its name.
+    EXPECT_FALSE(offer(writeFile("sub/sh010_plate.mov", 9)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Ids{original->id}, playlist->GetThumbnailTasks());
+}
+
 TEST_F(PlaylistChecks, TheFolderSearchLocatesFromItsOwnThreadWhileTheGuiReads) {
     PlaylistController* playlist = GetPlaylistController();
     // The thumbnail tasks are counted here, not rendered.
