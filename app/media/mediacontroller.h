@@ -172,7 +172,12 @@ public:
     bool IsTimeCached(opentime::RationalTime& time);
 
     // Speed, audio and the comment views.
+    //! The speed the play state was given: the back end's speed without the user's multiplier
+    //! and the item's own frame rate (Tools > Modify Frame Rate).
     double GetUnmodifiedPlaySpeed();
+    //! What the item's chosen frame rate makes of its speed at the frame: the rate over the
+    //! media's own (for a sequence, those of the member shown there), 1 when none is chosen.
+    double ItemRateFactor(int frame);
     void SendSetArbitrarySpeed(float rate);
     void SendSetArbitrarySpeedToAllFiles(float rate);
     void SetVolume(int value);
@@ -198,6 +203,16 @@ public:
     int GetGlobalStartFrame(bool force);
     //! The text of a frame of an item in a time style.
     QString GetFrameTimeStringFromFrame(int frame, unsigned int movieId, double fps, int style);
+    //! The number the time display shows for the current media's first frame: what a person
+    //! reads on the clock and the ruler, types into Go To and finds in a saved frame's name
+    //! (an image sequence's first file number when timecodes are read from the files).
+    int FirstShownFrameNumber();
+    //! The same for an item: the current one's from its open media, another's from its record
+    //! (its media's start and whether it is an image sequence).
+    int FirstShownFrameNumber(unsigned int movieId);
+    //! The frame count the timecode display shows for the first frame of the item (its
+    //! timecode offset and the media's own start).
+    long FirstShownTimecodeFrame(unsigned int movieId, double fps);
     //! The text of the current frame in the "timeCodeStyle" style (page numbers for PDFs).
     QString GetFrameTimeString();
 

@@ -220,18 +220,13 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
     if (checkControl && !GetApplicationController()->CheckUserCanControl(true)) {
         return;
     }
-    // A paused change that leaves a comment's range ends it before the frame is held inside
-    // the range, so a seek out of the range goes where it was asked to; while playing, the
-    // frame wraps inside the range first and playback stays in it.
+    // The frame is held inside the in/out range first, paused or playing: a step to the
+    // start (Home) or past the end lands on the range's own end and the range stays. Only a
+    // change with no range at all leaves a comment's range; the timeline clears the range
+    // itself when a click asks for a frame outside it.
+    frame = clampToRange(speed, frame);
     const int selected = medianeighbours::SelectedCommentCount(commentViewInUse());
-    const bool playing = speed != 0.0;
-    if (playing) {
-        frame = clampToRange(speed, frame);
-        CheckAndSubmitMireloNoteForPlayStateChange(speed, frame);
-    } else {
-        CheckAndSubmitMireloNoteForPlayStateChange(speed, frame);
-        frame = clampToRange(speed, frame);
-    }
+    CheckAndSubmitMireloNoteForPlayStateChange(speed, frame);
 
     PlaylistController* playlist = GetPlaylistController();
     if (currentMovieId != MovieIndex_Invalid) {
@@ -252,7 +247,9 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
     const double rateSpeed = playbackRate * speed;
     if (currentMedia) {
         if (applyToMedia) {
-            currentMedia->Media_SetPlayState(rateSpeed, frame);
+            // The item's chosen frame rate is its own: the review sync and the session's
+            // participants hear the speed without it, and each plays the item at its rate.
+            currentMedia->Media_SetPlayState(rateSpeed * ItemRateFactor(frame), frame);
         }
         Reviziz* reviziz = GetReviziz();
         if (reviziz->connected && sendToSession) {
@@ -261,10 +258,11 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
             }
             reviziz->SendPlayState(rateSpeed, frame);
         }
-        // The sync session's participants follow too; each applies its own rate to the speed.
+        // The sync session's participants follow too, at the whole speed: a shuttle at 2x
+        // plays at 2x on every player.
         Vexa* vexa = GetVexa();
         if (vexa->inSession && sendToSession) {
-            vexa->SendPlayState(speed, frame, currentMovieId);
+            vexa->SendPlayState(rateSpeed, frame, currentMovieId);
         }
     }
     RefreshForMedia("mediaInspectorPlaySpeed");
@@ -315,7 +313,7 @@ void MediaController::UpdateTimeline(int position, int range) {
     }
     const int frame = static_cast<int>(static_cast<float>(GetNumberOfFrames()) /
                                        static_cast<float>(range) * static_cast<float>(position));
-    SendSetPlayState(GetPlaySpeed(), frame, true);
+    SendSetPlayState(GetUnmodifiedPlaySpeed(), frame, true);
 }
 
 void MediaController::SetInOutPoint(int in, int out) {
@@ -477,23 +475,35 @@ void MediaController::UpdateNotesWindowAndSidebarForSpeedChange(float) {
 
 // Per-item frame rate.
 
+double MediaController::ItemRateFactor(int frame) {
+    if (MovieIndex_Invalid == currentMovieId) {
+        return 1.0;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* movie = playlist->GetMovie(currentMovieId);
+    if (movie->IsSequence()) {
+        movie = SequenceFrameToSourceMovie(frame);
+    }
+    const float rate = movie->arbitraryPlaySpeed;
+    const float fps = movie->fps;
+    // An unset rate, or one that is no speed (zero, negative, not a number), leaves the media
+    // at its own rate.
+    if (MovieValueIsUnset(rate) || !(rate > 0.0F) || !(fps > 0.0F) || !std::isfinite(rate)) {
+        return 1.0;
+    }
+    return static_cast<double>(rate / fps);
+}
+
 double MediaController::GetUnmodifiedPlaySpeed() {
     if (MovieIndex_Invalid == currentMovieId) {
         return 0.0;
     }
-    PlaylistController* playlist = GetPlaylistController();
-    float rate = MovieUnsetValue;
-    float fps = 0.0F;
-    {
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        Movie* movie = playlist->GetMovie(currentMovieId);
-        rate = movie->arbitraryPlaySpeed;
-        fps = movie->fps;
+    double speed = GetPlaySpeed() / ItemRateFactor(GetCurrentFrame());
+    if (playbackRate > 0.0F) {
+        speed /= static_cast<double>(playbackRate);
     }
-    if (MovieValueIsUnset(rate)) {
-        return GetPlaySpeed();
-    }
-    return GetPlaySpeed() / static_cast<double>(rate / fps);
+    return speed;
 }
 
 namespace {
@@ -515,6 +525,7 @@ void MediaController::SendSetArbitrarySpeed(float rate) {
     const double unmodified = GetUnmodifiedPlaySpeed();
     PlaylistController* playlist = GetPlaylistController();
     float fps = 0.0F;
+    unsigned int targetId = currentMovieId;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* target = playlist->GetMovie(currentMovieId);
@@ -523,9 +534,11 @@ void MediaController::SendSetArbitrarySpeed(float rate) {
         }
         target->arbitraryPlaySpeed = rate;
         fps = target->fps;
+        targetId = target->id;
     }
-    if (GetVexa()->inSession) {
-        GetVexa()->SendArbitraryPlaySpeed(currentMovieId, rate);
+    // The participants set the rate on the item it was set on: a sequence's member.
+    if (GetVexa()->inSession && MovieIndex_Invalid != targetId) {
+        GetVexa()->SendArbitraryPlaySpeed(targetId, rate);
     }
     SendSetPlayState(unmodified, GetCurrentFrame(), true);
     showSpeedMessage(MovieValueIsUnset(rate) ? fps : rate);

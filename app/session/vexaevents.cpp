@@ -164,7 +164,10 @@ void VexaController::SessionCreated(std::string sessionKey) {
         }
         uploadGroups(vexa, playlist);
         playlist->UnLock();
-        vexa->SendPlayState(media->GetPlaySpeed(), media->GetCurrentFrame(), media->currentMovieId);
+        // The whole speed the participants play at: the multiplier in it, the item's own frame
+        // rate not (each player applies that to the item).
+        vexa->SendPlayState(media->GetUnmodifiedPlaySpeed() * media->playbackRate,
+                            media->GetCurrentFrame(), media->currentMovieId);
         GetDisplayStore()->SendDisplayStore();
     }
 

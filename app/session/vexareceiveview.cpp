@@ -313,8 +313,23 @@ bool Vexa::receiveItemFields(const JSONParseResult& m) {
         return true;
     }
     if ("LoopInOut" == command) {
-        const int in = VexaArgumentInt(a[0]);
-        const int out = VexaArgumentInt(a[1]);
+        // Each point is -1 (none) or a frame of the item, the in point not after the out point.
+        // The item's frames are the open media's when it is shown, else its record's once known.
+        playlist->Lock();
+        int frames = playlist->GetMovie(id)->totalNumberFrames;
+        playlist->UnLock();
+        if (media->currentMovieId == id && media->GetNumberOfFrames() > 0) {
+            frames = media->GetNumberOfFrames();
+        }
+        const long long last = frames > 0 ? frames - 1 : maxFirstFrame;
+        int in = -1;
+        int out = -1;
+        if (!VexaArgumentInRange(a[0], -1, last, in) || !VexaArgumentInRange(a[1], -1, last, out)) {
+            return VexaRefused(command, "in or out point out of range");
+        }
+        if (-1 != in && -1 != out && in > out) {
+            return VexaRefused(command, "in point after the out point");
+        }
         playlist->Lock();
         Movie* movie = playlist->GetMovie(id);
         movie->inPoint = in;
@@ -393,6 +408,11 @@ bool Vexa::receivePlaySpeed(const JSONParseResult& m) {
         return VexaRefused(m.command, "speed not a finite number");
     }
     const auto id = static_cast<unsigned int>(m.syncObjectId);
+    // Playing media takes the item's new rate at once, at the speed it was given.
+    MediaController* media = GetMediaController();
+    const bool playing = media->HasMedia() && media->IsMediaPlaying();
+    const double given = playing ? media->GetUnmodifiedPlaySpeed() : 0.0;
+    const double factor = playing ? media->ItemRateFactor(media->GetCurrentFrame()) : 1.0;
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     Movie* movie = playlist->GetMovie(id);
@@ -403,6 +423,9 @@ bool Vexa::receivePlaySpeed(const JSONParseResult& m) {
         ViewController::instance->ShowOnScreenMessage(message, 1);
     }
     playlist->UnLock();
+    if (playing && !replaying && factor != media->ItemRateFactor(media->GetCurrentFrame())) {
+        media->ApplyReceivedPlayState(given, media->GetCurrentFrame());
+    }
     ChangeFrameRateDialog* frameRate = ChangeFrameRateDialog::instance();
     if (frameRate && frameRate->isVisible()) {
         frameRate->updateUINow();
@@ -540,8 +563,16 @@ void Vexa::applyPlayState(bool play, double position, double speed, int syncObje
             } else {
                 frame = timeToFrame(position);
             }
-            // The session's state: shown whether or not this user may control playback.
-            media->ApplyReceivedPlayState(speed, frame);
+            // The session's state: shown whether or not this user may control playback. The
+            // speed sent is the sender's whole speed (its J/K/L shuttle or speed menu times
+            // the direction): it becomes this player's multiplier, so both play alike.
+            double direction = speed;
+            if (0.0 != speed) {
+                media->playbackRate = static_cast<float>(std::fabs(speed));
+                direction = speed < 0.0 ? -1.0 : 1.0;
+                withMainWindow([](MainWindow& window) { window.UpdatePlaybackSpeedMenu(); });
+            }
+            media->ApplyReceivedPlayState(direction, frame);
         } else if (active) {
             // Nothing is loaded yet: the media starts there once it is open.
             active->pendingStartSeconds = static_cast<float>(position);

@@ -118,6 +118,13 @@ TEST_F(MediaControllerPlayTest, FramesAreHeldInTheRangeWhilePausedAndWrapWhilePl
         // Playing towards a range from outside it starts at its near end.
         {10, 20, 1.0, 5, 10},
         {10, 20, -1.0, 30, 20},
+        // Paused, a frame outside the range is held at its near end and the range stays:
+        // Home (frame 0) goes to the in point, End to the out point.
+        {47, 95, 0.0, 0, 47},
+        {47, 95, 0.0, 99, 95},
+        {10, 20, 0.0, 30, 20},
+        {10, -1, 0.0, 3, 10},
+        {-1, 20, 0.0, 50, 20},
     };
     MediaController* controller = GetMediaController();
     RecordingMedia* media = current(100);
@@ -129,6 +136,7 @@ TEST_F(MediaControllerPlayTest, FramesAreHeldInTheRangeWhilePausedAndWrapWhilePl
             << c.in << " " << c.out << " " << c.speed << " " << c.frame;
         EXPECT_EQ(c.speed, media->speed);
         EXPECT_EQ(c.in, media->in);
+        EXPECT_EQ(c.out, media->out);
         EXPECT_EQ(
             c.shown,
             GetPlaylistController()->GetMovie(controller->currentMovieId)->lastDisplayedFrame);
@@ -284,18 +292,26 @@ TEST_F(MediaControllerPlayTest, LeavingACommentsRangeSubmitsTheEditAndClearsTheR
     EXPECT_FALSE(submitted());
     EXPECT_EQ(10, media->frame);
 
-    // A seek out of the range ends it and goes where it was asked to.
+    // A paused seek past either end is held at that end: the range and the edit stay (Home
+    // and End keep the range the comment shows).
     controller->SendSetPlayState(0.0, 30, true);
-    EXPECT_TRUE(submitted());
-    EXPECT_TRUE(cellsRefreshed());
-    EXPECT_EQ(-1, media->in);
-    EXPECT_EQ(-1, media->out);
-    EXPECT_EQ(30, media->frame);
-    settle();
+    EXPECT_FALSE(submitted());
+    EXPECT_EQ(20, media->frame);
+    controller->SendSetPlayState(0.0, 0, true);
+    EXPECT_FALSE(submitted());
+    EXPECT_EQ(10, media->frame);
+    EXPECT_EQ(10, media->in);
+    EXPECT_EQ(20, media->out);
 
     // Without any range every change submits.
-    select();
+    controller->ClearInOutPoints();
     controller->SendSetPlayState(0.0, 40, true);
+    EXPECT_TRUE(submitted());
+    EXPECT_TRUE(cellsRefreshed());
+    EXPECT_EQ(40, media->frame);
+    settle();
+    select();
+    controller->SendSetPlayState(0.0, 45, true);
     EXPECT_TRUE(submitted());
     settle();
 
@@ -362,11 +378,48 @@ TEST_F(MediaControllerPlayTest, AnArbitraryRateKeepsTheUnmodifiedSpeedAndSaysSo)
     EXPECT_EQ(12.0F,
               GetPlaylistController()->GetMovie(controller->currentMovieId)->arbitraryPlaySpeed);
     EXPECT_EQ("Playspeed changed to 12 fps", message);
-    // The play state is applied again with the speed the user had before the change.
+    // The play state is applied again with the speed the user had before the change, which
+    // the item's rate now scales: 12 frames a second of a 24 fps item play at half speed.
     ASSERT_EQ(2U, media->playStates.size());
-    EXPECT_EQ(1.0, media->playStates[1].first);
+    EXPECT_EQ(0.5, media->playStates[1].first);
     EXPECT_EQ(10, media->playStates[1].second);
+    EXPECT_DOUBLE_EQ(1.0, controller->GetUnmodifiedPlaySpeed());
     GetServiceHooks().showOnScreenMessage = nullptr;
+}
+
+TEST_F(MediaControllerPlayTest, PlayReadsTheItemsFrameRate) {
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    Movie* item = GetPlaylistController()->GetMovie(controller->currentMovieId);
+    struct Case {
+        float itemRate;   //!< the frame rate chosen for the 24 fps item; unset or no speed
+        float multiplier; //!< the user's speed menu or shuttle
+        double speed;
+        double backEnd;
+    };
+    const Case cases[] = {
+        {MovieUnsetValue, 1.0F, 1.0, 1.0},
+        {12.0F, 1.0F, 1.0, 0.5},
+        {48.0F, 1.0F, -1.0, -2.0},
+        {12.0F, 2.0F, 1.0, 1.0},
+        {30.0F, 1.0F, 0.0, 0.0},
+        // A rate that is no speed leaves the media at its own.
+        {0.0F, 1.0F, 1.0, 1.0},
+        {-24.0F, 1.0F, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemRate);
+        item->arbitraryPlaySpeed = c.itemRate;
+        controller->playbackRate = c.multiplier;
+        controller->SendSetPlayState(c.speed, 50, true);
+        EXPECT_DOUBLE_EQ(c.backEnd, media->speed);
+        // What the play state was given comes back without the rate and the multiplier, so a
+        // scrub or seek that re-sends it keeps the speed.
+        EXPECT_DOUBLE_EQ(c.speed, controller->GetUnmodifiedPlaySpeed());
+        controller->SendSetPlayState(controller->GetUnmodifiedPlaySpeed(), 60, true);
+        EXPECT_DOUBLE_EQ(c.backEnd, media->speed);
+    }
+    controller->playbackRate = 1.0F;
 }
 
 TEST_F(MediaControllerPlayTest, TrackingPagesGetThePlayStateAsOneJsonLine) {

@@ -131,6 +131,85 @@ TEST_F(VexaReceiveView, PlayStatesMoveTheActiveItemOrTheNamedOne) {
     EXPECT_FLOAT_EQ(12.5F, film->arbitraryPlaySpeed);
 }
 
+namespace {
+
+//! An open item's back end that keeps the speed it is given.
+class SpeedMedia : public MediaNULL {
+public:
+    int Media_GetNumberOfFrames() override { return 100; }
+    double Media_GetTargetFramesPerSecond() override { return 24.0; }
+    void Media_SetPlayState(double value, int index) override {
+        speed = value;
+        frame = index;
+    }
+    double Media_GetPlaySpeed() override { return speed; }
+    int Media_GetCurrentFrameIndex() override { return frame; }
+    double speed = 0.0;
+    int frame = 0;
+};
+
+} // namespace
+
+// A J/K/L shuttle or the speed menu multiplies the speed: the participants hear the whole
+// speed and play at it, whatever multiplier they had; the item's own frame rate stays each
+// player's to apply.
+TEST_F(VexaReceiveView, AShuttledSpeedIsSentWholeAndPlayedWhole) {
+    Vexa* vexa = GetVexa();
+    MediaController* media = GetMediaController();
+    film->fps = 24.0F;
+    auto* back = new SpeedMedia;
+    media->currentMedia = back;
+    media->currentMovieId = film->id;
+    vexa->activeSyncObject = fid;
+    // The session's owner controls playback.
+    vexa->owner = true;
+
+    media->playbackRate = 2.0F;
+    media->SendSetPlayState(1.0, 10, true);
+    ASSERT_FALSE(sent.texts.empty());
+    EXPECT_EQ("Play", sent.last().command);
+    EXPECT_EQ(2.0, std::stod(sent.last().args.at(1)));
+    EXPECT_DOUBLE_EQ(2.0, back->speed);
+    media->playbackRate = 1.5F;
+    media->SendSetPlayState(-1.0, 10, true);
+    EXPECT_EQ(-1.5, std::stod(sent.last().args.at(1)));
+
+    struct Case {
+        const char* speed;
+        float multiplierBefore;
+        double backEnd;
+        float multiplier;
+    };
+    const Case cases[] = {
+        {"2", 1.0F, 2.0, 2.0F},
+        {"-4", 1.0F, -4.0, 4.0F},
+        {"1", 8.0F, 1.0, 1.0F},
+        {"1.25", 1.0F, 1.25, 1.25F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        media->playbackRate = c.multiplierBefore;
+        EXPECT_TRUE(receive(framed("Play", {"0.5", c.speed}, fid, "host")));
+        EXPECT_DOUBLE_EQ(c.backEnd, back->speed);
+        EXPECT_FLOAT_EQ(c.multiplier, media->playbackRate);
+    }
+    // A pause keeps the multiplier.
+    EXPECT_TRUE(receive(framed("Pause", {"0.5"}, fid, "host")));
+    EXPECT_DOUBLE_EQ(0.0, back->speed);
+    EXPECT_FLOAT_EQ(1.25F, media->playbackRate);
+
+    // The item's frame rate from a peer takes effect while it plays: at 12 frames a second
+    // the 24 fps item plays at half the speed it was given.
+    media->playbackRate = 1.0F;
+    EXPECT_TRUE(receive(framed("Play", {"0.5", "1"}, fid, "host")));
+    EXPECT_TRUE(receive(framed("ArbitraryPlaySpeed", {"12"}, fid, "host")));
+    EXPECT_DOUBLE_EQ(0.5, back->speed);
+    EXPECT_DOUBLE_EQ(1.0, media->GetUnmodifiedPlaySpeed());
+    media->currentMedia = nullptr;
+    media->currentMovieId = MovieIndex_Invalid;
+    delete back;
+}
+
 TEST_F(VexaReceiveView, LoopPointsLoopModesAndTransferAccounts) {
     ApplicationState* state = GetApplicationState();
     film->pendingInSeconds = 4.0F;
@@ -261,6 +340,7 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
     state->postNumGhostFrames = 3;
     film->timecodeOffset.hours = 1;
     film->fps = 24.0F;
+    film->totalNumberFrames = 100;
     vexa->activeSyncObject = fid;
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
 
@@ -271,12 +351,13 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
             members = dailies->movieIds;
         }
         const TimeCodeOffset& t = film->timecodeOffset;
-        return std::make_tuple(
-            state->renderBackgroundCheckerBoard, state->checkerBoardGridSize,
-            state->video360Enabled, state->video360FOV, state->sessionFrameCountFirstFrame,
-            state->ghostFrameActivated, state->preNumGhostFrames, state->postNumGhostFrames,
-            t.hours, t.mins, t.seconds, t.frames, playlist->GetPlaylistOrder(), members,
-            film->pendingStartSeconds, film->pendingPlaySpeed, state->effectiveGuestPermissions);
+        return std::make_tuple(state->renderBackgroundCheckerBoard, state->checkerBoardGridSize,
+                               state->video360Enabled, state->video360FOV,
+                               state->sessionFrameCountFirstFrame, state->ghostFrameActivated,
+                               state->preNumGhostFrames, state->postNumGhostFrames, t.hours, t.mins,
+                               t.seconds, t.frames, playlist->GetPlaylistOrder(), members,
+                               film->pendingStartSeconds, film->pendingPlaySpeed,
+                               state->effectiveGuestPermissions, film->inPoint, film->outPoint);
     };
     const auto before = stored();
     const struct {
@@ -315,6 +396,13 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
         {"SvrSetSyncObjectOrderById", {f + ",first,"}, -1},
         {"SvrUpdatePlaylistGroup", {"Dailies", f + ",4242,"}, -1},
         {"SvrUpdatePlaylistGroup", {"Dailies", f + "," + f + ","}, -1},
+        // Loop points: each -1 or a frame of the item's 100, the in point not after the out.
+        {"LoopInOut", {"-2147483648", "2147483647"}, fid},
+        {"LoopInOut", {"-2", "50"}, fid},
+        {"LoopInOut", {"10", "100"}, fid},
+        {"LoopInOut", {"60", "20"}, fid},
+        {"LoopInOut", {"10", "99999999999"}, fid},
+        {"LoopInOut", {"10", "end"}, fid},
     };
     for (const auto& row : rows) {
         const std::string name = std::string(row.command) + " " + row.args.back();
@@ -346,6 +434,10 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
     EXPECT_FLOAT_EQ(-64.0F, film->pendingPlaySpeed);
     EXPECT_TRUE(receive(framed("SvrSetSyncObjectOrderById", {c + "," + f + ","})));
     EXPECT_EQ((std::vector<unsigned int>{clip->id, film->id}), playlist->GetPlaylistOrder());
+    EXPECT_TRUE(receive(framed("LoopInOut", {"0", "99"}, fid)));
+    EXPECT_EQ(std::make_pair(0, 99), std::make_pair(film->inPoint, film->outPoint));
+    EXPECT_TRUE(receive(framed("LoopInOut", {"-1", "40"}, fid)));
+    EXPECT_EQ(std::make_pair(-1, 40), std::make_pair(film->inPoint, film->outPoint));
 
     // A B item the playlist does not hold is left as it is; the rest of the compare applies.
     CompareController* compare = GetCompareController();

@@ -17,6 +17,7 @@
 //   item N                     the playlist's double click on its Nth item (from 0)
 //   trigger ACTION             the window's action of that object name, as its menu entry
 //   space                      the Space key on the window
+//   key J|K|L                  that shuttle key on the window
 //   framerate FPS              the frame-rate dialog: the rate typed, "Apply"
 //   boxshot PATH               a PNG of the last connection-error box shown
 //   play | pause               the play button, when the player is not already so
@@ -64,6 +65,7 @@
 #include "app/session/vexa.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/sidepanel/timelineslider.h"
+#include "tests/app/session/enginelogrecorder.h"
 #include "tests/app/support/peerprogram.h"
 #include "tests/app/support/xtestdrag.h"
 
@@ -89,6 +91,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -105,6 +108,8 @@ struct SessionPeer {
     QStringList onScreen;
     //! The drag through XTest under way.
     QProcess dragging;
+    //! The engine log's lines of the player, from its window on.
+    std::unique_ptr<EngineLogRecorder> log;
 
     static std::vector<Movie*> items() {
         PlaylistController* playlist = GetPlaylistController();
@@ -404,6 +409,22 @@ struct SessionPeer {
             }
         }
         out["itemSpeed"] = itemSpeed;
+        // The back end's speed (the user's multiplier and the item's rate in it) and the
+        // multiplier alone; the current item's id, shared by the session, and its range.
+        out["speed"] = media->GetPlaySpeed();
+        out["rate"] = static_cast<double>(media->playbackRate);
+        out["currentId"] = static_cast<qint64>(media->currentMovieId);
+        out["inOut"] = QJsonArray{media->GetInPoint(), media->GetOutPoint()};
+        // The session messages the player refused, as its log says.
+        QJsonArray refused;
+        if (log) {
+            for (const std::string& line : log->lines()) {
+                if (line.find("Session message") != std::string::npos) {
+                    refused.append(QString::fromStdString(line));
+                }
+            }
+        }
+        out["refused"] = refused;
         out["sequences"] = sequences();
         out["editorRows"] = editorRows();
         // The media type of each item (1 for a movie once its thumbnail has told it).
@@ -456,6 +477,19 @@ struct SessionPeer {
         if ("space" == verb) {
             window->activateWindow();
             QTest::keyClick(window, Qt::Key_Space);
+            return "ok";
+        }
+        if ("key" == verb) {
+            const QByteArray name = words.value(1);
+            const Qt::Key key = "J" == name   ? Qt::Key_J
+                                : "K" == name ? Qt::Key_K
+                                : "L" == name ? Qt::Key_L
+                                              : Qt::Key_unknown;
+            if (Qt::Key_unknown == key) {
+                return "no";
+            }
+            window->activateWindow();
+            QTest::keyClick(window, key);
             return "ok";
         }
         if ("framerate" == verb) {
@@ -538,6 +572,7 @@ int main(int argc, char* argv[]) {
     // The trusted certificates (the test's authority through "CA_BUNDLE"), as the program reads
     // them.
     peer.window = program.openWindow([] { StartCertificateLoad(true); });
+    peer.log = std::make_unique<EngineLogRecorder>();
     // The connection-error box is recorded, and shown long enough for its picture.
     TobrikConnectionErrorBox::shownForTests = [&program, &peer](TobrikConnectionErrorBox& box) {
         program.boxes << box.title() + " | " + box.text();
@@ -569,5 +604,6 @@ int main(int argc, char* argv[]) {
         program.run([&peer](const QList<QByteArray>& words) { return peer.run(words); });
     TobrikConnectionErrorBox::shownForTests = nullptr;
     MessageBoxes::tripleAnswerForTests = nullptr;
+    peer.log.reset();
     return result;
 }

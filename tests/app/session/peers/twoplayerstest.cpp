@@ -5,6 +5,7 @@
 // A server that stays silent, closes or drops ends the create, the join or the session with the
 // connection-error box, and leaves a window to work in.
 #include "tests/app/session/vexasessiontestsupport.h"
+#include "app/session/vexahelper.h"
 #include "tests/app/support/peerprocess.h"
 
 #include <QDir>
@@ -504,5 +505,89 @@ TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
     if (::testing::Test::HasFailure()) {
         QFile::remove(output + "/sequence-transcript.jsonl");
         QFile::copy(players.server.transcriptPath, output + "/sequence-transcript.jsonl");
+    }
+}
+
+// The host shuttles with L up to twice the speed: the guest plays at twice the speed too, not
+// at its own 1x. A loop range from a participant that no item has (the widest integers) is
+// refused by both players with a line in their logs, and their range stays as it was.
+TEST(SessionPlayers, AShuttleAtTwiceTheSpeedPlaysSoOnTheGuestAndAWildLoopIsRefused) {
+    const QString output = MIRELO_TEST_OUTPUT;
+    QDir().mkpath(output);
+    TwoPlayers players;
+    ASSERT_TRUE(players.ready());
+    Player& host = players.host;
+    Player& guest = players.guest;
+    ASSERT_TRUE(players.hostCreates());
+    const QJsonObject created = host.state();
+    const QByteArray key = created.value("key").toString().toUtf8();
+    ASSERT_EQ("ok", guest.command("join " + key));
+    ASSERT_GE(guest.shows(
+                  [&](const QJsonObject& s) {
+                      return s.value("inSession").toBool() && !s.value("replaying").toBool() &&
+                             s.value("media").toBool() &&
+                             s.value("current") == created.value("current");
+                  },
+                  "the host's item"),
+              0);
+
+    // L plays at 1x, then each L goes a step up the ladder: 1.25, 1.5, 1.75, 2.
+    for (int press = 0; press < 5; ++press) {
+        ASSERT_EQ("ok", host.command("key L"));
+    }
+    ASSERT_GE(host.shows(
+                  [](const QJsonObject& s) {
+                      return s.value("playing").toBool() && 2.0 == s.value("rate").toDouble() &&
+                             std::abs(s.value("speed").toDouble() - 2.0) < 1e-6;
+                  },
+                  "its own shuttle at 2x"),
+              0);
+    const qint64 followed = guest.shows(
+        [](const QJsonObject& s) {
+            return s.value("playing").toBool() &&
+                   std::abs(s.value("speed").toDouble() - 2.0) < 1e-6;
+        },
+        "the host's 2x");
+    EXPECT_GE(followed, 0);
+    EXPECT_LE(followed, followGoalMs);
+    EXPECT_EQ(2.0, guest.state().value("rate").toDouble()) << "the guest's menu says 2x";
+    guest.shot(output + "/shuttle-guest.png");
+
+    // K stops and puts the speed back to 1x on both.
+    ASSERT_EQ("ok", host.command("key K"));
+    ASSERT_GE(
+        host.shows([](const QJsonObject& s) { return !s.value("playing").toBool(); }, "the stop"),
+        0);
+    const int stopped = host.state().value("frame").toInt();
+    EXPECT_GE(guest.shows(
+                  [stopped](const QJsonObject& s) {
+                      return !s.value("playing").toBool() && stopped == s.value("frame").toInt();
+                  },
+                  "the host's stop"),
+              0);
+
+    // Another participant's loop range of the widest integers on the shown item.
+    const QJsonArray before = guest.state().value("inOut").toArray();
+    const int item = static_cast<int>(guest.state().value("currentId").toInteger());
+    const std::string text =
+        VexaHelper::SyncCommandText("wild-loop", item, "single", key.toStdString(), "LoopInOut",
+                                    {"-2147483648", "2147483647"}, "false", 1, "someone");
+    players.server.command("relay-as someone " + QByteArray::fromStdString(text));
+    const auto refusedLoop = [](const QJsonObject& s) {
+        for (const QJsonValue& line : field(s, "refused")) {
+            if (line.toString().contains("\"LoopInOut\" dropped")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_GE(guest.shows(refusedLoop, "the loop refused in its log"), 0);
+    EXPECT_GE(host.shows(refusedLoop, "the loop refused in its log"), 0);
+    EXPECT_EQ(before, guest.state().value("inOut").toArray());
+    EXPECT_EQ((QJsonArray{-1, -1}), host.state().value("inOut").toArray());
+    guest.shot(output + "/wild-loop-guest.png");
+    if (::testing::Test::HasFailure()) {
+        QFile::remove(output + "/shuttle-transcript.jsonl");
+        QFile::copy(players.server.transcriptPath, output + "/shuttle-transcript.jsonl");
     }
 }
