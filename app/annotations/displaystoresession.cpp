@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace {
 
 //! A new entry of the class a session record's type names, or null for a type with no
@@ -101,6 +103,15 @@ void DisplayStore::saveSessionNoteWrite(QJsonArray& array, unsigned int movieId)
         if (note->movieId == movieId) {
             QJsonObject object;
             note->saveSessionWrite(object);
+            // Whether the comment's drawings are on screen, as its cell leaves them: 1 shown
+            // (the store holds them), 2 hidden by the user, 0 neither.
+            const std::string segmentId = note->mireloSegmentId.toStdString();
+            const bool shown =
+                !segmentId.empty() &&
+                std::any_of(entries.begin(), entries.end(), [&](DisplayStoreEntryBase* entry) {
+                    return entry->movieId == movieId && entry->mireloSegmentId == segmentId;
+                });
+            object["drawingsVisibility"] = shown ? 1 : (2 == note->drawingsVisibility ? 2 : 0);
             array.append(object);
         }
     }
@@ -110,9 +121,20 @@ void DisplayStore::saveSessionNoteRead(QJsonArray const& array, unsigned int mov
     QMutexLocker locker(&mutex);
     for (const auto& value : array) {
         auto* note = new DisplayStoreEntryNote;
-        note->saveSessionRead(value.toObject());
+        const QJsonObject object = value.toObject();
+        note->saveSessionRead(object);
         note->movieId = movieId;
-        AddNote(note);
+        // Documents written before the key was kept start with no choice made (0).
+        const int visibility = std::clamp(object.value("drawingsVisibility").toInt(0), 0, 2);
+        note->drawingsVisibility = visibility;
+        const QJsonArray drawings = note->annotations;
+        const int frame = note->frameNumber;
+        const int duration = note->frameDuration;
+        const std::string segmentId = note->mireloSegmentId.toStdString();
+        // A refused note is deleted by the store; its drawings are not shown.
+        if (AddNote(note) && 1 == visibility && !segmentId.empty()) {
+            AddCommentDrawings(drawings, movieId, frame, duration, segmentId, false);
+        }
     }
 }
 

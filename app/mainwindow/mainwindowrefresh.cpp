@@ -324,6 +324,9 @@ void MainWindow::updateUI() {
         if (state->timeCodeStyle >= 0 && state->timeCodeStyle <= 3) {
             ui->timeCodeToolButtonText->setText(placeholders[state->timeCodeStyle]);
         }
+        // The next frame shown is told, also when it is the frame the display showed before
+        // the placeholder (a session cleared and opened again on the same frame).
+        frameChanged = true;
     } else if (frameChanged) {
         frameChanged = false;
         ui->timeCodeToolButtonText->setText(media->GetFrameTimeString());

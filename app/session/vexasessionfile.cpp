@@ -323,7 +323,9 @@ Movie* addSequenceLocally(const QJsonObject& entry) {
     return movie;
 }
 
-Movie* addEntryLocally(QJsonObject& entry) {
+//! `openFirst`: the item becomes current when it is the playlist's only one (a document that
+//! names its current item opens that one instead, once every item is in).
+Movie* addEntryLocally(QJsonObject& entry, bool openFirst) {
     PlaylistController* playlist = GetPlaylistController();
     VexaController::CheckLocalFilePathIsValid(entry, text(entry, "filePath"), text(entry, "hash"));
     auto* movie = new Movie(playlist->NextValidMovie(), std::string());
@@ -344,10 +346,29 @@ Movie* addEntryLocally(QJsonObject& entry) {
                movie->mireloAssetId.empty()) {
         GetDownloadController()->addDownloadTask(id);
     }
-    if (1 == playlist->GetNumberOfMovies()) {
+    if (openFirst && 1 == playlist->GetNumberOfMovies()) {
         GetMediaController()->LoadMedia(id, movie->GetLastDisplayedFrame());
     }
     return movie;
+}
+
+//! The item opened at the frame (its last displayed frame when -1), as the first item of a
+//! document without a current one opens.
+void openItemAt(unsigned int id, int frame) {
+    if (MovieIndex_Invalid == id) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMoviePtr(id);
+    if (movie && frame >= 0) {
+        movie->SetLastDisplayedFrame(frame);
+    }
+    const int start = movie ? movie->GetLastDisplayedFrame() : 0;
+    playlist->UnLock();
+    if (movie) {
+        GetMediaController()->LoadMedia(id, start);
+    }
 }
 
 //! A sequence is registered with the session; the server's answer creates the item.
@@ -419,6 +440,11 @@ QByteArray VexaController::SaveSessionToText() {
     DisplayStore* store = GetDisplayStore();
     QJsonArray movies;
     QJsonArray groups;
+    // Where the reviewer is: the current item (its place in "movies") and its frame.
+    MediaController* media = GetMediaController();
+    const unsigned int currentId = media->currentMovieId;
+    const int currentFrame = media->HasMedia() ? media->GetCurrentFrame() : -1;
+    QJsonObject current;
     // The store's lock comes before the playlist's: the records read both.
     store->Lock();
     playlist->Lock();
@@ -443,6 +469,10 @@ QByteArray VexaController::SaveSessionToText() {
             QJsonObject object;
             movie->saveSessionWrite(object);
             object["annotations"] = annotations;
+            if (id == currentId) {
+                current["movie"] = static_cast<int>(movies.size());
+                current["frame"] = currentFrame >= 0 ? currentFrame : movie->lastDisplayedFrame;
+            }
             movies.append(object);
         }
     }
@@ -455,6 +485,9 @@ QByteArray VexaController::SaveSessionToText() {
     playlist->UnLock();
     store->UnLock();
     QJsonObject document;
+    if (!current.isEmpty()) {
+        document["current"] = current;
+    }
     document["groups"] = groups;
     document["movies"] = movies;
     return QJsonDocument(document).toJson(QJsonDocument::Indented);
@@ -592,6 +625,14 @@ struct SessionLoad::Private {
     //! What a cancel puts back: the groups as they were and the items added since.
     std::vector<Group> groupsBefore;
     std::vector<unsigned int> added;
+    //! The item that was current, when the document names one (older documents do not): it
+    //! opens at its frame once every item is in, in place of the first item, when the session
+    //! fills an empty playlist.
+    int currentIndex = -1;
+    int currentFrame = -1;
+    bool openCurrent = false;
+    unsigned int currentId = MovieIndex_Invalid;
+    unsigned int firstId = MovieIndex_Invalid;
 };
 
 SessionLoad::SessionLoad(const QJsonDocument& document)
@@ -606,6 +647,11 @@ SessionLoad::SessionLoad(const QJsonDocument& document)
     }
     readGroups(root.value(QLatin1String("groups")).toArray(), d->inSession);
     d->held = std::make_unique<HeldIndex>();
+    const QJsonObject current = root.value(QLatin1String("current")).toObject();
+    d->currentIndex = current.value(QLatin1String("movie")).toInt(-1);
+    d->currentFrame = current.value(QLatin1String("frame")).toInt(-1);
+    d->openCurrent = !d->inSession && 0 == playlist->GetNumberOfMovies() && d->currentIndex >= 0 &&
+                     d->currentIndex < d->entries.size();
 }
 
 SessionLoad::~SessionLoad() = default;
@@ -626,6 +672,7 @@ bool SessionLoad::Step(int sliceMs) {
     QElapsedTimer slice;
     slice.start();
     while (d->next < Entries()) {
+        const int index = d->next;
         QJsonObject entry = d->entries.at(d->next++).toObject();
         const bool sequence = isSequenceEntry(entry);
         // A refused sequence is left out whole: its reason was shown.
@@ -638,11 +685,17 @@ bool SessionLoad::Step(int sliceMs) {
             } else if (sequence) {
                 added = addSequenceLocally(entry);
             } else {
-                added = addEntryLocally(entry);
+                added = addEntryLocally(entry, !d->openCurrent);
+                if (MovieIndex_Invalid == d->firstId) {
+                    d->firstId = added->id;
+                }
             }
             if (added) {
                 d->added.push_back(added->id);
                 d->held->added(*added);
+                if (index == d->currentIndex) {
+                    d->currentId = added->id;
+                }
             } else {
                 d->held->requested(entry);
             }
@@ -702,6 +755,11 @@ void SessionLoad::Finish() {
         if (loaded.asset && !assetSignedIn) {
             askForAssetServiceSignIn();
         }
+    }
+
+    if (d->openCurrent) {
+        const bool named = MovieIndex_Invalid != d->currentId;
+        openItemAt(named ? d->currentId : d->firstId, named ? d->currentFrame : -1);
     }
 
     vexaneighbours::refreshPlaylistNow();

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -254,6 +255,114 @@ TEST_F(SessionFile, ASequenceOfMoreMembersThanASequenceCanHaveIsRefusedWithItsRe
               boxes.shown);
     const QDir temp(GetApplicationController()->GetKorvalaTempPath());
     EXPECT_TRUE(temp.entryList({"mirelo-media-*.otio"}, QDir::Files).isEmpty());
+}
+
+// The reviewer comes back where the session was saved: the current item (the fourth) at its
+// frame, and the drawings of a comment that were on screen shown again; a comment whose
+// drawings were not shown stays so. A document without the current item opens its first.
+TEST_F(SessionFile, TheCurrentItemItsFrameAndTheShownCommentDrawingsComeBack) {
+    PlaylistController* playlist = GetPlaylistController();
+    DisplayStore* store = GetDisplayStore();
+    std::vector<Movie*> items;
+    for (int i = 0; i < 5; ++i) {
+        const std::string pdf = writeFile(QString("review-%1.pdf").arg(i), 20 + i);
+        Movie* movie = item(pdf, "Review " + std::to_string(i));
+        movie->SetHash(shortHashOf(pdf));
+        movie->lastDisplayedFrame = 3;
+        items.push_back(movie);
+    }
+    MediaController* media = GetMediaController();
+    ASSERT_TRUE(media->LoadMedia(items[3]->id, 50));
+    media->currentMedia->Media_SetCurrentFrameIndex(50);
+    ASSERT_EQ(items[3]->id, current());
+    // Two comments on that frame, each with a stroke; the first one's drawings are shown.
+    const auto comment = [&](const char* id, const char* segment) {
+        auto* note = new DisplayStoreEntryNote;
+        note->id = id;
+        note->mireloSegmentId = segment;
+        note->movieId = items[3]->id;
+        note->frameNumber = 50;
+        note->text = id;
+        // The comment's record of a red stroke, as the store writes one.
+        DisplayStoreEntryLine stroke(0);
+        stroke.id = std::string(id) + "-stroke";
+        stroke.movieId = items[3]->id;
+        stroke.frameNumber = 50;
+        stroke.r = 255;
+        stroke.lineWidth = 4;
+        stroke.points = {{1.0F, 0.2F, 0.3F}, {1.0F, 0.6F, 0.7F}};
+        note->annotations = QJsonArray{stroke.getMireloJsonObject()};
+        EXPECT_TRUE(store->AddNote(note));
+        return note;
+    };
+    DisplayStoreEntryNote* shown = comment("shown", "local-1");
+    comment("hidden", "local-2");
+    store->AddCommentDrawings(shown->annotations, items[3]->id, 50, 0, "local-1", false);
+    const auto commentDrawings = [](unsigned int movie, const std::string& segment) {
+        DisplayStore* s = GetDisplayStore();
+        return std::count_if(s->entries.begin(), s->entries.end(), [&](DisplayStoreEntryBase* e) {
+            return e->movieId == movie && 50 == e->frameNumber && e->mireloSegmentId == segment;
+        });
+    };
+    ASSERT_GT(commentDrawings(items[3]->id, "local-1"), 0) << "the record makes a drawing";
+    const QByteArray text = controller()->SaveSessionToText();
+    const QJsonObject saved = documentOf(text).value("current").toObject();
+    EXPECT_EQ(3, saved.value("movie").toInt());
+    EXPECT_EQ(50, saved.value("frame").toInt());
+    std::map<QString, int> levels;
+    for (const QJsonValue note : documentOf(text)["movies"][3]["notes"].toArray()) {
+        levels[note["id"].toString()] = note["drawingsVisibility"].toInt(-1);
+    }
+    EXPECT_EQ((std::map<QString, int>{{"hidden", 0}, {"shown", 1}}), levels);
+
+    ResetPlaylistControllerForTests();
+    ResetDisplayStoreForTests();
+    ResetMediaControllerForTests();
+    SetPdfBackEndForTests([this]() -> MediaBase* { return new RecordingMedia(loads); });
+    loads.clear();
+    ASSERT_TRUE(controller()->LoadSessionFromText(text));
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(5U, order.size());
+    // Only the fourth item opens, at frame 50: the first is not opened on the way.
+    EXPECT_EQ(order[3], current());
+    EXPECT_EQ((std::vector<std::pair<unsigned int, int>>{{order[3], 50}}), loads);
+    store = GetDisplayStore();
+    EXPECT_GT(commentDrawings(order[3], "local-1"), 0) << "shown as when it was saved";
+    EXPECT_EQ(0, commentDrawings(order[3], "local-2"));
+    QString shownId = "shown";
+    QString hiddenId = "hidden";
+    ASSERT_NE(nullptr, store->GetNote(shownId));
+    ASSERT_NE(nullptr, store->GetNote(hiddenId));
+
+    // The same document without the added key opens as before: the first item at its frame,
+    // the comments' drawings waiting to be picked.
+    QJsonObject older = documentOf(text);
+    older.remove("current");
+    QJsonArray movies = older.value("movies").toArray();
+    for (qsizetype i = 0; i < movies.size(); ++i) {
+        QJsonObject movie = movies[i].toObject();
+        QJsonArray notes = movie.value("notes").toArray();
+        for (qsizetype n = 0; n < notes.size(); ++n) {
+            QJsonObject note = notes[n].toObject();
+            note.remove("drawingsVisibility");
+            notes[n] = note;
+        }
+        movie["notes"] = notes;
+        movies[i] = movie;
+    }
+    older["movies"] = movies;
+    ResetPlaylistControllerForTests();
+    ResetDisplayStoreForTests();
+    ResetMediaControllerForTests();
+    SetPdfBackEndForTests([this]() -> MediaBase* { return new RecordingMedia(loads); });
+    loads.clear();
+    ASSERT_TRUE(controller()->LoadSessionFromText(QJsonDocument(older).toJson()));
+    const std::vector<unsigned int> again = playlist->GetPlaylistOrder();
+    ASSERT_EQ(5U, again.size());
+    EXPECT_EQ(again[0], current());
+    EXPECT_EQ((std::vector<std::pair<unsigned int, int>>{{again[0], 3}}), loads);
+    EXPECT_EQ(0, commentDrawings(again[3], "local-1"));
+    ASSERT_NE(nullptr, GetDisplayStore()->GetNote(shownId));
 }
 
 TEST_F(SessionFile, GroupsMergeByNameAndTheAllFilesGroupIsNotTaken) {

@@ -281,6 +281,86 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     KVFileDialog::answerForTests = nullptr;
 }
 
+// The reviewer saves on the fourth item at frame 50, where a posted comment's stroke is on
+// screen; the reopened session is on that item at that frame with the stroke shown, nothing
+// picked.
+TEST_F(MovieLoadedWindow, AReopenedSessionIsOnTheItemAndFrameItWasSavedOnWithItsDrawings) {
+    BoxRecorder boxes;
+    const QString home = QDir::homePath();
+    QStringList answer;
+    KVFileDialog::answerForTests = [&](const QString&, const QString&) { return answer; };
+    // Three more movies of their own colours, 3 s at 24 frames a second.
+    PlaylistController* playlist = GetPlaylistController();
+    for (const char* colour : {"gray", "navy", "olive"}) {
+        const QString file = QDir(home).filePath(QString("item-%1.mov").arg(colour));
+        ASSERT_EQ(0,
+                  QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                               QString("color=c=%1:s=320x180:r=24:d=3").arg(colour),
+                                               "-c:v", "mjpeg", file}));
+        PlaylistController::AddMovieArgs args(file.toStdString());
+        ASSERT_GE(playlist->AddMovie(args), 0);
+    }
+    std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(4U, order.size());
+    MediaController* media = GetMediaController();
+    playlist->ChangeToMovie(order[3]);
+    ASSERT_TRUE(waitFor([&] { return order[3] == media->currentMovieId && media->HasMedia(); }));
+    media->SendSetPlayState(0.0, 50, true);
+    ASSERT_TRUE(waitFor([&] { return 50 == media->GetCurrentFrame(); }));
+    settle(500);
+
+    // A red stroke, and the comment it opened posted with a text from the side panel.
+    window->ShowSidebar(true);
+    window->getSidebar()->SetSidebarView(2);
+    settle(300);
+    window->ui->actionPencil->trigger();
+    window->currentColorHasChanged(QColor(255, 0, 0));
+    const QPoint from(viewer->width() * 40 / 100, viewer->height() * 40 / 100);
+    const QPoint to(viewer->width() * 60 / 100, viewer->height() * 55 / 100);
+    drag(viewer, from, to);
+    ASSERT_TRUE(window->getSidebar()->IsEditInProgress()) << "drawing opens a new comment";
+    auto* entry = window->getSidebar()->findChild<QWidget*>("textEdit_addFrameComment");
+    ASSERT_NE(entry, nullptr);
+    entry->setFocus();
+    QTest::keyClicks(entry, "Fix the edge here");
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return 1U == GetDisplayStore()->GetNotes(order[3]).size(); }));
+    settle(300);
+    viewer->RenderFrame();
+    const QPoint origin = viewer->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+    const QRect strokeArea(origin + from, origin + to);
+    ASSERT_GT(pixelsNear(screenshot("session-fourth-saved.png"), strokeArea, QColor(255, 0, 0)), 20)
+        << "the posted comment's stroke is on screen";
+
+    const QString file = QDir(home).filePath("fourth.mvs");
+    answer = {file};
+    window->ui->actionSave_Session->trigger();
+    ASSERT_TRUE(QFile::exists(file));
+    boxes.answers = {true};
+    window->ui->actionClear_Session->trigger();
+    ASSERT_TRUE(playlist->GetPlaylistOrder().empty());
+
+    answer = {file};
+    window->ui->actionOpen_session->trigger();
+    order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(4U, order.size());
+    EXPECT_TRUE(waitFor([&] {
+        return order[3] == media->currentMovieId && media->HasMedia() &&
+               50 == media->GetCurrentFrame();
+    })) << "item "
+        << media->currentMovieId << " frame " << media->GetCurrentFrame();
+    settle(500);
+    viewer->RenderFrame();
+    EXPECT_GT(pixelsNear(screenshot("session-fourth-reopened.png"), strokeArea, QColor(255, 0, 0)),
+              20)
+        << "the stroke shows without picking its comment";
+    EXPECT_TRUE(waitFor([&] {
+        return media->GetFrameTimeString() == window->ui->timeCodeToolButtonText->text();
+    })) << "the clock tells the frame: "
+        << window->ui->timeCodeToolButtonText->text().toStdString();
+    KVFileDialog::answerForTests = nullptr;
+}
+
 TEST_F(MovieLoadedWindow, SaveSessionPostsOnlyACommentWithTextWithItsDrawing) {
     BoxRecorder boxes;
     const QString file = QDir(QDir::homePath()).filePath("written.mvs");
