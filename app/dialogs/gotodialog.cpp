@@ -1,6 +1,5 @@
 #include "app/dialogs/gotodialog.h"
 
-#include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
 
 #include <QDialogButtonBox>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 
 GotoDialog::GotoDialog(QWidget* parent)
     : QDialog(parent) {
@@ -32,43 +32,71 @@ GotoDialog::GotoDialog(QWidget* parent)
     setMinimumWidth(300);
 }
 
-int GotoDialog::FrameFromText(const QString& text, double fps, int firstFrame) {
+std::optional<int> GotoDialog::FrameFromText(const QString& text, double fps, int firstFrame,
+                                             long firstTimecodeFrame) {
     const QStringList parts = text.trimmed().split(':');
     bool ok = true;
     if (parts.size() == 1) {
-        const int frame = parts[0].toInt(&ok);
-        return ok ? frame - firstFrame : -1;
+        const long long number = parts[0].toLongLong(&ok);
+        const long long frame = number - firstFrame;
+        if (!ok || frame < std::numeric_limits<int>::min() ||
+            frame > std::numeric_limits<int>::max()) {
+            return std::nullopt;
+        }
+        return static_cast<int>(frame);
     }
     if (parts.size() != 4 || fps <= 0.0) {
-        return -1;
+        return std::nullopt;
     }
     int values[4] = {};
     for (int i = 0; i < 4; ++i) {
         values[i] = parts[i].toInt(&ok);
         if (!ok || values[i] < 0) {
-            return -1;
+            return std::nullopt;
         }
     }
-    const int perSecond = static_cast<int>(std::lround(fps));
-    return ((values[0] * 60 + values[1]) * 60 + values[2]) * perSecond + values[3];
+    const long long perSecond = std::llround(fps);
+    const long long frame = ((values[0] * 60LL + values[1]) * 60LL + values[2]) * perSecond +
+                            values[3] - firstTimecodeFrame;
+    if (frame < std::numeric_limits<int>::min() || frame > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(frame);
 }
 
 bool GotoDialog::go() {
     MediaController* media = GetMediaController();
-    const int frame = FrameFromText(edit->text(), media->GetTargetFramesPerSecond(),
-                                    GetApplicationState()->GetFrameCountFirstFrame());
+    const double fps = media->GetTargetFramesPerSecond();
+    const int first = media->FirstShownFrameNumber();
+    const std::optional<int> frame = FrameFromText(
+        edit->text(), fps, first, media->FirstShownTimecodeFrame(media->currentMovieId, fps));
     const int count = media->GetNumberOfFrames();
-    if (frame < 0 || (count > 0 && frame >= count)) {
+    if (!frame) {
+        range->setText(tr("Type a frame number or hh:mm:ss:ff"));
         edit->selectAll();
         return false;
     }
-    media->SendSetPlayState(0.0, frame, true);
+    if (count <= 0) {
+        range->setText(tr("No media loaded"));
+        return false;
+    }
+    if (*frame < 0 || *frame >= count) {
+        range->setText(tr("%1 is not in this media: frames %2 to %3")
+                           .arg(edit->text().trimmed())
+                           .arg(first)
+                           .arg(first + count - 1));
+        edit->selectAll();
+        return false;
+    }
+    media->SendSetPlayState(0.0, *frame, true);
+    UpdateUI();
     return true;
 }
 
 void GotoDialog::UpdateUI() {
-    const int first = GetApplicationState()->GetFrameCountFirstFrame();
-    const int count = GetMediaController()->GetNumberOfFrames();
+    MediaController* media = GetMediaController();
+    const int first = media->FirstShownFrameNumber();
+    const int count = media->GetNumberOfFrames();
     range->setText(count > 0 ? tr("Frames %1 to %2").arg(first).arg(first + count - 1)
                              : tr("No media loaded"));
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 
@@ -13,9 +15,15 @@ class GotoDialog : public QDialog {
 public:
     explicit GotoDialog(QWidget* parent = nullptr);
 
-    //! The frame the text names in the current style, -1 when it names none.
-    static int FrameFromText(const QString& text, double fps, int firstFrame);
-    //! Seeks to the typed position; false when it names none.
+    //! The frame the text names, read as the time display shows the media: a frame number
+    //! counted from `firstFrame` (the number shown for the first frame), or hours, minutes,
+    //! seconds and frames counted from `firstTimecodeFrame` (the frames of the timecode shown
+    //! for the first frame). Nothing when the text is neither; the frame may lie outside the
+    //! media.
+    static std::optional<int> FrameFromText(const QString& text, double fps, int firstFrame,
+                                            long firstTimecodeFrame = 0);
+    //! Seeks to the typed position; false, saying why under the field, when it names none or
+    //! one outside the media.
     bool go();
 
     QLineEdit* positionEdit() const { return edit; }

@@ -78,8 +78,7 @@ std::string MainWindow::SaveCurrentFrame(bool showDone) {
     const QDir folder = saving->SetupSaveFrameFolder();
     const std::string extension = SaveFrameController::FrameExtension();
     const QString path = SaveFrameController::FreeFramePath(
-        folder, base, frame + GetApplicationState()->GetFrameCountFirstFrame(), nullptr, -1,
-        extension);
+        folder, base, frame + media->FirstShownFrameNumber(id), nullptr, -1, extension);
     const wholefile::Outcome written =
         path.isEmpty() ? wholefile::Outcome{false, tr("every file name for the frame is taken")}
                        : SaveFrameController::WriteFrameImage(image, path, extension);

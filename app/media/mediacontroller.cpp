@@ -73,9 +73,43 @@ int decimalDigits(long value) {
 
 } // namespace
 
+int MediaController::FirstShownFrameNumber() {
+    return FirstShownFrameNumber(currentMovieId);
+}
+
+int MediaController::FirstShownFrameNumber(unsigned int movieId) {
+    ApplicationState* state = GetApplicationState();
+    int start = 0;
+    bool frameSequence = false;
+    if (movieId == currentMovieId || MovieIndex_Invalid == movieId) {
+        start = currentMedia ? GetGlobalStartFrame(false) : 0;
+        frameSequence = IsFrameSequence();
+    } else {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        const double value = movie->mediaStartTime;
+        start = state->readTimeCodeFromFile && std::isfinite(value) && std::fabs(value) < 1.0e9
+                    ? static_cast<int>(std::lround(value))
+                    : 0;
+        frameSequence = movie->IsFrameSequence();
+    }
+    const int first =
+        (state->readTimeCodeFromFile && frameSequence) ? 0 : state->GetFrameCountFirstFrame();
+    return start + first;
+}
+
+long MediaController::FirstShownTimecodeFrame(unsigned int movieId, double fps) {
+    const int start = currentMedia ? GetGlobalStartFrame(false) : 0;
+    const TimeCodeOffset& offset = GetPlaylistController()->GetMovie(movieId)->timecodeOffset;
+    return static_cast<long>((offset.hours * 3600 + offset.mins * 60 + offset.seconds) *
+                                 std::round(fps) +
+                             offset.frames) +
+           start;
+}
+
 QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int movieId, double fps,
                                                      int style) {
-    const int start = currentMedia ? GetGlobalStartFrame(false) : 0;
     Movie* movie = GetPlaylistController()->GetMovie(movieId);
     if (1 == movie->type && AudioOnly()) {
         char text[64];
@@ -83,10 +117,7 @@ QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int mov
                       movie->nativeRate != 0.0 ? frame / movie->nativeRate : 0.0);
         return QString::fromLatin1(text);
     }
-    ApplicationState* state = GetApplicationState();
-    const int first =
-        (state->readTimeCodeFromFile && IsFrameSequence()) ? 0 : state->GetFrameCountFirstFrame();
-    const long shown = static_cast<long>(frame) + start + first;
+    const long shown = static_cast<long>(frame) + FirstShownFrameNumber();
     switch (style) {
         case 0: {
             long total = movie->totalNumberFrames;
@@ -104,12 +135,7 @@ QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int mov
             const char* sign = "";
             if (movie->type != 2 && std::round(fps) > 0) {
                 const long r = static_cast<long>(std::round(fps));
-                const TimeCodeOffset& offset = movie->timecodeOffset;
-                const long u =
-                    static_cast<long>((offset.hours * 3600 + offset.mins * 60 + offset.seconds) *
-                                          std::round(fps) +
-                                      offset.frames) +
-                    frame + start;
+                const long u = FirstShownTimecodeFrame(movieId, fps) + frame;
                 ff = u % r;
                 ss = static_cast<long>(std::floor(static_cast<double>(u) / r)) % 60;
                 mm = static_cast<long>(std::floor(static_cast<double>(u) / (60 * r))) % 60;

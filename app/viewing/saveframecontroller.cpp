@@ -203,7 +203,7 @@ QString SaveFrameController::LastUsedPathForSavedFrame(Movie& movie, int frame,
     ApplicationState* state = GetApplicationState();
     const std::string base = FileSafeBaseName(movie.name);
     const std::string extension = FrameExtension();
-    const int frameNumber = frame + state->GetFrameCountFirstFrame();
+    const int frameNumber = frame + GetMediaController()->FirstShownFrameNumber(movie.id);
     QDir folder = baseFolder();
     folder.cd(state->saveFrameFolderDate);
     QString result;

@@ -143,7 +143,7 @@ bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, con
         noteDrawings.push_back(entry.get());
     }
     const std::string extension = FrameExtension();
-    const int frameNumber = frame + state->GetFrameCountFirstFrame();
+    const int frameNumber = frame + media->FirstShownFrameNumber(movieId);
     const size_t variants = view360 ? cameras.size() : layers.size();
     bool allWritten = true;
     for (size_t i = 0; i < variants; ++i) {

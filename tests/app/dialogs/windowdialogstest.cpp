@@ -242,12 +242,29 @@ TEST_F(WindowDialogs, GotoReadsFramesAndTimecodes) {
     struct Case {
         const char* text;
         int first;
-        int frame;
+        long firstTimecode;
+        std::optional<int> frame;
     };
-    const Case cases[] = {{"10", 1, 9},   {"10", 0, 10}, {"00:00:01:05", 1, 30},
-                          {"1:2", 1, -1}, {"x", 0, -1},  {"00:-1:00:00", 0, -1}};
+    const Case cases[] = {
+        {"10", 1, 0, 9},
+        {"10", 0, 0, 10},
+        {"00:00:01:05", 1, 0, 30},
+        {"1:2", 1, 0, std::nullopt},
+        {"x", 0, 0, std::nullopt},
+        {"00:-1:00:00", 0, 0, std::nullopt},
+        // An image sequence read with its files' numbers: the numbers shown are typed.
+        {"1010", 1001, 0, 9},
+        {"1001", 1001, 0, 0},
+        // A number before the first is a frame outside the media, not an unreadable text.
+        {"10", 1001, 0, -991},
+        {"0", 1, 0, -1},
+        // Timecodes count from the timecode shown for the first frame.
+        {"01:00:00:10", 1, 90000, 10},
+        {"99999999999", 0, 0, std::nullopt},
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.frame, GotoDialog::FrameFromText(c.text, 25.0, c.first)) << c.text;
+        EXPECT_EQ(c.frame, GotoDialog::FrameFromText(c.text, 25.0, c.first, c.firstTimecode))
+            << c.text;
     }
 }
 

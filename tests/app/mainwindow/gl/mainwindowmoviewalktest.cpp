@@ -4,9 +4,11 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationstate.h"
 #include "app/dialogs/gotodialog.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediavlrsavedframe.h"
+#include "app/media/vlrtimeunitsmodel.h"
 #include "app/session/vexa.h"
 #include "app/viewing/maskingdialog.h"
 #include "app/viewing/saveframecontroller.h"
@@ -18,6 +20,7 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -593,6 +596,53 @@ TEST_F(MovieLoadedWindow, AFailedSaveOfTheAnnotatedFramesGoesBackAndSaysWhichFil
     EXPECT_TRUE(waitFor([] { return 30 == GetMediaController()->GetCurrentFrame(); }));
 }
 
+// I at 48 and O at 96 as Go To and the clock count them; Home then goes to the in point and
+// the range stays, End to the out point.
+TEST_F(MovieLoadedWindow, HomeAndEndKeepTheInOutRange) {
+    MediaController* media = GetMediaController();
+    window->ui->actionGo_To->trigger();
+    GotoDialog* dialog = window->gotoDialog;
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, 5000));
+    // The clock in frames, as the user reads it.
+    const auto clock = [media] {
+        return media->GetFrameTimeStringFromFrame(media->GetCurrentFrame(), media->currentMovieId,
+                                                  media->GetTargetFramesPerSecond(), 5);
+    };
+    const auto goTo = [&](const char* typed) {
+        dialog->positionEdit()->setText(typed);
+        QTest::keyClick(dialog->positionEdit(), Qt::Key_Return);
+    };
+    goTo("48");
+    ASSERT_TRUE(waitFor([&] { return 47 == media->GetCurrentFrame(); }));
+    dialog->close();
+    press(QKeyCombination(Qt::Key_I));
+    window->ui->actionGo_To->trigger();
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, 5000));
+    goTo("96");
+    ASSERT_TRUE(waitFor([&] { return 95 == media->GetCurrentFrame(); }));
+    dialog->close();
+    press(QKeyCombination(Qt::Key_O));
+    ASSERT_EQ(47, media->GetInPoint());
+    ASSERT_EQ(95, media->GetOutPoint());
+    EXPECT_EQ("96", clock()) << "the clock reads what was typed";
+
+    press(QKeyCombination(Qt::Key_Home));
+    ASSERT_TRUE(waitFor([&] { return 47 == media->GetCurrentFrame(); }));
+    EXPECT_EQ(47, media->GetInPoint()) << "Home keeps the range";
+    EXPECT_EQ(95, media->GetOutPoint());
+    EXPECT_EQ("48", clock());
+    press(QKeyCombination(Qt::Key_End));
+    ASSERT_TRUE(waitFor([&] { return 95 == media->GetCurrentFrame(); }));
+    EXPECT_EQ(47, media->GetInPoint());
+    EXPECT_EQ(95, media->GetOutPoint());
+    press(QKeyCombination(Qt::Key_Home));
+    ASSERT_TRUE(waitFor([&] { return 47 == media->GetCurrentFrame(); }));
+    screenshot("mainwindow_home_keeps_range.png");
+    EXPECT_EQ(47, media->GetInPoint());
+    EXPECT_EQ(95, media->GetOutPoint());
+}
+
 // Go To, opened with the movie on screen, offers the movie's frames (it was filled at start,
 // before any movie).
 TEST_F(MovieLoadedWindow, GoToOffersTheFramesOfTheMovieShown) {
@@ -609,7 +659,96 @@ TEST_F(MovieLoadedWindow, GoToOffersTheFramesOfTheMovieShown) {
     dialog->positionEdit()->setText("49");
     QTest::keyClick(dialog->positionEdit(), Qt::Key_Return);
     EXPECT_TRUE(waitFor([] { return 48 == GetMediaController()->GetCurrentFrame(); }));
+    // A frame the movie lacks is refused, and the dialog says why.
+    dialog->positionEdit()->setText("97");
+    QTest::keyClick(dialog->positionEdit(), Qt::Key_Return);
+    texts.clear();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains("97 is not in this media: frames 1 to 96"))
+        << texts.join(" | ").toStdString();
+    EXPECT_EQ(48, GetMediaController()->GetCurrentFrame());
     dialog->close();
 }
 
 } // namespace
+
+namespace {
+
+//! 48 frames of an image sequence numbered from 1001, the first file loaded.
+class SequenceLoadedWindow : public MovieLoadedWindow {
+protected:
+    QString makeMovie() override {
+        const QString folder = QDir(mirelo::apptest::testHome()).filePath("plates");
+        const QString first = QDir(folder).filePath("plate.1001.png");
+        if (QFile::exists(first)) {
+            return first;
+        }
+        QDir().mkpath(folder);
+        if (!mirelo::test::makeFiles(folder.toStdString(),
+                                     {"ffmpeg -y -v error -f lavfi -i "
+                                      "testsrc2=size=320x180:rate=24:duration=2 -start_number 1001 "
+                                      "'{dir}/plate.%04d.png'"})) {
+            return QString();
+        }
+        return QFile::exists(first) ? first : QString();
+    }
+};
+
+} // namespace
+
+// One numbering for what the reviewer types and reads on an image sequence numbered from
+// 1001: Go To offers and takes the files' numbers (and says why it refuses one), the clock and
+// the ruler show them, and the saved frame is named by the same number.
+TEST_F(SequenceLoadedWindow, GoToTheClockTheRulerAndTheSavedNameCountAlike) {
+    MediaController* media = GetMediaController();
+    ASSERT_EQ(48, media->GetNumberOfFrames());
+    QTemporaryDir saved;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = saved.path().toStdString();
+    state->saveFrameFormat = 1;
+
+    window->ui->actionGo_To->trigger();
+    GotoDialog* dialog = window->gotoDialog;
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, 5000));
+    const auto labels = [dialog] {
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        return texts;
+    };
+    EXPECT_TRUE(labels().contains("Frames 1001 to 1048")) << labels().join(" | ").toStdString();
+    const auto goTo = [dialog](const char* typed) {
+        dialog->positionEdit()->setText(typed);
+        QTest::keyClick(dialog->positionEdit(), Qt::Key_Return);
+    };
+    goTo("1010");
+    ASSERT_TRUE(waitFor([&] { return 9 == media->GetCurrentFrame(); }));
+    // A number outside the files' is refused with the reason, and the frame stays.
+    for (const char* outside : {"10", "1049"}) {
+        goTo(outside);
+        EXPECT_TRUE(
+            labels().contains(QString("%1 is not in this media: frames 1001 to 1048").arg(outside)))
+            << labels().join(" | ").toStdString();
+        EXPECT_EQ(9, media->GetCurrentFrame());
+    }
+    dialog->close();
+
+    const double fps = media->GetTargetFramesPerSecond();
+    EXPECT_EQ("1010", media->GetFrameTimeStringFromFrame(9, media->currentMovieId, fps, 5));
+    EXPECT_TRUE(
+        media->GetFrameTimeStringFromFrame(9, media->currentMovieId, fps, 0).startsWith("1010 / "));
+    // The ruler in frames, as the user picks them for the time display.
+    state->timeCodeStyle = 0;
+    if (std::shared_ptr<VlrTimeUnitsModel> units = GetVlrController()->GetTimeUnitsModel()) {
+        const int start = media->GetGlobalStartFrame(true);
+        EXPECT_EQ("1010", units->getLabel(opentime::RationalTime(start + 9, fps))) << "the ruler";
+    }
+    const QString file =
+        QFileInfo(QString::fromStdString(window->SaveCurrentFrame(false))).fileName();
+    EXPECT_TRUE(file.endsWith("_1010.jpg")) << file.toStdString();
+    screenshot("mainwindow_sequence_goto.png");
+}
