@@ -172,9 +172,11 @@ TEST_F(OrvaneResolver, RequestsGoOutAfterTheSubscriptionAndOnlyOurOwnRepliesAnsw
     EXPECT_TRUE(frames()[3].startsWith("5:4+::"));
     ASSERT_TRUE(waitFor([&] { return itemPath("V-4") == four; }));
 
-    // After 10 s the unanswered request is added without a path; after 15 s a heartbeat.
+    // After 10 s the unanswered request is added without a path from the service; a file of
+    // its name in a location folder (the first version's file's) is found as its file. After
+    // 15 s a heartbeat.
     clock += 11;
-    ASSERT_TRUE(waitFor([] { return itemPath("V-2").empty(); }));
+    ASSERT_TRUE(waitFor([&] { return itemPath("V-2") == two; })) << itemPath("V-2");
     EXPECT_FALSE(resolver->isOrvaneLocalFilePathResolverInProgress("V-2"));
     clock += 5;
     ASSERT_TRUE(waitFor([&] { return frames().size() >= 5; }));

@@ -156,13 +156,19 @@ TEST_F(DrawingsStay, AStrokeOnAMovieFrameAndOnAPdfPageIsShownWheneverItsFrameIs)
     KVFileDialog::answerForTests = nullptr;
     const std::vector<unsigned int> opened = GetPlaylistController()->GetPlaylistOrder();
     ASSERT_EQ(opened.size(), 2U);
+    // The session opens where it was saved: the document on its first page.
     ASSERT_TRUE(waitFor([&opened] {
-        return opened[0] == GetMediaController()->currentMovieId &&
-               5 == GetMediaController()->GetCurrentFrame();
+        return opened[1] == GetMediaController()->currentMovieId &&
+               0 == GetMediaController()->GetCurrentFrame();
     }));
-    EXPECT_GT(strokeShown("drawings-movie-reopened.png"), 50);
-    switchTo(opened[1], 0);
+    ASSERT_TRUE(waitFor([this] {
+        viewer->RenderFrame();
+        return viewer->frameShown;
+    }));
+    settle(300);
     EXPECT_GT(strokeShown("drawings-pdf-reopened.png"), 50);
+    switchTo(opened[0], 5);
+    EXPECT_GT(strokeShown("drawings-movie-reopened.png"), 50);
 }
 
 } // namespace mainwindowdrawingsstaytest

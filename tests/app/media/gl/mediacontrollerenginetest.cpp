@@ -191,11 +191,15 @@ TEST_F(MediaControllerEngineTest, InAndOutPointsAndAPendingPlayStateSetTheFirstF
     // Playing from the out point starts again at the in point.
     controller->SendSetPlayState(1.0, 20, true);
     EXPECT_EQ(10, ranged->lastDisplayedFrame);
-    // A paused seek out of the range ends the range and goes where it was asked to.
+    // A paused seek out of the range is held at its near end, and the range stays: Home
+    // (frame 0) goes to the in point.
     controller->SendSetPlayState(0.0, 30, true);
-    EXPECT_EQ(30, controller->GetCurrentFrame());
-    EXPECT_EQ(-1, controller->GetInPoint());
-    EXPECT_EQ(-1, ranged->outPoint);
+    EXPECT_EQ(20, controller->GetCurrentFrame());
+    controller->SendSetPlayState(0.0, 0, true);
+    EXPECT_EQ(10, controller->GetCurrentFrame());
+    EXPECT_EQ(10, controller->GetInPoint());
+    EXPECT_EQ(20, controller->GetOutPoint());
+    EXPECT_EQ(20, ranged->outPoint);
 
     // A play state the review sync received before the load, with no speed: paused at 1.5 s.
     Movie* pending = item(fixtures().colours);

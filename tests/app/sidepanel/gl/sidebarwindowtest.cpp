@@ -13,6 +13,7 @@
 #include "app/playlist/playlisttable.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/sidepanel/timelineslider.h"
 #include "app/viewing/saveframecontroller.h"
 
 #include "ui_mainwindow.h"
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocumentFragment>
+#include <QTest>
 #include <QTimer>
 
 using movieloaded::settle;
@@ -207,8 +209,9 @@ static bool near(const QColor& expected, const QColor& c) {
 }
 
 TEST_F(SidebarWindow, PlayStateChangesReachThePanelsComments) {
-    // A new user writes comments in the side panel: a comment's range shown there ends, with
-    // the panel's highlights, when the playhead leaves it.
+    // A new user writes comments in the side panel: a comment's range shown there holds the
+    // playhead (a step or Home past its end stays at that end), and ends, with the panel's
+    // highlights, when a click on the timeline takes the playhead out of it.
     ASSERT_EQ(0, GetApplicationState()->preferredNoteUI);
     window->ShowSidebar(true);
     panel()->SetSidebarView(2);
@@ -220,8 +223,20 @@ TEST_F(SidebarWindow, PlayStateChangesReachThePanelsComments) {
     screenshot("sidebar-comment-range.png");
     comments->highlightedNoteIds = {"c1"};
     media->SendSetPlayState(0.0, 60, true);
+    ASSERT_TRUE(waitFor([media] { return 15 == media->GetCurrentFrame(); }));
+    EXPECT_EQ(3, comments->editMode);
+    EXPECT_EQ(std::vector<QString>{"c1"}, comments->highlightedNoteIds);
+    EXPECT_EQ(10, media->GetInPoint());
+    EXPECT_EQ(15, media->GetOutPoint());
+
+    TimelineSlider* slider = window->ui->timelineSlider;
+    const QPoint late(slider->width() * 3 / 4, slider->height() / 2);
+    QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, late);
+    ASSERT_TRUE(waitFor([media] { return media->GetCurrentFrame() > 40; }));
     EXPECT_EQ(0, comments->editMode);
     EXPECT_TRUE(comments->highlightedNoteIds.empty());
+    EXPECT_EQ(-1, media->GetInPoint());
+    EXPECT_EQ(-1, media->GetOutPoint());
 }
 
 TEST_F(SidebarWindow, ExportingChosenAnnotationsWritesEachItemsFramesThenGoesBack) {
