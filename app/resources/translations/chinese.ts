@@ -1571,6 +1571,14 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>No media loaded</source>
         <translation>未加载媒体</translation>
     </message>
+    <message>
+        <source>Type a frame number or hh:mm:ss:ff</source>
+        <translation>请输入帧号或 hh:mm:ss:ff</translation>
+    </message>
+    <message>
+        <source>%1 is not in this media: frames %2 to %3</source>
+        <translation>%1 不在此媒体中：帧 %2 至 %3</translation>
+    </message>
 </context>
 <context>
     <name>GroupItem</name>

@@ -1571,6 +1571,14 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>No media loaded</source>
         <translation>メディアが読み込まれていません</translation>
     </message>
+    <message>
+        <source>Type a frame number or hh:mm:ss:ff</source>
+        <translation>フレーム番号または hh:mm:ss:ff を入力してください</translation>
+    </message>
+    <message>
+        <source>%1 is not in this media: frames %2 to %3</source>
+        <translation>%1 はこのメディアにありません：フレーム %2～%3</translation>
+    </message>
 </context>
 <context>
     <name>GroupItem</name>
