@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         new QApplication(argc, argv);
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 1));
+        // The application's own, as long as the process runs.
         auto* pages = new PageSink;
+        pages->setParent(QCoreApplication::instance());
         for (const char* scheme : {"http", "https"}) {
             QDesktopServices::setUrlHandler(scheme, pages, "open");
         }
