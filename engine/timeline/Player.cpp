@@ -103,7 +103,7 @@ void Player::_init(const std::shared_ptr<Timeline>& timeline,
 
     // A start time is taken to the frame at or before it, at the timeline rate.
     opentime::RationalTime currentTime = p->timeRange.start_time();
-    if (playerOptions.currentTime != time::invalidTime && playerOptions.currentTime.rate() > 0.0) {
+    if (playerOptions.currentTime.is_valid_time()) {
         currentTime = p->timeRange.duration().rate() > 0.0
                           ? floorTo(playerOptions.currentTime, p->timeRange.duration().rate())
                           : playerOptions.currentTime;

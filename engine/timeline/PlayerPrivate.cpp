@@ -164,7 +164,11 @@ void Player::tick() {
         std::unique_lock<std::mutex> lock(p->mutex.mutex);
         if (!p->mutex.heldStart.is_invalid_time()) {
             held = true;
-            if (Playback::Stop == playback || p->mutex.releasedStart == p->mutex.heldStart) {
+            // A release not given yet is no time at all: the invalid time would compare equal
+            // to a start of one second (its value rescaled to the start's rate is that rate).
+            const bool released = p->mutex.releasedStart.is_valid_time() &&
+                                  p->mutex.releasedStart.strictly_equal(p->mutex.heldStart);
+            if (Playback::Stop == playback || released) {
                 p->mutex.heldStart = time::invalidTime;
                 p->mutex.releasedStart = time::invalidTime;
                 lock.unlock();

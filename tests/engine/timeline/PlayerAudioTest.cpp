@@ -1,6 +1,7 @@
 #include "engine/timeline/PlayerPrivate.h"
 
 #include "FakeIO.h"
+#include "PlayerTestSupport.h"
 
 #include "engine/timeline/System.h"
 
@@ -562,4 +563,51 @@ TEST(PlayerAudio, SettersClampAndNotifyOnChangeOnly) {
     }
     std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
     EXPECT_EQ(0.4, p.audioMutex.audioOffset);
+}
+
+TEST(PlayerAudio, TheSoundOfASeekStaysHeldUntilItsFrameIsRead) {
+    // Seeks from 2.5 s to times outside the cached window, whose frames are not read yet: the
+    // sound waits with the clock. A start released before its frame is in would play, and
+    // play again from the start when the player thread restarts the clock while it waits.
+    // One second is the time whose value is its rate.
+    for (const double frame : {12.0, 24.0, 36.0}) {
+        SCOPED_TRACE(frame);
+        test::PlayerFixture f;
+        PlayerOptions options;
+        options.currentTime = RationalTime(60, 24);
+        auto player = Player::create(f.makeTimeline(), f.context, options);
+        test::AnswerAllAtEnd answerAll(f.control);
+        auto& p = PlayerTest::get(player);
+        auto held = [&p] {
+            std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
+            return p.audioMutex.held;
+        };
+        player->setPlayback(Playback::Forward);
+        ASSERT_TRUE(test::tickUntil(player, [&] { return !held(); }));
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            f.control->autoAnswer = false;
+        }
+        const RationalTime target(frame, 24);
+        player->seek(target);
+        ASSERT_TRUE(f.control->waitForVideo(1));
+        for (int i = 0; i < 20; ++i) {
+            player->tick();
+            EXPECT_TRUE(held());
+            EXPECT_EQ(target, player->getCurrentTime());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // Once its frames are in, the sound starts with the clock.
+        EXPECT_TRUE(test::tickUntil(player, [&] {
+            size_t count = 0;
+            {
+                std::unique_lock<std::mutex> lock(f.control->mutex);
+                count = f.control->video.size();
+            }
+            for (size_t i = 0; i < count; ++i) {
+                f.control->answer(0);
+            }
+            return !held();
+        }));
+    }
 }

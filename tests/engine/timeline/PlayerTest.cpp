@@ -50,11 +50,14 @@ TEST(Player, StartsStoppedAtTheStartOrAtTheGivenTime) {
     EXPECT_EQ(PlayerCacheOptions(), player->getCacheOptions());
     EXPECT_EQ(1.F, player->getVolume());
 
-    PlayerOptions options;
-    options.currentTime = RationalTime(10, 24);
-    VideoPlayer g(options);
-    EXPECT_EQ(RationalTime(10, 24), g.player->getCurrentTime());
-    EXPECT_EQ(RationalTime(10, 24), g.player->observeSeek()->get());
+    // One second is a start time like any other (its value is its rate).
+    for (const RationalTime& time : {RationalTime(10, 24), RationalTime(24, 24)}) {
+        PlayerOptions options;
+        options.currentTime = time;
+        VideoPlayer g(options);
+        EXPECT_EQ(time, g.player->getCurrentTime());
+        EXPECT_EQ(time, g.player->observeSeek()->get());
+    }
 }
 
 TEST(Player, SeeksToTheFrameAtOrBeforeTheTimeWrappedIntoTheWholeTimeline) {
