@@ -282,7 +282,9 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
         // around.
         int64_t loopIn = 0;
         int64_t loopLength = 0;
-        if (loopRange != time::invalidTimeRange) {
+        // No loop is the invalid range, which compares equal to a range of one second from one
+        // second: its times are told apart by their rate instead.
+        if (loopRange.start_time().is_valid_time() && loopRange.duration().is_valid_time()) {
             loopIn = static_cast<int64_t>(
                 (loopRange.start_time() - timeRange.start_time()).rescaled_to(mediaRate).value());
             loopLength = static_cast<int64_t>(loopRange.duration().rescaled_to(mediaRate).value());

@@ -193,25 +193,31 @@ TEST(PlayerAudio, AShortfallIsSilenceInItsPlaceAndNeverDelaysTheSoundAfterIt) {
 
 TEST(PlayerAudio, ALoopIsReadAroundWithoutABreak) {
     // Looping over the first two seconds: the sound past the out point goes on from the in
-    // point within the same device buffer, forwards and backwards.
+    // point within the same device buffer, forwards and backwards. A loop of one second from
+    // one second is a loop like any other (its times' values are their rate).
     struct Case {
         const char* name;
         Playback playback;
         int64_t start;
+        int64_t in;
+        int64_t length;
     };
-    const Case cases[] = {{"forwards", Playback::Forward, 95800},
-                          {"backwards", Playback::Reverse, 200}};
+    const Case cases[] = {{"forwards", Playback::Forward, 95800, 0, 96000},
+                          {"backwards", Playback::Reverse, 200, 0, 96000},
+                          {"one second from one second", Playback::Forward, 95800, 48000, 48000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Callback f;
-        f.p->audioMutex.loopRange = TimeRange(RationalTime(0, 24), RationalTime(48, 24));
+        f.p->audioMutex.loopRange =
+            TimeRange(RationalTime(static_cast<double>(c.in / 2000), 24),
+                      RationalTime(static_cast<double>(c.length / 2000), 24));
         f.play(c.playback, 24.0, RationalTime(static_cast<double>(c.start), 48000));
         const auto out = f.calls(3);
         for (size_t i = 0; i < out.size(); ++i) {
             const int64_t k = static_cast<int64_t>(i / 2);
             const int64_t frame = Playback::Forward == c.playback
-                                      ? (c.start + k) % 96000
-                                      : (c.start - 1 - k + 96000) % 96000;
+                                      ? c.in + (c.start + k - c.in) % c.length
+                                      : c.in + (c.start - 1 - k - c.in + c.length) % c.length;
             ASSERT_EQ(sampleValue(frame, i % 2), out[i]) << "sample " << i;
         }
     }
