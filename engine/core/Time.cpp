@@ -156,7 +156,7 @@ std::vector<opentime::RationalTime> frames(const opentime::TimeRange& range) {
 
 std::vector<opentime::TimeRange> seconds(const opentime::TimeRange& range) {
     std::vector<opentime::TimeRange> out;
-    if (range == invalidTimeRange) {
+    if (!isValid(range)) {
         return out;
     }
     const double r = range.duration().rate();

@@ -21,6 +21,13 @@ inline constexpr opentime::RationalTime invalidTime(-1, -1);
 //! The range whose start and duration are both invalidTime.
 inline constexpr opentime::TimeRange invalidTimeRange(invalidTime, invalidTime);
 
+//! Whether a range's start and duration are valid times. Never test with == against
+//! invalidTimeRange or invalidTime: compared that way, the invalid time equals a time of one
+//! second at any rate.
+inline bool isValid(const opentime::TimeRange& range) {
+    return range.start_time().is_valid_time() && range.duration().is_valid_time();
+}
+
 //! Blocks the calling thread for the duration, going on after a signal interrupts the sleep;
 //! returns at once for a duration of 0 or less.
 void sleep(const std::chrono::microseconds&);

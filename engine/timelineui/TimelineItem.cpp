@@ -508,7 +508,7 @@ std::vector<double> tickTimes(double step, double t0, double t1) {
 void TimelineItem::_drawTimeTicks(const math::Box2<int>& drawRect, const ui::DrawEvent& event) {
     const auto& p = *_p;
     const float duration = static_cast<float>(toSeconds(_timeRange.duration()));
-    if (_timeRange == time::invalidTimeRange || !(duration > 0.F)) {
+    if (!time::isValid(_timeRange) || !(duration > 0.F)) {
         return;
     }
     const int w = _sizeHint.w;
@@ -572,7 +572,7 @@ void TimelineItem::_drawFrameMarkers(const math::Box2<int>& drawRect, const ui::
 void TimelineItem::_drawTimeLabels(const math::Box2<int>& drawRect, const ui::DrawEvent& event) {
     const auto& p = *_p;
     const float duration = static_cast<float>(toSeconds(_timeRange.duration()));
-    if (_timeRange == time::invalidTimeRange || !(duration > 0.F) || !event.fontSystem || !_data ||
+    if (!time::isValid(_timeRange) || !(duration > 0.F) || !event.fontSystem || !_data ||
         !_data->timeUnitsModel) {
         return;
     }

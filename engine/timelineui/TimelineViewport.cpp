@@ -608,7 +608,7 @@ void TimelineViewport::_frameView() {
 
 void TimelineViewport::_droppedFramesUpdate(const opentime::RationalTime& value) {
     auto& p = *_p;
-    if (value != time::invalidTime && p.droppedFramesInit) {
+    if (value.is_valid_time() && p.droppedFramesInit) {
         p.droppedFramesInit = false;
         p.droppedFrames->setIfChanged(0);
     } else if (std::fabs(value.value() - p.droppedFramesLast) > 1.0) {

@@ -124,6 +124,12 @@ TEST(Time, SecondsCutsTheRangeAtWholeSeconds) {
     expectRange(c[1], 48, 24, 48);
 
     EXPECT_TRUE(vl::time::seconds(vl::time::invalidTimeRange).empty());
+    // One second from one second is no invalid range, though == takes it for one.
+    const auto one = vl::time::seconds(TimeRange(RationalTime(24, 24), RationalTime(24, 24)));
+    ASSERT_EQ(1U, one.size());
+    EXPECT_EQ(1.0, one[0].start_time().to_seconds());
+    EXPECT_TRUE(vl::time::isValid(TimeRange(RationalTime(48, 48), RationalTime(48, 48))));
+    EXPECT_FALSE(vl::time::isValid(vl::time::invalidTimeRange));
     EXPECT_TRUE(vl::time::seconds(TimeRange(RationalTime(24, 24), RationalTime(0, 24))).empty());
     const auto d = vl::time::seconds(TimeRange(RationalTime(12, 24), RationalTime(0, 24)));
     ASSERT_EQ(d.size(), 1u);
