@@ -277,13 +277,15 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# vl_add_test(<name> LIBS ... [SOURCES ...] [GL])
+# vl_add_test(<name> LIBS ... [SOURCES ...] [GL] [SERIAL])
 # One GoogleTest program per tested folder; every .cpp of the calling folder when no sources
 # are given. Each suite becomes one CTest test (mirelo_discover_suites). GL marks a program
 # whose suites draw through OpenGL, some of them 5-20 s on two cores: in a run with no times of
-# an earlier one they start before the other suites, so none is left alone at the end.
+# an earlier one they start before the other suites, so none is left alone at the end. SERIAL
+# marks a program whose cases measure in real time (sound heard through a sound server): they
+# run with no other test beside them.
 function(vl_add_test name)
-    cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GL;SERIAL" "" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     endif()
@@ -295,6 +297,9 @@ function(vl_add_test name)
         ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
     if(ARG_GL)
         list(APPEND properties COST 30)
+    endif()
+    if(ARG_SERIAL)
+        list(APPEND properties RUN_SERIAL TRUE)
     endif()
     mirelo_discover_suites(${name} PROPERTIES ${properties})
 endfunction()
