@@ -8,7 +8,9 @@
 #include "app/mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
 #include "app/mirelo/mirelologingdialog.h"
+#include "app/orvane/orvane.h"
 #include "app/orvane/orvanelogindialog.h"
+#include "app/orvane/orvanetask.h"
 #include "app/playlist/sequencedialog.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/session/logindialog.h"
@@ -216,6 +218,10 @@ protected:
     }
     void TearDown() override {
         WindowTest::TearDown();
+        // The tracking service's windows ask through its task controller, which the program
+        // keeps to its end.
+        ResetOrvaneTaskControllerForTests();
+        ResetOrvaneForTests();
         QFont::removeSubstitutions(QGuiApplication::font().family());
         QCoreApplication::removeTranslator(&qt);
         QCoreApplication::removeTranslator(&translator);

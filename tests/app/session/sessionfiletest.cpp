@@ -321,6 +321,8 @@ TEST_F(SessionFile, TheCurrentItemItsFrameAndTheShownCommentDrawingsComeBack) {
     SetPdfBackEndForTests([this]() -> MediaBase* { return new RecordingMedia(loads); });
     loads.clear();
     ASSERT_TRUE(controller()->LoadSessionFromText(text));
+    // The controller was made anew: its record is fetched again.
+    playlist = GetPlaylistController();
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
     ASSERT_EQ(5U, order.size());
     // Only the fourth item opens, at frame 50: the first is not opened on the way.
@@ -357,6 +359,7 @@ TEST_F(SessionFile, TheCurrentItemItsFrameAndTheShownCommentDrawingsComeBack) {
     SetPdfBackEndForTests([this]() -> MediaBase* { return new RecordingMedia(loads); });
     loads.clear();
     ASSERT_TRUE(controller()->LoadSessionFromText(QJsonDocument(older).toJson()));
+    playlist = GetPlaylistController();
     const std::vector<unsigned int> again = playlist->GetPlaylistOrder();
     ASSERT_EQ(5U, again.size());
     EXPECT_EQ(again[0], current());
