@@ -452,8 +452,8 @@ QString DashDownload::substituteTemplate(const QString& tmpl, const QString& rep
     return out;
 }
 
-bool DashDownload::_add(const SegmentSpec& spec, QString& error) {
-    if (!addSegment(spec)) {
+bool DashDownload::_add(const SegmentRequest& asked, QString& error) {
+    if (!addSegment(asked)) {
         error = refusal();
         return false;
     }
@@ -462,15 +462,15 @@ bool DashDownload::_add(const SegmentSpec& spec, QString& error) {
 
 bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& rep, qint64 totalMs,
                                  const QUrl& base, QString& error) {
-    SegmentSpec spec;
+    SegmentRequest asked;
     if (!tmpl.initialization.isEmpty()) {
-        spec.url =
+        asked.url =
             resolveUrl(substituteTemplate(tmpl.initialization, rep.id, rep.bandwidth, 0, 0), base);
-        spec.isInit = true;
-        if (!_add(spec, error)) {
+        asked.isInit = true;
+        if (!_add(asked, error)) {
             return false;
         }
-        spec.isInit = false;
+        asked.isInit = false;
     }
     const qint64 scale = std::max<qint64>(tmpl.timescale, 1);
     if (tmpl.hasTimeline && !tmpl.timeline.isEmpty()) {
@@ -503,9 +503,9 @@ bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& 
                     error = dashOverflow(!number ? "$Number$" : "$Time$");
                     return false;
                 }
-                spec.url = resolveUrl(
+                asked.url = resolveUrl(
                     substituteTemplate(tmpl.media, rep.id, rep.bandwidth, *number, *time), base);
-                if (!_add(spec, error)) {
+                if (!_add(asked, error)) {
                     return false;
                 }
                 number = checkedSum(*number, 1);
@@ -541,9 +541,9 @@ bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& 
             error = dashOverflow(!number ? "$Number$" : "$Time$");
             return false;
         }
-        spec.url =
+        asked.url =
             resolveUrl(substituteTemplate(tmpl.media, rep.id, rep.bandwidth, *number, *time), base);
-        if (!_add(spec, error)) {
+        if (!_add(asked, error)) {
             return false;
         }
     }
@@ -592,20 +592,20 @@ bool DashDownload::buildSegments(const Mpd& mpd, const QUrl& manifestUrl, QStrin
     if (tmpl.present && !tmpl.media.isEmpty()) {
         return _addTemplated(tmpl, rep, totalMs, base, error);
     }
-    SegmentSpec spec;
+    SegmentRequest asked;
     if (rep.segList.present) {
         const SegList& list = rep.segList;
         if (!list.initSourceUrl.isEmpty() || !list.initRange.isEmpty()) {
-            spec.url = list.initSourceUrl.isEmpty() ? base : resolveUrl(list.initSourceUrl, base);
-            spec.isInit = true;
-            spec.hasRange = !list.initRange.isEmpty() &&
-                            parseRange(list.initRange, spec.rangeStart, spec.rangeLength);
-            if (!_add(spec, error)) {
+            asked.url = list.initSourceUrl.isEmpty() ? base : resolveUrl(list.initSourceUrl, base);
+            asked.isInit = true;
+            asked.hasRange = !list.initRange.isEmpty() &&
+                             parseRange(list.initRange, asked.rangeStart, asked.rangeLength);
+            if (!_add(asked, error)) {
                 return false;
             }
         }
         for (const SegUrl& entry : list.urls) {
-            SegmentSpec media;
+            SegmentRequest media;
             media.url = entry.media.isEmpty() ? base : resolveUrl(entry.media, base);
             media.hasRange = !entry.mediaRange.isEmpty() &&
                              parseRange(entry.mediaRange, media.rangeStart, media.rangeLength);
@@ -622,8 +622,8 @@ bool DashDownload::buildSegments(const Mpd& mpd, const QUrl& manifestUrl, QStrin
     const bool anyBase =
         dashAnyBaseUrl({&mpd.baseUrls, &period.baseUrls, &set.baseUrls, &rep.baseUrls});
     if ((rep.hasSegmentBase || anyBase) && base.isValid() && !base.scheme().isEmpty()) {
-        spec.url = base;
-        return _add(spec, error);
+        asked.url = base;
+        return _add(asked, error);
     }
     error = QStringLiteral("representation has no usable addressing (no SegmentTemplate / "
                            "SegmentList / SegmentBase / BaseURL)");

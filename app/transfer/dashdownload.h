@@ -100,5 +100,5 @@ private:
     void parseSegmentList(QXmlStreamReader& reader, SegList& into) const;
     bool _addTemplated(const SegTemplate& tmpl, const Representation& rep, qint64 totalMs,
                        const QUrl& base, QString& error);
-    bool _add(const SegmentSpec& spec, QString& error);
+    bool _add(const SegmentRequest& asked, QString& error);
 };

@@ -130,8 +130,8 @@ bool HlsDownload::parseMediaPlaylist(const QString& text, const QUrl& playlistUr
     qint64 rangeStart = 0;
     qint64 rangeLength = 0;
     qint64 nextOffset = 0;
-    const auto add = [&](SegmentSpec spec) {
-        if (!addSegment(spec)) {
+    const auto add = [&](SegmentRequest asked) {
+        if (!addSegment(asked)) {
             error = refusal();
             return false;
         }
@@ -149,13 +149,13 @@ bool HlsDownload::parseMediaPlaylist(const QString& text, const QUrl& playlistUr
                 _sawEndList = true;
             } else if (line.startsWith(QLatin1String("#EXT-X-BYTERANGE"))) {
                 const int colon = line.indexOf(QLatin1Char(':'));
-                const QString spec = colon < 0 ? QString() : line.mid(colon + 1).trimmed();
-                const int at = spec.indexOf(QLatin1Char('@'));
+                const QString asked = colon < 0 ? QString() : line.mid(colon + 1).trimmed();
+                const int at = asked.indexOf(QLatin1Char('@'));
                 if (at >= 0) {
-                    rangeLength = hlsNumber(spec.left(at));
-                    rangeStart = hlsNumber(spec.mid(at + 1));
+                    rangeLength = hlsNumber(asked.left(at));
+                    rangeStart = hlsNumber(asked.mid(at + 1));
                 } else {
-                    rangeLength = hlsNumber(spec);
+                    rangeLength = hlsNumber(asked);
                     rangeStart = nextOffset;
                 }
                 pendingRange = true;
@@ -176,17 +176,17 @@ bool HlsDownload::parseMediaPlaylist(const QString& text, const QUrl& playlistUr
                     error = QStringLiteral("#EXT-X-MAP without URI");
                     return false;
                 }
-                SegmentSpec spec;
-                spec.url = resolveUrl(uri, playlistUrl);
-                spec.isInit = true;
+                SegmentRequest asked;
+                asked.url = resolveUrl(uri, playlistUrl);
+                asked.isInit = true;
                 const QString range = attributes.value(QStringLiteral("BYTERANGE"));
                 if (!range.isEmpty()) {
                     const int at = range.indexOf(QLatin1Char('@'));
-                    spec.hasRange = true;
-                    spec.rangeLength = hlsNumber(at < 0 ? range : range.left(at));
-                    spec.rangeStart = at < 0 ? 0 : hlsNumber(range.mid(at + 1));
+                    asked.hasRange = true;
+                    asked.rangeLength = hlsNumber(at < 0 ? range : range.left(at));
+                    asked.rangeStart = at < 0 ? 0 : hlsNumber(range.mid(at + 1));
                 }
-                if (!add(spec)) {
+                if (!add(asked)) {
                     return false;
                 }
             }
@@ -195,21 +195,21 @@ bool HlsDownload::parseMediaPlaylist(const QString& text, const QUrl& playlistUr
         if (!pendingSegment) {
             continue;
         }
-        SegmentSpec spec;
-        spec.url = resolveUrl(line, playlistUrl);
+        SegmentRequest asked;
+        asked.url = resolveUrl(line, playlistUrl);
         if (pendingRange) {
-            spec.hasRange = true;
-            spec.rangeStart = rangeStart;
-            spec.rangeLength = rangeLength;
+            asked.hasRange = true;
+            asked.rangeStart = rangeStart;
+            asked.rangeLength = rangeLength;
         }
         pendingSegment = false;
         pendingRange = false;
-        if (!add(spec)) {
+        if (!add(asked)) {
             return false;
         }
-        if (spec.hasRange) {
+        if (asked.hasRange) {
             // The segment took the range: its end is a byte a file can have.
-            nextOffset = spec.rangeStart + spec.rangeLength;
+            nextOffset = asked.rangeStart + asked.rangeLength;
         }
     }
     return true;

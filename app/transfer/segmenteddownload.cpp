@@ -152,21 +152,21 @@ bool SegmentedDownload::roomFor(qint64 count) {
     return true;
 }
 
-bool SegmentedDownload::addSegment(const SegmentSpec& spec) {
-    if (!roomFor(1) || !allowedTarget(spec.url)) {
+bool SegmentedDownload::addSegment(const SegmentRequest& asked) {
+    if (!roomFor(1) || !allowedTarget(asked.url)) {
         return false;
     }
     // A range is asked for as its first and last byte: both must be bytes a file can have.
     qint64 end = 0;
-    if (spec.hasRange && (spec.rangeStart < 0 || spec.rangeLength < 0 ||
-                          __builtin_add_overflow(spec.rangeStart, spec.rangeLength, &end))) {
+    if (asked.hasRange && (asked.rangeStart < 0 || asked.rangeLength < 0 ||
+                           __builtin_add_overflow(asked.rangeStart, asked.rangeLength, &end))) {
         _refusal = QStringLiteral("refused byte range of %1 bytes at %2")
-                       .arg(spec.rangeLength)
-                       .arg(spec.rangeStart);
+                       .arg(asked.rangeLength)
+                       .arg(asked.rangeStart);
         return false;
     }
     Segment segment;
-    segment.spec = spec;
+    segment.asked = asked;
     _segments.push_back(std::move(segment));
     return true;
 }
@@ -206,17 +206,17 @@ void SegmentedDownload::_startSegment(int i) {
     segment.bytesReceived = 0;
     log(QStringLiteral("segment %1 GET %2%3")
             .arg(i)
-            .arg(loggableUrl(segment.spec.url))
+            .arg(loggableUrl(segment.asked.url))
             .arg(segment.retries > 0 ? QStringLiteral(" (retry %1)").arg(segment.retries)
                                      : QString()));
-    QNetworkRequest request(segment.spec.url);
+    QNetworkRequest request(segment.asked.url);
     request.setRawHeader("Accept-Encoding", "identity");
     _applyHeaders(request);
-    if (segment.spec.hasRange && segment.spec.rangeLength > 0) {
+    if (segment.asked.hasRange && segment.asked.rangeLength > 0) {
         request.setRawHeader("Range",
                              QStringLiteral("bytes=%1-%2")
-                                 .arg(segment.spec.rangeStart)
-                                 .arg(segment.spec.rangeStart + segment.spec.rangeLength - 1)
+                                 .arg(segment.asked.rangeStart)
+                                 .arg(segment.asked.rangeStart + segment.asked.rangeLength - 1)
                                  .toLatin1());
     }
     QNetworkReply* reply = sendGet(request, _config.allowHttp2);

@@ -39,7 +39,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> extraHeaders;
     };
 
-    struct SegmentSpec {
+    struct SegmentRequest {
         QUrl url;
         bool hasRange = false;
         qint64 rangeStart = 0;
@@ -48,7 +48,7 @@ public:
     };
 
     struct Segment {
-        SegmentSpec spec;
+        SegmentRequest asked;
         QByteArray buffer;
         qint64 bytesReceived = 0;
         int retries = 0;
@@ -75,7 +75,7 @@ public:
     QUrl resolveUrl(const QString& reference, const QUrl& base) const;
     //! Appends one segment in output order. False (and nothing added) when its URL is not an
     //! allowed target or the list is full; `refusal` then says why.
-    bool addSegment(const SegmentSpec& spec);
+    bool addSegment(const SegmentRequest& asked);
     //! Whether `count` more segments still fit; false sets `refusal`.
     bool roomFor(qint64 count);
     //! Why the last `addSegment`, `roomFor` or `allowedTarget` said no.

@@ -71,7 +71,7 @@ void writeText(const QString& path, const QString& text) {
 QStringList urlsOf(const SegmentedDownload& engine) {
     QStringList out;
     for (const auto& segment : engine.segments()) {
-        out << segment.spec.url.toString();
+        out << segment.asked.url.toString();
     }
     return out;
 }
@@ -206,13 +206,13 @@ TEST_F(StreamDownloadTest, HlsMediaPlaylistRangesMapsAndLineEnds) {
         EXPECT_TRUE(hls->sawEndList());
         ASSERT_EQ(3, hls->segmentCount());
         const auto& s = hls->segments();
-        EXPECT_TRUE(s[0].spec.isInit);
-        EXPECT_EQ(0, s[0].spec.rangeStart);
-        EXPECT_EQ(720, s[0].spec.rangeLength);
-        EXPECT_EQ(0, s[1].spec.rangeStart);
-        EXPECT_EQ(1000, s[1].spec.rangeLength);
-        EXPECT_EQ(1000, s[2].spec.rangeStart);
-        EXPECT_EQ(500, s[2].spec.rangeLength);
+        EXPECT_TRUE(s[0].asked.isInit);
+        EXPECT_EQ(0, s[0].asked.rangeStart);
+        EXPECT_EQ(720, s[0].asked.rangeLength);
+        EXPECT_EQ(0, s[1].asked.rangeStart);
+        EXPECT_EQ(1000, s[1].asked.rangeLength);
+        EXPECT_EQ(1000, s[2].asked.rangeStart);
+        EXPECT_EQ(500, s[2].asked.rangeLength);
         seen << urlsOf(*hls);
     }
     EXPECT_EQ(seen[0], seen[1]);
@@ -346,11 +346,11 @@ TEST_F(StreamDownloadTest, DashAddressingGivesTheExpectedSegments) {
         EXPECT_EQ(expected, urlsOf(*dash));
         if (QString(row.name).startsWith("list")) {
             const auto& s = dash->segments();
-            EXPECT_TRUE(s[0].spec.isInit && s[0].spec.hasRange && s[0].spec.rangeLength == 10);
-            EXPECT_TRUE(s[1].spec.hasRange);
-            EXPECT_EQ(0, s[1].spec.rangeStart);
-            EXPECT_EQ(100, s[1].spec.rangeLength);
-            EXPECT_FALSE(s[2].spec.hasRange);
+            EXPECT_TRUE(s[0].asked.isInit && s[0].asked.hasRange && s[0].asked.rangeLength == 10);
+            EXPECT_TRUE(s[1].asked.hasRange);
+            EXPECT_EQ(0, s[1].asked.rangeStart);
+            EXPECT_EQ(100, s[1].asked.rangeLength);
+            EXPECT_FALSE(s[2].asked.hasRange);
         }
     }
 }
