@@ -269,6 +269,9 @@ public:
     //! A request of the navigation `run` failed: the kept collection, path and list come back
     //! (once), the failure is told on the browser; false for a reply of an earlier navigation.
     bool failBrowse(int run, QString& replyText, void* blindData, int status, bool unreadable);
+    //! A collection reply of the navigation `run` (-1: none) that failed or came too late is
+    //! dealt with here (its blind data freed): true when the caller has nothing left to do.
+    bool collectionReplyEnds(int run, QString& replyText, void* blindData, int status);
     //! An id that may go into an API path: 1 to 128 letters, digits, "_" or "-".
     static bool IsSafePathId(const QString& id);
     //! The id percent-encoded for a path; empty when it is not a safe id.

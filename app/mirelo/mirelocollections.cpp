@@ -128,6 +128,22 @@ int Mirelo::beginBrowse() {
     return browseRun;
 }
 
+bool Mirelo::collectionReplyEnds(int run, QString& replyText, void* blindData, int status) {
+    if (status > 399) {
+        if (-1 == run) {
+            handleMireloError(replyText, blindData, status);
+        } else {
+            failBrowse(run, replyText, blindData, status, false);
+        }
+        return true;
+    }
+    if (-1 != run && run != browseRun) {
+        std::free(blindData); // an earlier navigation's
+        return true;
+    }
+    return false;
+}
+
 bool Mirelo::failBrowse(int run, QString& replyText, void* blindData, int status, bool unreadable) {
     if (run != browseRun) {
         std::free(blindData);
@@ -193,16 +209,7 @@ void Mirelo::setupCollectionList(const QString& collectionId, const QString& nam
 void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, int status,
                                          MireloReplyHeaders&) {
     const int run = MireloBlindText::peekInt(blindData, "browseRun", -1);
-    if (status > 399) {
-        if (-1 == run) {
-            handleMireloError(replyText, blindData, status);
-        } else {
-            failBrowse(run, replyText, blindData, status, false);
-        }
-        return;
-    }
-    if (-1 != run && run != browseRun) {
-        std::free(blindData); // an earlier navigation's
+    if (collectionReplyEnds(run, replyText, blindData, status)) {
         return;
     }
     QString collectionId;
@@ -295,16 +302,7 @@ void Mirelo::setupCollectionAncestors(const QString& collectionId, const QString
 void Mirelo::setupCollectionAncestorsResponse(QString& replyText, void* blindData, int status,
                                               MireloReplyHeaders&) {
     const int run = MireloBlindText::peekInt(blindData, "browseRun", -1);
-    if (status > 399) {
-        if (-1 == run) {
-            handleMireloError(replyText, blindData, status);
-        } else {
-            failBrowse(run, replyText, blindData, status, false);
-        }
-        return;
-    }
-    if (-1 != run && run != browseRun) {
-        std::free(blindData);
+    if (collectionReplyEnds(run, replyText, blindData, status)) {
         return;
     }
     QString name;
