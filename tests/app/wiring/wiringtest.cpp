@@ -50,6 +50,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,64 +118,94 @@ std::set<std::string> connectedTables() {
     return tables;
 }
 
-//! One call per connected table through one of its slots, and whether its owner saw it: the
-//! slot reaches the program's own object, not some other that happens to answer.
+//! A call through one slot of a connected table, and whether its owner saw it: the slot
+//! reaches the program's own object, not some other that happens to answer.
 struct Probe {
     const char* slot;
     std::function<bool()> calledAndSeen;
 };
 
-std::map<std::string, Probe> probes() {
+//! The session file given on the command line, loaded in turns through the session
+//! controller: the load ends, and the controller makes it the last used session.
+bool sessionLoadsInTurns() {
+    mirelo::test::TempDir dir;
+    const std::string path = (dir / "wiring-probe.mvs").string();
+    {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        file.write(R"({"groups": [], "movies": []})");
+    }
+    GetApplicationState()->SetLastUsedSessionFilePath(std::string());
+    bool ended = false;
+    bool loaded = false;
+    GetServiceHooks().loadSessionInTurns(path, [&](bool ok, const QString&) {
+        ended = true;
+        loaded = ok;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended && waited.elapsed() < 30000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return loaded && GetApplicationState()->lastUsedSessionFilePath == path;
+}
+
+//! At least one call per connected table; a slot the command line needs from the start has a
+//! call of its own.
+std::map<std::string, std::vector<Probe>> probes() {
     return {
         {"ApplicationHooks",
-         {"addColourProfile",
-          [] {
-              QJsonObject profile;
-              profile["name"] = "Wiring probe";
-              GetApplicationHooks().addColourProfile(profile);
-              const OCIOProfile* added = GetOcioController()->GetOcioProfile("Wiring probe");
-              return added && added->name == "Wiring probe";
-          }}},
+         {{"addColourProfile",
+           [] {
+               QJsonObject profile;
+               profile["name"] = "Wiring probe";
+               GetApplicationHooks().addColourProfile(profile);
+               const OCIOProfile* added = GetOcioController()->GetOcioProfile("Wiring probe");
+               return added && added->name == "Wiring probe";
+           }}}},
         {"ServiceHooks",
-         {"showOnScreenMessage",
-          [] {
-              GetServiceHooks().showOnScreenMessage("Wiring probe", 0);
-              const auto& shown = GetViewController()->GetRenderTarget()->onScreenMessages;
-              return std::any_of(shown.begin(), shown.end(), [](const OnScreenMessage& message) {
-                  return message.text == "Wiring probe";
-              });
-          }}},
+         {{"showOnScreenMessage",
+           [] {
+               GetServiceHooks().showOnScreenMessage("Wiring probe", 0);
+               const auto& shown = GetViewController()->GetRenderTarget()->onScreenMessages;
+               return std::any_of(shown.begin(), shown.end(), [](const OnScreenMessage& message) {
+                   return message.text == "Wiring probe";
+               });
+           }},
+          {"loadSessionInTurns", sessionLoadsInTurns}}},
         {"MediaControllerHooks",
-         {"assetServiceLoad",
-          [] {
-              // The asset's live updates are asked of a service that answers nowhere.
-              GetApplicationState()->mireloBaseUrl = "https://127.0.0.1:9";
-              GetMediaControllerHooks().assetServiceLoad(0, "wiring-probe", "");
-              const bool subscribed = MireloInstance()->assetSocketClient != nullptr;
-              MireloInstance()->resetAssetChangesInMireloSocket();
-              return subscribed;
-          }}},
+         {{"assetServiceLoad",
+           [] {
+               // The asset's live updates are asked of a service that answers nowhere.
+               GetApplicationState()->mireloBaseUrl = "https://127.0.0.1:9";
+               GetMediaControllerHooks().assetServiceLoad(0, "wiring-probe", "");
+               const bool subscribed = MireloInstance()->assetSocketClient != nullptr;
+               MireloInstance()->resetAssetChangesInMireloSocket();
+               return subscribed;
+           }}}},
         {"PlaylistHooks",
-         {"assetServiceRefreshUrl",
-          [] {
-              // The client asks for the asset's files; the held queue keeps the request off
-              // the network.
-              HeldMireloQueue held;
-              GetPlaylistHooks().assetServiceRefreshUrl("wiring-probe", 0);
-              const auto requests = held.requests();
-              return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
-                  return request.first.contains("/assets/wiring-probe/");
-              });
-          }}},
+         {{"assetServiceRefreshUrl",
+           [] {
+               // The client asks for the asset's files; the held queue keeps the request off
+               // the network.
+               HeldMireloQueue held;
+               GetPlaylistHooks().assetServiceRefreshUrl("wiring-probe", 0);
+               const auto requests = held.requests();
+               return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+                   return request.first.contains("/assets/wiring-probe/");
+               });
+           }}}},
         {"ViewerLinks",
-         {"openLocalFileBrowser",
-          [] {
-              GetApplicationState()->preferredMireloBrowserUI = 0;
-              GetViewerLinks().openLocalFileBrowser();
-              MainWindow* window = getMainWindow();
-              return window &&
-                     window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown();
-          }}},
+         {{"openLocalFileBrowser",
+           [] {
+               GetApplicationState()->preferredMireloBrowserUI = 0;
+               GetViewerLinks().openLocalFileBrowser();
+               MainWindow* window = getMainWindow();
+               return window &&
+                      window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown();
+           }}}},
     };
 }
 
@@ -251,16 +282,18 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesListAndEachTableReachesItsOw
         << differences.str() << "\nThe table as the program stands:\n\n"
         << table.str();
 
-    const std::map<std::string, Probe> calls = probes();
+    const std::map<std::string, std::vector<Probe>> calls = probes();
     for (const std::string& tableName : connectedTables()) {
-        const auto probe = calls.find(tableName);
-        if (probe == calls.end()) {
+        const auto probed = calls.find(tableName);
+        if (probed == calls.end()) {
             ADD_FAILURE() << "No call through " << tableName
                           << " is probed: name one of its connected slots in probes()";
             continue;
         }
-        EXPECT_TRUE(probe->second.calledAndSeen())
-            << tableName << "." << probe->second.slot << " did not reach its owner";
+        for (const Probe& probe : probed->second) {
+            EXPECT_TRUE(probe.calledAndSeen())
+                << tableName << "." << probe.slot << " did not reach its owner";
+        }
     }
 
     program.reset();
