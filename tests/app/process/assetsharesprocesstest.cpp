@@ -437,23 +437,6 @@ int requestsSent(const LocalAssetService& service, const QString& start, const Q
     return count;
 }
 
-//! Ctrl+Q, then Return to each question the program asks, until it has ended.
-bool quitAnsweringYes(PlayerProcess& player, const QString& window) {
-    if (!PlayerProcess::pressKeys(window, {"Control_L", "q"})) {
-        return false;
-    }
-    for (int question = 0; question < 4 && !player.waitForExit(2000); ++question) {
-        const QString box = newWindow(player, {window, player.windowWithTitle("Mirelo")}, 8000);
-        if (box.isEmpty()) {
-            continue;
-        }
-        PlayerProcess::screenshot(box,
-                                  outputPath(QString("asset_shares_quit_%1.png").arg(question)));
-        PlayerProcess::pressKey(box, "Return");
-    }
-    return player.waitForExit(20000);
-}
-
 //! A new user's way into the playlist share's review, typed and clicked: the password sign-in,
 //! "Mirelo" -> "My Shares", "Open Share" on the playlist share, whose first asset plays, and
 //! the share's review sync connects as the user; then the user follows the review: with no one
@@ -633,7 +616,7 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     }
 
     // Quit: the kept token is written protected, never in clear.
-    ASSERT_TRUE(quitAnsweringYes(*player, player->mainWindowId()));
+    ASSERT_TRUE(quitAnsweringYes(*player, player->mainWindowId(), outputPath("asset_shares_quit")));
     player.reset();
     const QString cache =
         QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira_Cache")

@@ -923,30 +923,19 @@ bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
     return !login.isEmpty() && typePasswordSignIn(login, service.address(), email, password);
 }
 
-QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title) {
+QString openFromMenuBar(PlayerProcess& player, const QStringList& keys, const QString& title) {
     const QString main = player.mainWindowId();
     QString shown;
     for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
-        // Alt, then from the first menu left past "Help" to "Integrations", down to "Flow";
-        // each menu is waited for before the keys meant for it.
-        const auto keys = [&](const QStringList& names) {
-            for (const QString& key : names) {
-                if (!PlayerProcess::pressKeys(main, {key})) {
-                    return false;
-                }
-            }
-            return true;
-        };
-        const auto opening = [&](const QString& key) {
-            const QStringList before = popupIds(player);
-            return keys({key}) && !waitForPopup(player, before, 5000).isEmpty();
-        };
-        QStringList below;
-        for (int i = 0; i < downs; ++i) {
-            below << "Down";
+        // Each menu is waited for before the keys meant for it.
+        bool typed = PlayerProcess::pressKeys(main, {"Alt_L"});
+        for (int i = 0; typed && i < keys.size(); ++i) {
+            const bool opens = keys[i].startsWith('>');
+            const QStringList before = opens ? popupIds(player) : QStringList();
+            typed = PlayerProcess::pressKeys(main, {opens ? keys[i].mid(1) : keys[i]}) &&
+                    (!opens || !waitForPopup(player, before, 5000).isEmpty());
         }
-        if (keys({"Alt_L", "Left", "Left"}) && opening("Down") && keys({"Down"}) &&
-            opening("Right") && keys(below << "Return")) {
+        if (typed) {
             shown = player.waitForWindow(title, 5000);
         }
         if (shown.isEmpty()) {
@@ -956,6 +945,53 @@ QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title
         }
     }
     return shown;
+}
+
+QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title) {
+    // From the first menu left past "Help" to "Integrations", down to "Flow".
+    QStringList keys{"Left", "Left", ">Down", "Down", ">Right"};
+    for (int i = 0; i < downs; ++i) {
+        keys << "Down";
+    }
+    return openFromMenuBar(player, keys << "Return", title);
+}
+
+QString openPreferences(PlayerProcess& player) {
+    // "Session", "Playlist", then "Edit": "Undo", "Redo" and, past the separator, "Preferences...".
+    const QString preferences = openFromMenuBar(
+        player, {"Right", "Right", ">Down", "Down", "Down", "Return"}, "Preferences");
+    if (preferences.isEmpty() || PlayerProcess::waitForStill(preferences, 30000).isNull()) {
+        return {};
+    }
+    return preferences;
+}
+
+QString waitForMainWindow(PlayerProcess& player, int timeoutMs) {
+    QString window;
+    waitFor(
+        [&] {
+            window = player.mainWindowId();
+            return !window.isEmpty() || player.process().state() != QProcess::Running;
+        },
+        timeoutMs);
+    return window;
+}
+
+bool quitAnsweringYes(PlayerProcess& player, const QString& window, const QString& shots) {
+    if (!PlayerProcess::pressKeys(window, {"Control_L", "q"})) {
+        return false;
+    }
+    for (int question = 0; question < 4 && !player.waitForExit(2000); ++question) {
+        const QString box = newWindow(player, {window, player.windowWithTitle("Mirelo")}, 8000);
+        if (box.isEmpty()) {
+            continue;
+        }
+        if (!shots.isEmpty()) {
+            PlayerProcess::screenshot(box, shots + QString("_%1.png").arg(question));
+        }
+        PlayerProcess::pressKey(box, "Return");
+    }
+    return player.waitForExit(20000);
 }
 
 QString makeBrowserScript(const QString& folder) {

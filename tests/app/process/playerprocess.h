@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
@@ -116,6 +118,12 @@ private:
 
 //! Empties the test's home folder, so that the program starts as for a new user.
 void emptyHome();
+
+//! A case that starts the program as a new user does, from an empty home folder.
+class NewUserCase : public ::testing::Test {
+protected:
+    void SetUp() override { emptyHome(); }
+};
 
 //! The engine log of the programs started by this test ("log.txt" in the documents folder).
 QString engineLogPath();
@@ -255,8 +263,27 @@ bool typePasswordSignIn(const QString& login, const QString& address, const QStr
 bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
                         const QString& email, const QString& password);
 
+//! From the menu bar by keyboard, as a user without a mouse goes: Alt, then the keys in turn,
+//! each key written with a leading '>' (">Down", ">Right") opening a menu that is waited for
+//! before the next key; the window titled `title` the last key shows, tried up to three times
+//! (Escape closing what stayed open between tries); empty when none came.
+QString openFromMenuBar(PlayerProcess& player, const QStringList& keys, const QString& title);
+
 //! "Integrations" → "Flow" from the menu bar by keyboard, then the entry `downs` below
 //! "Browse"; the window titled `title` it shows, tried up to three times (empty when none).
 QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title);
+
+//! "Edit" → "Preferences..." from the menu bar by keyboard; the preferences window, held still
+//! (laid out and drawn) for the clicks that follow, or empty when it did not come.
+QString openPreferences(PlayerProcess& player);
+
+//! Waits for the program's main window; its id, empty when the program ended first or no window
+//! came within the time.
+QString waitForMainWindow(PlayerProcess& player, int timeoutMs = 60000);
+
+//! Ctrl+Q on the window, then Return on each question that follows (the close confirmation,
+//! unsaved work), each pictured at the path `shots` followed by "_", its number and ".png" when
+//! given; true once the program ended.
+bool quitAnsweringYes(PlayerProcess& player, const QString& window, const QString& shots = {});
 
 } // namespace mirelo::processtest

@@ -36,18 +36,6 @@ bool haveTools() {
     return true;
 }
 
-//! Waits for the program's main window; empty when none came.
-QString startAndWaitForWindow(PlayerProcess& player) {
-    QString window;
-    waitFor(
-        [&] {
-            window = player.mainWindowId();
-            return !window.isEmpty() || player.process().state() != QProcess::Running;
-        },
-        60000);
-    return window;
-}
-
 enum class CloseBy { Button, Escape };
 
 //! A new user meets the release notes over the window: they show text and go with their Close
@@ -185,10 +173,7 @@ QImage screenshotWhen(const QString& window, const QString& shot,
 }
 
 //! Each test starts the program as a new user does, from an empty home folder.
-class Process : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class Process : public NewUserCase {};
 
 } // namespace
 
@@ -201,7 +186,7 @@ TEST_F(Process, PlaysAMovieGivenOnTheCommandLine) {
     ASSERT_TRUE(makeMovie(movie, "640x360", 8));
 
     PlayerProcess player({movie});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Button, "release_notes.png"));
     if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
@@ -244,7 +229,7 @@ TEST_F(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     // An audio file at start once ended the program: the hidden GL window of the timeline
     // strip's thumbnails, made during the load, left the main window drawing without a context.
     PlayerProcess player({audio});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "release_notes_esc.png"));
     waitFor(
@@ -290,7 +275,7 @@ TEST_F(Process, ADamagedMovieOnTheCommandLineFailsToLoadAndTheProgramKeepsRunnin
         file.write(QByteArray(64 * 1024, 'x'));
     }
     PlayerProcess player({movie});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "damaged_notes.png"));
     ASSERT_TRUE(waitFor(
@@ -330,7 +315,7 @@ TEST_F(Process, ATruncatedMovieShowsItsErrorAtTheFramesItLacks) {
         out.write(in.read(30000));
     }
     PlayerProcess player({movie});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "truncated_notes.png"));
     if (!waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
@@ -388,7 +373,7 @@ TEST_F(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     ASSERT_TRUE(makeMovie(second, "320x180", 2));
 
     PlayerProcess player({movie});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_TRUE(waitFor([&] { return readEngineLog().contains(movie); }, 30000))
         << readEngineLog().toStdString();
@@ -476,7 +461,7 @@ TEST_F(Process, ASessionFileGivenOnTheCommandLineShowsItsFirstItemWithTheStroke)
     }
 
     PlayerProcess player({file});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(
         closeReleaseNotes(player, CloseBy::Escape, "release_notes_session.png"));
@@ -544,7 +529,7 @@ TEST_F(Process, AMissingPathOnTheCommandLineIsNamedAndTheOthersOpen) {
     ASSERT_TRUE(makeMovie(good, "320x180", 4));
 
     PlayerProcess player({missing, good});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty())
         << "no window: " << player.process().readAllStandardError().toStdString();
     ASSERT_TRUE(waitFor([&] { return readEngineLog().contains(good); }, 30000))
@@ -585,7 +570,7 @@ TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
                                               "color=c=0x2040a0:s=640x360:r=24:d=4", "-c:v",
                                               "mjpeg", "-q:v", "2", movie}));
     PlayerProcess player({movie});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "quit_notes.png"));
     if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
@@ -657,7 +642,7 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
                                               "color=c=0x808080:s=640x360:r=24:d=4", "-c:v",
                                               "mjpeg", "-q:v", "2", movie}));
     PlayerProcess player({movie});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_FALSE(player.waitForWindow("What's New", 30000).isEmpty()) << "no release notes";
     // The start-up's sign-in has failed (no stored session) and waits for the notes.
@@ -738,7 +723,7 @@ TEST_F(Process, ReleaseNotesClosedOnceStayReadAfterTheProgramIsKilled) {
     }
     {
         PlayerProcess first({});
-        ASSERT_FALSE(startAndWaitForWindow(first).isEmpty()) << "no window";
+        ASSERT_FALSE(waitForMainWindow(first).isEmpty()) << "no window";
         ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(first, CloseBy::Button, "notes_before_kill.png"));
         QThread::msleep(500);
         first.process().kill();
@@ -746,7 +731,7 @@ TEST_F(Process, ReleaseNotesClosedOnceStayReadAfterTheProgramIsKilled) {
         EXPECT_EQ(QProcess::CrashExit, first.process().exitStatus());
     }
     PlayerProcess second({});
-    const QString window = startAndWaitForWindow(second);
+    const QString window = waitForMainWindow(second);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     EXPECT_FALSE(waitFor([&] { return !second.windowWithTitle("What's New").isEmpty(); }, 5000))
         << "the release notes came back";
@@ -758,7 +743,7 @@ TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
     PlayerProcess player(QStringList{});
-    ASSERT_FALSE(startAndWaitForWindow(player).isEmpty()) << "no window";
+    ASSERT_FALSE(waitForMainWindow(player).isEmpty()) << "no window";
     const QStringList names = {"vl::qtwidget::FileBrowserSystem", "vl::ui::FileBrowserSystem",
                                "vl::ui::MessageDialogSystem"};
     auto created = [](const QString& name) { return readEngineLog().count(name + ": Create"); };
@@ -795,7 +780,7 @@ long long peakResidentMb(PlayerProcess& player) {
 //! and gives its peak memory then; the program is ended with SIGINT.
 long long startedPeakMb(const char* what) {
     PlayerProcess player(QStringList{});
-    EXPECT_FALSE(startAndWaitForWindow(player).isEmpty()) << what << ": no window";
+    EXPECT_FALSE(waitForMainWindow(player).isEmpty()) << what << ": no window";
     EXPECT_FALSE(player.waitForWindow("What's New", 30000).isEmpty())
         << what << ": no release notes";
     const long long peak = peakResidentMb(player);
@@ -863,7 +848,7 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     ASSERT_TRUE(server.running()) << server.error().toStdString();
     storeFtpAccount(server.port(), "plates", true);
     PlayerProcess player(QStringList{});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "transfer_notes.png"));
 
@@ -995,7 +980,7 @@ TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
     const QString movie = QString::fromStdString((dir / "plate.mov").string());
     ASSERT_TRUE(makeMovie(movie, "320x180", 4));
     PlayerProcess player({movie});
-    const QString window = startAndWaitForWindow(player);
+    const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "upload_notes.png"));
     ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
