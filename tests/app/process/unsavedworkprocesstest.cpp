@@ -34,6 +34,11 @@ bool haveWorkTools() {
     return true;
 }
 
+// Places of the preferences window at its size on the "General" tab, and on the "Save" tab.
+const QPoint kSaveTab(403, 26);
+const QPoint kAutoSaveMode(437, 284);
+const QPoint kAutoSaveInterval(280, 346);
+
 QString greyMovie(const mirelo::test::TempDir& dir) {
     const QString movie = QString::fromStdString((dir / "grey.mov").string());
     if (0 != QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
@@ -63,19 +68,46 @@ QByteArray fileBytes(const QString& path) {
 
 //! The window, the movie's first frame on it and the release notes closed; empty on failure.
 QString startWithMovie(PlayerProcess& player) {
-    QString window;
-    waitFor(
-        [&] {
-            window = player.mainWindowId();
-            return !window.isEmpty() || player.process().state() != QProcess::Running;
-        },
-        60000);
+    const QString window = waitForMainWindow(player);
     if (window.isEmpty() || !closeReleaseNotesIfShown(player) ||
         !waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
                  60000)) {
         return QString();
     }
     return window;
+}
+
+//! The auto-save switched on as a user does it: "Edit" → "Preferences...", the "Save" tab,
+//! "Mode" "On" and "Interval" one minute (which restarts the auto-save timer), then Escape,
+//! which closes the window and stores the preferences.
+void switchAutoSaveOnInThePreferences(PlayerProcess& player) {
+    const QString preferences = openPreferences(player);
+    ASSERT_FALSE(preferences.isEmpty()) << "no preferences window";
+    const QImage general =
+        PlayerProcess::screenshot(preferences, outputPath("autosave_preferences.png"));
+    ASSERT_TRUE(PlayerProcess::click(preferences, kSaveTab));
+    const QImage save = PlayerProcess::waitForChange(preferences, general, 10000,
+                                                     outputPath("autosave_save_tab.png"));
+    ASSERT_FALSE(save.isNull()) << "the \"Save\" tab did not show";
+    const QString modes = clickForPopup(player, preferences, kAutoSaveMode);
+    ASSERT_FALSE(modes.isEmpty()) << "no list of auto-save modes";
+    ASSERT_TRUE(typeKeys(modes, "\v\n"));
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(modes); }, 10000));
+    // "On" enables the rows below it.
+    const QImage on =
+        PlayerProcess::waitForChange(preferences, save, 10000, outputPath("autosave_on.png"));
+    ASSERT_FALSE(on.isNull()) << "\"Mode\" did not become \"On\"";
+    ASSERT_TRUE(PlayerProcess::click(preferences, kAutoSaveInterval));
+    ASSERT_TRUE(typeKeys(preferences, "^a1"));
+    // "1 Minute".
+    ASSERT_FALSE(PlayerProcess::waitForChange(
+                     preferences, on, 10000, outputPath("autosave_one_minute.png"),
+                     QRect(kAutoSaveInterval - QPoint(20, 12), QSize(120, 24)), 0.01)
+                     .isNull())
+        << "the interval did not change";
+    ASSERT_TRUE(PlayerProcess::pressKey(preferences, "Escape"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Preferences").isEmpty(); }, 10000))
+        << "Escape left the preferences open";
 }
 
 //! The part of the window the viewer takes, wherever the side panel is.
@@ -118,13 +150,7 @@ void drawAndComment(const QString& window, const QString& comment, const QString
 //! picture changes when a frame step takes it away).
 void expectWorkOfferedBackWithTheStroke(const QString& shots) {
     PlayerProcess again({});
-    QString window;
-    waitFor(
-        [&] {
-            window = again.mainWindowId();
-            return !window.isEmpty() || again.process().state() != QProcess::Running;
-        },
-        60000);
+    const QString window = waitForMainWindow(again);
     ASSERT_FALSE(window.isEmpty()) << "no window at the next start";
     // The question, a box without a title of its own, over the window (the asset service's
     // sign-in comes up at every start beside it).
@@ -158,10 +184,7 @@ void expectWorkOfferedBackWithTheStroke(const QString& shots) {
     EXPECT_TRUE(again.waitForExit(30000));
 }
 
-class UnsavedWork : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class UnsavedWork : public NewUserCase {};
 
 } // namespace
 
@@ -201,17 +224,11 @@ TEST_F(UnsavedWork, SigTermKeepsTheDrawingAndCommentWhichTheNextStartOffersBack)
     ASSERT_NO_FATAL_FAILURE(expectWorkOfferedBackWithTheStroke("sigterm"));
 }
 
-// With the auto-save on (one minute, as the preferences set it), a run that is killed leaves
-// its auto-saved work, which the next start offers back.
+// A new user switches the auto-save on in the preferences (one minute): a run that is killed
+// leaves its auto-saved work, which the next start offers back.
 TEST_F(UnsavedWork, AKilledRunsAutoSavedWorkIsOfferedBack) {
     if (!haveWorkTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
-    }
-    {
-        // The preferences as an earlier run leaves them with the auto-save switched on.
-        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-        store.setValue("Main/autoSaveMode", 1);
-        store.setValue("Main/autoSaveInterval", 1);
     }
     mirelo::test::TempDir dir;
     const QString movie = greyMovie(dir);
@@ -220,6 +237,7 @@ TEST_F(UnsavedWork, AKilledRunsAutoSavedWorkIsOfferedBack) {
         PlayerProcess player({movie});
         const QString window = startWithMovie(player);
         ASSERT_FALSE(window.isEmpty()) << "no window with the movie";
+        ASSERT_NO_FATAL_FAILURE(switchAutoSaveOnInThePreferences(player));
         ASSERT_NO_FATAL_FAILURE(drawAndComment(window, "Warmer sky", "autosave"));
         ASSERT_TRUE(waitFor(
             [] {
