@@ -18,10 +18,10 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <memory>
 
 using namespace mirelo::processtest;
 
@@ -211,23 +211,36 @@ QMap<QString, QString> translations(const QString& tsFile) {
     return out;
 }
 
+//! Whether the text holds letters of the Chinese or Japanese script.
+bool hasScript(const QString& text) {
+    static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-"
+                                           "\\x{ffef}]");
+    return text.contains(script);
+}
+
+//! The "Language" choice of the preferences window's "General" tab.
+const QPoint kLanguageChoice(437, 162);
+
 struct Language {
-    int setting;
+    int index; //!< its place in the preferences' list, after English
     const char* file;
 };
 
-class Languages : public ::testing::Test {
+class Languages : public NewUserCase {
 protected:
     //! Starts the program in the language, given a file that does not exist, and checks what
     //! it shows.
     void meetTheProgramIn(const Language& language);
 
+    //! The first start, in English: the language chosen in the preferences, the restart
+    //! question, which comes in that language, answered "No" (the choice applies at the next
+    //! start), and the program quit.
+    void chooseInThePreferences(AccessibilityBus& bus, const Language& language);
+
     //! A text a person reads in the chosen language: one with letters of its script, or one
     //! that the translation keeps as it is (a product, format or key name).
     ::testing::AssertionResult inLanguage(const QString& shown) const {
-        static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-"
-                                               "\\x{ffef}]");
-        if (shown.contains(script)) {
+        if (hasScript(shown)) {
             return ::testing::AssertionSuccess();
         }
         const auto it = texts.constFind(shown);
@@ -246,26 +259,88 @@ protected:
     QMap<QString, QString> texts;
 };
 
-void Languages::meetTheProgramIn(const Language& language) {
-    emptyHome();
-    texts = translations(QString(MIRELO_TRANSLATIONS_DIR) + "/" + language.file + ".ts");
-    ASSERT_GT(texts.size(), 1000) << "no translation file";
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-        settings.setValue("Main/language", language.setting);
-    }
-    AccessibilityBus bus;
-    ASSERT_FALSE(bus.sessionAddress().isEmpty()) << "dbus-daemon did not start";
-    mirelo::test::TempDir dir;
-    const QString missing = QString::fromStdString((dir / "missing.mov").string());
+//! Starts the program on the bus, so that its windows are read as a screen reader reads them.
+std::unique_ptr<PlayerProcess> startOn(AccessibilityBus& bus, const QStringList& arguments) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.sessionAddress().toUtf8());
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    PlayerProcess player({missing});
+    auto player = std::make_unique<PlayerProcess>(arguments);
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-    ASSERT_TRUE(bus.connect()) << "no accessibility bus";
+    return player;
+}
 
-    // The main window with its menu bar, the release notes and the box about the missing file.
+void Languages::chooseInThePreferences(AccessibilityBus& bus, const Language& language) {
+    const QString name = language.file;
+    const std::unique_ptr<PlayerProcess> player = startOn(bus, {});
+    ASSERT_TRUE(bus.connect()) << "no accessibility bus";
+    const QString window = waitForMainWindow(*player);
+    ASSERT_FALSE(window.isEmpty()) << "no window at the first start";
+    ASSERT_TRUE(closeReleaseNotesIfShown(*player));
+    const QString preferences = openPreferences(*player);
+    ASSERT_FALSE(preferences.isEmpty()) << "no preferences window";
+    PlayerProcess::screenshot(preferences, outputPath(name + "_preferences.png"));
+    const QString languages =
+        clickForPopup(*player, preferences, kLanguageChoice, outputPath(name + "_languages.png"));
+    ASSERT_FALSE(languages.isEmpty()) << "no list of languages";
+    ASSERT_TRUE(typeKeys(languages, QString(language.index, '\v') + "\n"));
+
+    // The question, in the language just chosen: its text, title and buttons.
+    Node app;
+    const Node* question = nullptr;
+    waitFor(
+        [&] {
+            app = bus.application("Mirelo Player");
+            question = nullptr;
+            for (const Node& shown : app.children) {
+                if (shown.visible && find(shown, [](const Node& n) {
+                        return n.visible && n.role == "label" && hasScript(n.name);
+                    })) {
+                    question = &shown;
+                }
+            }
+            return question != nullptr;
+        },
+        20000);
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
+                              outputPath(name + "_restart_question.png"));
+    ASSERT_NE(nullptr, question) << "no restart question in the language:\n"
+                                 << dump(app).toStdString();
+    if (!question->name.isEmpty()) {
+        EXPECT_TRUE(inLanguage(question->name)) << "the restart question's title";
+    }
+    QStringList answers;
+    collect(*question, "push button", &answers, true);
+    EXPECT_EQ(2, answers.size()) << dump(*question).toStdString();
+    for (const QString& answer : answers) {
+        EXPECT_TRUE(inLanguage(answer)) << "a button of the restart question";
+    }
+    // "No" has the keyboard focus.
+    const QString box = newWindow(
+        *player, {window, preferences, languages, player->windowWithTitle("Mirelo")}, 10000);
+    ASSERT_FALSE(box.isEmpty()) << "no window of the restart question";
+    ASSERT_TRUE(PlayerProcess::pressKeys(box, {"Return"}));
+    ASSERT_TRUE(waitFor([&] { return !player->windowIds().contains(box); }, 10000));
+    ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"Escape"}));
+    ASSERT_TRUE(waitFor([&] { return player->windowWithTitle("Preferences").isEmpty(); }, 10000))
+        << "Escape left the preferences open";
+    ASSERT_TRUE(quitAnsweringYes(*player, window, outputPath(name + "_first_quit")))
+        << "the first start did not end";
+}
+
+void Languages::meetTheProgramIn(const Language& language) {
+    texts = translations(QString(MIRELO_TRANSLATIONS_DIR) + "/" + language.file + ".ts");
+    ASSERT_GT(texts.size(), 1000) << "no translation file";
+    AccessibilityBus bus;
+    ASSERT_FALSE(bus.sessionAddress().isEmpty()) << "dbus-daemon did not start";
+    ASSERT_NO_FATAL_FAILURE(chooseInThePreferences(bus, language));
+
+    mirelo::test::TempDir dir;
+    const QString missing = QString::fromStdString((dir / "missing.mov").string());
+    const std::unique_ptr<PlayerProcess> started = startOn(bus, {missing});
+    PlayerProcess& player = *started;
+
+    // The main window with its menu bar and the box about the missing file (the release notes
+    // were read at the first start).
     const QString boxText = translated("These files given to the program could not be opened:\n");
     ASSERT_FALSE(boxText.isEmpty());
     Node app;
@@ -274,22 +349,16 @@ void Languages::meetTheProgramIn(const Language& language) {
             return n.visible && n.role == "label" && n.name.startsWith(boxText.trimmed());
         });
     };
-    const auto notesUp = [&] {
-        return find(app,
-                    [&](const Node& n) { return n.visible && n.name == translated("What's New"); });
-    };
     waitFor(
         [&] {
             app = bus.application("Mirelo Player");
-            return boxUp() && notesUp() &&
-                   find(app, [](const Node& n) { return n.role == "menu bar"; });
+            return boxUp() && find(app, [](const Node& n) { return n.role == "menu bar"; });
         },
         60000);
     const QString name = language.file;
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath(name + "_start.png"));
     ASSERT_TRUE(boxUp()) << "no box about the missing file in the language:\n"
                          << dump(app).toStdString();
-    ASSERT_TRUE(notesUp()) << dump(app).toStdString();
 
     // The menu bar's entries that a person sees (the developer menus stay hidden).
     QStringList menus;
@@ -325,16 +394,15 @@ void Languages::meetTheProgramIn(const Language& language) {
         }
     }
 
-    // Closing the box and the release notes brings the asset service's sign-in window.
-    const QString notes = player.windowWithTitle(translated("What's New"));
+    // Closing the box leaves the asset service's sign-in window, which may have come over it:
+    // the box is put on top for its key.
     for (const QString& id : player.windowIds()) {
-        if (id != notes && id != player.mainWindowId()) {
-            ASSERT_TRUE(PlayerProcess::pressKey(id, "Return"));
+        if (id != player.mainWindowId() && id != player.windowWithTitle("Mirelo")) {
+            ASSERT_TRUE(PlayerProcess::raise(id));
+            ASSERT_TRUE(PlayerProcess::pressKeys(id, {"Return"}));
         }
     }
     ASSERT_TRUE(waitFor([&] { return !(app = bus.application("Mirelo Player"), boxUp()); }, 20000));
-    ASSERT_TRUE(
-        PlayerProcess::pressKey(player.windowWithTitle(translated("What's New")), "Escape"));
     const Node* signIn = nullptr;
     waitFor(
         [&] {
@@ -347,7 +415,7 @@ void Languages::meetTheProgramIn(const Language& language) {
                     signIn = &window;
                 }
             }
-            return signIn && !notesUp();
+            return signIn != nullptr;
         },
         30000);
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath(name + "_signin.png"));
@@ -365,9 +433,8 @@ void Languages::meetTheProgramIn(const Language& language) {
     }
 }
 
-// The language is chosen as the preferences window stores it: the "language" key of group
-// "Main" of the user's settings (1 Chinese, 2 Japanese), read at the next start. Given a file
-// that does not exist, the program says so in a box.
+// A new user chooses the language in the preferences window, which applies it at the next
+// start. Given a file that does not exist, that start says so in a box.
 TEST_F(Languages, MenusWindowsAndAFailuresBoxAreInChinese) {
     meetTheProgramIn({1, "chinese"});
 }
