@@ -978,14 +978,17 @@ QString waitForMainWindow(PlayerProcess& player, int timeoutMs) {
 }
 
 bool quitAnsweringYes(PlayerProcess& player, const QString& window, const QString& shots) {
+    // The windows up before the quit (the sign-in, an editor left open) are no questions.
+    QStringList known = player.windowIds();
     if (!PlayerProcess::pressKeys(window, {"Control_L", "q"})) {
         return false;
     }
     for (int question = 0; question < 4 && !player.waitForExit(2000); ++question) {
-        const QString box = newWindow(player, {window, player.windowWithTitle("Mirelo")}, 8000);
+        const QString box = newWindow(player, known << window, 8000);
         if (box.isEmpty()) {
             continue;
         }
+        known << box;
         if (!shots.isEmpty()) {
             PlayerProcess::screenshot(box, shots + QString("_%1.png").arg(question));
         }

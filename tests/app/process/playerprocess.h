@@ -282,8 +282,8 @@ QString openPreferences(PlayerProcess& player);
 QString waitForMainWindow(PlayerProcess& player, int timeoutMs = 60000);
 
 //! Ctrl+Q on the window, then Return on each question that follows (the close confirmation,
-//! unsaved work), each pictured at the path `shots` followed by "_", its number and ".png" when
-//! given; true once the program ended.
+//! unsaved work; a window already up before is none), each pictured at the path `shots` followed by
+//! "_", its number and ".png" when given; true once the program ended.
 bool quitAnsweringYes(PlayerProcess& player, const QString& window, const QString& shots = {});
 
 } // namespace mirelo::processtest

@@ -129,33 +129,105 @@ int rowsWithLightText(const QImage& shot) {
     return rows;
 }
 
-//! The user's settings hold the FTP account "Studio Server" of the local test user on the
-//! server's port, browsing `path`, and the S3 account "Dailies Bucket" when asked, as an earlier
-//! run leaves them.
-void storeFtpAccount(quint16 port, const QString& path, bool withS3 = false) {
-    const QJsonObject ftp{{"accountName", "Studio Server"},
-                          {"scheme", "ftp"},
-                          {"host", "127.0.0.1"},
-                          {"port", port},
-                          {"username", mirelo::test::LocalTestUser::name},
-                          {"password", mirelo::test::LocalTestUser::password},
-                          {"path", path},
-                          {"browseable", true}};
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-    store.beginGroup("Main");
-    store.beginWriteArray("fileTransferAccounts");
-    store.setArrayIndex(0);
-    store.setValue("fileTransferAccount",
-                   QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
-    if (withS3) {
-        const QJsonObject s3{
-            {"accountName", "Dailies Bucket"}, {"scheme", "s3"},         {"bucket", "dailies"},
-            {"region", "eu-west-1"},           {"keyId", "AKIDEXAMPLE"}, {"browseable", true}};
-        store.setArrayIndex(1);
-        store.setValue("fileTransferAccount",
-                       QString::fromUtf8(QJsonDocument(s3).toJson(QJsonDocument::Compact)));
+//! "Add From Server" (Alt+Shift+S) on the main window; the window, empty when it did not come.
+QString openAddFromServer(PlayerProcess& player, const QString& window) {
+    if (!PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"})) {
+        return {};
     }
-    store.endArray();
+    return player.waitForWindow("Add From Server", 20000);
+}
+
+//! "Configure Accounts", at the lower right of "Add From Server": the account editors, held
+//! still for the clicks that follow; empty when they did not come.
+QString openAccountEditors(PlayerProcess& player, const QString& selection) {
+    const QImage shot = PlayerProcess::waitForStill(selection, 20000);
+    if (shot.isNull() ||
+        !PlayerProcess::click(selection, QPoint(shot.width() - 70, shot.height() - 22))) {
+        return {};
+    }
+    const QString editors = player.waitForWindow("Transfer Accounts", 20000);
+    if (editors.isEmpty() || PlayerProcess::waitForStill(editors, 20000).isNull()) {
+        return {};
+    }
+    return editors;
+}
+
+//! The account editors' rows, right of the account list: the account type's list, and the
+//! fields by their height (each editor's rows are laid out alike).
+const QPoint kAccountType(530, 54);
+enum EditorRow { kAccountName = 92, kSecondRow = 123, kThirdRow = 154, kFourthRow = 185 };
+enum FtpRow { kFtpHost = 154, kFtpUser = 185, kFtpPassword = 216, kFtpPath = 247, kFtpPort = 278 };
+const QPoint kFtpSave(637, 491);
+enum S3Row { kS3Bucket = 123, kS3Region = 154, kS3KeyId = 185 };
+const QPoint kS3Save(637, 405);
+
+//! Clicks the editor's field at the height and types the text over what it holds.
+void typeIntoEditor(const QString& editors, int y, const QString& text) {
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, y)));
+    ASSERT_TRUE(PlayerProcess::pressKeys(editors, {"Control_L", "a"}));
+    ASSERT_TRUE(typeKeys(editors, text));
+}
+
+//! "Add" under the account list: a new account, shown in the FTP editor.
+void addAccount(const QString& editors) {
+    const QImage listed = PlayerProcess::waitForStill(editors, 20000);
+    ASSERT_FALSE(listed.isNull());
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(71, 509)));
+    ASSERT_FALSE(PlayerProcess::waitForChange(editors, listed, 20000).isNull()) << "no new account";
+}
+
+//! The editor's Save: the account list's last row, "Untitled Account" until then, takes the
+//! typed name.
+void saveAccount(const QString& editors, const QPoint& save, const QString& shots) {
+    const QImage typed = PlayerProcess::screenshot(editors, outputPath(shots + "_typed.png"));
+    ASSERT_FALSE(typed.isNull());
+    ASSERT_TRUE(PlayerProcess::click(editors, save));
+    // The list's rows are 32 pixels high from its top at 10.
+    int rows = 0;
+    while (rowsWithLightText(typed.copy(40, 10 + 32 * rows, 220, 32)) > 4) {
+        ++rows;
+    }
+    ASSERT_GT(rows, 0) << "no account listed";
+    ASSERT_FALSE(PlayerProcess::waitForChange(editors, typed, 20000,
+                                              outputPath(shots + "_saved.png"),
+                                              QRect(40, 10 + 32 * (rows - 1), 220, 32), 0.01)
+                     .isNull())
+        << "Save left the account's name in the list as it was";
+}
+
+//! A new FTP account "Studio Server" of the local test user on the server's port, browsing
+//! `path`, typed into the editors and saved.
+void typeFtpAccount(const QString& editors, quint16 port, const QString& path) {
+    ASSERT_NO_FATAL_FAILURE(addAccount(editors));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kAccountName, "Studio Server"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpHost, "127.0.0.1"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpUser, mirelo::test::LocalTestUser::name));
+    ASSERT_NO_FATAL_FAILURE(
+        typeIntoEditor(editors, kFtpPassword, mirelo::test::LocalTestUser::password));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpPath, path));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpPort, QString::number(port)));
+    ASSERT_NO_FATAL_FAILURE(saveAccount(editors, kFtpSave, "transfer_ftp"));
+}
+
+//! A new account turned into the S3 account "Dailies Bucket" by its account type, with its
+//! bucket, region and key id typed in, and saved.
+void typeS3Account(PlayerProcess& player, const QString& editors) {
+    ASSERT_NO_FATAL_FAILURE(addAccount(editors));
+    const QImage ftp = PlayerProcess::waitForStill(editors, 20000);
+    ASSERT_FALSE(ftp.isNull());
+    // The types: FTP, S3, AliCloud.
+    const QString types = clickForPopup(player, editors, kAccountType);
+    ASSERT_FALSE(types.isEmpty()) << "no list of account types";
+    ASSERT_TRUE(typeKeys(types, "\v\n"));
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(types); }, 10000));
+    ASSERT_FALSE(
+        PlayerProcess::waitForChange(editors, ftp, 20000, outputPath("transfer_s3.png")).isNull())
+        << "no S3 editor";
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kAccountName, "Dailies Bucket"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kS3Bucket, "dailies"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kS3Region, "eu-west-1"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kS3KeyId, "AKIDEXAMPLE"));
+    ASSERT_NO_FATAL_FAILURE(saveAccount(editors, kS3Save, "transfer_s3"));
 }
 
 //! Pictures of the window, each saved as `shot`, until one of them `holds` or the time is up;
@@ -831,9 +903,10 @@ TEST_F(Process, SettingsFilesClaimingBillionsOfElementsStartAsQuicklyAsAPlainSta
               << claimed << " MB\n";
 }
 
-// A user whose settings hold an FTP and an S3 account from an earlier run: "Add From Server"
-// (Alt+Shift+S) lists both, a double click browses the FTP server's folder, and "Configure
-// Accounts" opens the account editors, where a new SFTP account lists the OpenSSH server's.
+// A user who typed an FTP and an S3 account into the account editors in an earlier run
+// (Alt+Shift+S, "Configure Accounts"): at the next start "Add From Server" lists both, a double
+// click browses the FTP server's folder, and "Configure Accounts" opens the account editors, where
+// a new SFTP account lists the OpenSSH server's.
 TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAccounts) {
     if (!haveTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
@@ -846,14 +919,25 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     served.add("second.mov", QByteArray(2000, 's'));
     mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
-    storeFtpAccount(server.port(), "plates", true);
+    {
+        // The earlier run: the new user types both accounts into the editors and quits.
+        PlayerProcess first(QStringList{});
+        const QString window = waitForMainWindow(first);
+        ASSERT_FALSE(window.isEmpty()) << "no window";
+        ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(first, CloseBy::Escape, "transfer_notes.png"));
+        const QString selection = openAddFromServer(first, window);
+        ASSERT_FALSE(selection.isEmpty()) << "Alt+Shift+S showed no \"Add From Server\"";
+        const QString editors = openAccountEditors(first, selection);
+        ASSERT_FALSE(editors.isEmpty()) << "\"Configure Accounts\" opened no account editors";
+        ASSERT_NO_FATAL_FAILURE(typeFtpAccount(editors, server.port(), "plates"));
+        ASSERT_NO_FATAL_FAILURE(typeS3Account(first, editors));
+        ASSERT_TRUE(quitAnsweringYes(first, window, outputPath("transfer_first_quit")));
+    }
     PlayerProcess player(QStringList{});
     const QString window = waitForMainWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
-    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "transfer_notes.png"));
 
-    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
-    const QString selection = player.waitForWindow("Add From Server", 20000);
+    const QString selection = openAddFromServer(player, window);
     ASSERT_FALSE(selection.isEmpty()) << "Alt+Shift+S showed no \"Add From Server\"";
     // A row with each account's name, the FTP one and the S3 one; the "no transfer accounts"
     // message would fill the middle.
@@ -894,8 +978,7 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
         waitFor([&] { return player.windowWithTitle("Remote File Browser").isEmpty(); }, 10000));
 
     // "Configure Accounts", at the selection window's lower right, opens the editors.
-    ASSERT_TRUE(PlayerProcess::click(selection, QPoint(shot.width() - 70, shot.height() - 22)));
-    const QString editors = player.waitForWindow("Transfer Accounts", 20000);
+    const QString editors = openAccountEditors(player, selection);
     ASSERT_FALSE(editors.isEmpty()) << "\"Configure Accounts\" opened no account editors";
     QImage editing;
     EXPECT_TRUE(waitFor(
@@ -910,30 +993,22 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     served.add("box/sftp clip.mov", QByteArray(3000, 'c'));
     mirelo::test::SshdServer sftp(served.path());
     ASSERT_TRUE(sftp.running()) << sftp.error().toStdString();
-    const QImage listed = PlayerProcess::waitForStill(editors, 20000);
-    ASSERT_FALSE(listed.isNull());
-    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(71, 509))); // Add
-    ASSERT_FALSE(PlayerProcess::waitForChange(editors, listed, 20000).isNull()) << "no new account";
-    // The FTP editor's rows, right of the account list.
-    const auto typeInto = [&](int y, const QString& text) {
-        ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, y)));
-        ASSERT_TRUE(PlayerProcess::pressKeys(editors, {"Control_L", "a"}));
-        ASSERT_TRUE(typeKeys(editors, text));
-    };
-    ASSERT_NO_FATAL_FAILURE(typeInto(92, "Sftp Box"));
+    ASSERT_NO_FATAL_FAILURE(addAccount(editors));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kAccountName, "Sftp Box"));
     // The mode: its list opened, then FTP, FTPS, SFTP by keyboard.
-    const QString modes = clickForPopup(player, editors, QPoint(530, 123));
+    const QString modes = clickForPopup(player, editors, QPoint(530, kSecondRow));
     ASSERT_FALSE(modes.isEmpty()) << "no mode list";
     ASSERT_TRUE(typeKeys(editors, "\v\v\n"));
     ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(modes); }, 10000));
     ASSERT_FALSE(PlayerProcess::waitForStill(editors, 20000).isNull());
-    ASSERT_NO_FATAL_FAILURE(typeInto(154, "127.0.0.1"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(185, mirelo::test::LocalTestUser::name));
-    ASSERT_NO_FATAL_FAILURE(typeInto(216, mirelo::test::LocalTestUser::password));
-    ASSERT_NO_FATAL_FAILURE(typeInto(247, served.path() + "/box"));
-    ASSERT_NO_FATAL_FAILURE(typeInto(278, QString::number(sftp.port())));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpHost, "127.0.0.1"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpUser, mirelo::test::LocalTestUser::name));
+    ASSERT_NO_FATAL_FAILURE(
+        typeIntoEditor(editors, kFtpPassword, mirelo::test::LocalTestUser::password));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpPath, served.path() + "/box"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEditor(editors, kFtpPort, QString::number(sftp.port())));
     PlayerProcess::screenshot(editors, outputPath("transfer_sftp_typed.png"));
-    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(637, 491))); // Save
+    ASSERT_TRUE(PlayerProcess::click(editors, kFtpSave));
     PlayerProcess::waitForStill(editors, 20000, outputPath("transfer_sftp_saved.png"));
 
     // The selection window follows: the new account is its third row.
@@ -962,9 +1037,9 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     expectSigIntEndsWithMinusOne(player);
 }
 
-// A movie given on the command line, uploaded to the user's FTP account from the side panel's
-// playlist menu: the row shows the upload and ends "Upload complete", the server's file is the
-// movie's bytes.
+// A movie given on the command line, uploaded to the FTP account the user types into the account
+// editors, from the side panel's playlist menu: the row shows the upload and ends "Upload
+// complete", the server's file is the movie's bytes.
 TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
     if (!haveTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
@@ -975,7 +1050,6 @@ TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
     QFile::setPermissions(served.path(), QFileDevice::Permissions(0x7777));
     mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
-    storeFtpAccount(server.port(), "dailies");
     mirelo::test::TempDir dir;
     const QString movie = QString::fromStdString((dir / "plate.mov").string());
     ASSERT_TRUE(makeMovie(movie, "320x180", 4));
@@ -985,6 +1059,14 @@ TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "upload_notes.png"));
     ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
                         60000));
+    // The user's FTP account, typed into the editors of "Add From Server"; the main window is
+    // put back on top of them.
+    const QString selection = openAddFromServer(player, window);
+    ASSERT_FALSE(selection.isEmpty()) << "Alt+Shift+S showed no \"Add From Server\"";
+    const QString editors = openAccountEditors(player, selection);
+    ASSERT_FALSE(editors.isEmpty()) << "\"Configure Accounts\" opened no account editors";
+    ASSERT_NO_FATAL_FAILURE(typeFtpAccount(editors, server.port(), "dailies"));
+    ASSERT_TRUE(PlayerProcess::raise(window));
     const QImage main = PlayerProcess::waitForStill(window, 20000, outputPath("upload_main.png"));
     ASSERT_FALSE(main.isNull());
     // The playlist button of the bar under the viewer opens the side panel's playlist.
