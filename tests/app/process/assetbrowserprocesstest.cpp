@@ -166,10 +166,7 @@ QJsonObject browserWorld(const KeyframeServer& keyframes, const QString& mountPo
     return world;
 }
 
-class AssetBrowserProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class AssetBrowserProcess : public NewUserCase {};
 
 //! The search requests at the service, with the time each was logged.
 QList<QJsonObject> searches(const LocalAssetService& service) {

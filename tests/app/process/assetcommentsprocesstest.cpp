@@ -83,10 +83,7 @@ QJsonObject notificationsWorld() {
 
 } // namespace
 
-class AssetCommentsProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class AssetCommentsProcess : public NewUserCase {};
 
 TEST_F(AssetCommentsProcess, TheBellCountsTheUnreadAndAClickMarksThemRead) {
     for (const char* tool : {"xwininfo", "xprop", "import"}) {

@@ -28,10 +28,7 @@ using namespace mirelo::processtest;
 
 namespace {
 
-class AssetServiceProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class AssetServiceProcess : public NewUserCase {};
 
 //! The world of the local service: one account for the web sign-in, one with two domains.
 QJsonObject assetServiceWorld() {

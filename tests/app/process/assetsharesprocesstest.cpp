@@ -366,10 +366,7 @@ int pictureRows(const QImage& window) {
     return rows;
 }
 
-class AssetSharesProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class AssetSharesProcess : public NewUserCase {};
 
 bool near(const QColor& shown, int r, int g, int b) {
     return std::abs(shown.red() - r) < 16 && std::abs(shown.green() - g) < 16 &&

@@ -26,10 +26,7 @@ using namespace mirelo::processtest;
 
 namespace {
 
-class BulkUploaderProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class BulkUploaderProcess : public NewUserCase {};
 
 //! Every file under the folder, relative to it, sorted.
 QStringList filesUnder(const QString& folder) {

@@ -129,10 +129,7 @@ QList<QJsonObject> servedFile(const flowtest::FlowFakeSite& site, int attachment
     return found;
 }
 
-class FlowFramesProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class FlowFramesProcess : public NewUserCase {};
 
 } // namespace
 

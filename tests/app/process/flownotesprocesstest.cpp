@@ -106,10 +106,7 @@ std::function<bool(const QImage&)> textIn(const QRect& area) {
     return [area](const QImage& now) { return lightPixels(now, area) > 20; };
 }
 
-class FlowNotesProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class FlowNotesProcess : public NewUserCase {};
 
 } // namespace
 

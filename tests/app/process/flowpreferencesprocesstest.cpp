@@ -34,10 +34,7 @@ QJsonObject preferencesWorld() {
                                                                     {"name", "Show"}}}}}}};
 }
 
-class FlowPreferencesProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class FlowPreferencesProcess : public NewUserCase {};
 
 } // namespace
 

@@ -22,10 +22,7 @@ using namespace mirelo::processtest;
 
 namespace {
 
-class SequenceNotesProcess : public ::testing::Test {
-protected:
-    void SetUp() override { emptyHome(); }
-};
+class SequenceNotesProcess : public NewUserCase {};
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
