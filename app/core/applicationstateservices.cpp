@@ -65,11 +65,13 @@ void ApplicationState::AddLocationDirectory(std::string& path) {
         onGuiThread([path]() mutable { GetApplicationState()->AddLocationDirectory(path); });
         return;
     }
-    if (QString::fromStdString(path) == GetApplicationController()->GetKorvalaTempPath()) {
-        return;
-    }
+    // A folder listed already first: it is the folder of every file added from it, and the
+    // temporary folder's check looks at the disk.
     if (std::find(locateDirectories.begin(), locateDirectories.end(), path) !=
         locateDirectories.end()) {
+        return;
+    }
+    if (QString::fromStdString(path) == GetApplicationController()->GetKorvalaTempPath()) {
         return;
     }
     locateDirectories.insert(locateDirectories.begin(), path);

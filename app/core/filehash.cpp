@@ -7,13 +7,16 @@
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -39,6 +42,10 @@ constexpr long long samplesPerFile = 5000;
 constexpr long long streamBuffer = 8192;
 
 long long fileSize(FILE* file) {
+    struct stat status {};
+    if (0 == fstat(fileno(file), &status) && S_ISREG(status.st_mode)) {
+        return status.st_size;
+    }
     if (fseeko(file, 0, SEEK_END) != 0) {
         return -1;
     }
@@ -67,7 +74,7 @@ class FileDigest {
 public:
     FileDigest()
         : _context(EVP_MD_CTX_new()) {
-        _ok = _context && EVP_DigestInit_ex(_context, EVP_sha1(), nullptr) == 1;
+        _ok = _context && EVP_DigestInit_ex(_context, sha1(), nullptr) == 1;
     }
     ~FileDigest() { EVP_MD_CTX_free(_context); }
     FileDigest(const FileDigest&) = delete;
@@ -100,6 +107,13 @@ public:
     }
 
 private:
+    //! The digest looked up once: `EVP_sha1()` looks it up again in every digest, a good share
+    //! of the time of a short hash.
+    static const EVP_MD* sha1() {
+        static const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+        return fetched ? fetched : EVP_sha1();
+    }
+
     EVP_MD_CTX* _context;
     bool _ok = false;
 };
@@ -278,7 +292,7 @@ namespace {
 
 //! The hashes of a file of the current `FileHashesAhead`, when it has them for this path.
 bool takeHashAhead(const char* path, char* out, bool shortHash);
-void shortHashOf(const char* path, char* out);
+void shortHashOf(const char* path, char* out, FileHead* head = nullptr);
 void longHashOf(const char* path, char* out);
 
 } // namespace
@@ -289,25 +303,37 @@ void GetShortHashForFile(const char* path, char* out) {
     }
 }
 
+void GetShortHashForFile(const char* path, char* out, FileHead& head) {
+    head.read = false;
+    if (!takeHashAhead(path, out, true)) {
+        shortHashOf(path, out, &head);
+    }
+}
+
 namespace {
 
-void shortHashOf(const char* path, char* out) {
+void shortHashOf(const char* path, char* out, FileHead* head) {
     out[0] = 0;
     long long size = 0;
     FILE* file = openNonEmpty(path, size);
     if (!file) {
         return;
     }
+    // Read straight into the buffer: a stream would read a block of its own for each half.
     uint8_t buffer[shortHashSize] = {};
+    size_t first = 0;
     if (size > shortHashSize) {
         const size_t half = shortHashSize / 2;
-        (void)std::fread(buffer, 1, half, file);
-        fseeko(file, size - static_cast<long long>(half), SEEK_SET);
-        (void)std::fread(buffer + half, 1, half, file);
+        first = fileReadAt(file, buffer, half, 0);
+        (void)fileReadAt(file, buffer + half, half, size - static_cast<long long>(half));
     } else {
-        (void)std::fread(buffer, 1, static_cast<size_t>(size), file);
+        first = fileReadAt(file, buffer, static_cast<size_t>(size), 0);
     }
     std::fclose(file);
+    if (head && first >= FileHead::size) {
+        std::memcpy(head->bytes, buffer, FileHead::size);
+        head->read = true;
+    }
     FileDigest digest;
     digest.inputSize(size);
     digest.input(buffer, shortHashSize);
@@ -395,6 +421,106 @@ void GetLongHashForFileAlways(const char* path, char* out) {
     if (!takeHashAhead(path, out, false) && !takeAheadHash(path, out)) {
         longHashOf(path, out);
     }
+}
+
+LongHashLater::LongHashLater(std::string path)
+    : _path(std::move(path)) {}
+
+void LongHashLater::read() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_state != State::Waiting) {
+            return;
+        }
+        _state = State::Reading;
+    }
+    char out[64] = {};
+    GetLongHashForFileAlways(_path.c_str(), out);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _hash = out;
+    _state = State::Read;
+    _read.notify_all();
+}
+
+std::string LongHashLater::get() {
+    read();
+    std::unique_lock<std::mutex> lock(_mutex);
+    _read.wait(lock, [this] { return State::Read == _state; });
+    return _hash;
+}
+
+bool LongHashLater::ready() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return State::Read == _state;
+}
+
+namespace {
+
+//! The long hashes asked for later, oldest first, and the workers that read them. A worker
+//! takes several at a time and, once it has read them all, looks again a little later before
+//! it sleeps until woken: a wake for every hash asked for (a script adding a thousand files in
+//! one go) would hand the asking thread's processor to the worker a thousand times.
+struct LaterHashes {
+    static constexpr int workers = 2;
+    static constexpr size_t batch = 16;
+    static constexpr std::chrono::milliseconds lookAgain{10};
+    std::mutex mutex;
+    std::condition_variable queued;
+    std::deque<std::weak_ptr<LongHashLater>> waiting;
+    int started = 0;
+    //! Workers that sleep until woken.
+    int sleeping = 0;
+
+    void work() {
+        std::vector<std::shared_ptr<LongHashLater>> next;
+        const auto queuedHashes = [this] { return !waiting.empty(); };
+        for (;;) {
+            next.clear();
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (!queued.wait_for(lock, lookAgain, queuedHashes)) {
+                    ++sleeping;
+                    queued.wait(lock, queuedHashes);
+                    --sleeping;
+                }
+                while (!waiting.empty() && next.size() < batch) {
+                    if (auto hash = waiting.front().lock()) {
+                        next.push_back(std::move(hash));
+                    }
+                    waiting.pop_front();
+                }
+            }
+            for (const auto& hash : next) {
+                hash->read();
+            }
+        }
+    }
+
+    void add(const std::shared_ptr<LongHashLater>& hash) {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting.push_back(hash);
+        if (started < workers && (0 == started || waiting.size() > batch)) {
+            ++started;
+            std::thread([this] { work(); }).detach();
+        } else if (sleeping == started) {
+            queued.notify_one();
+        }
+    }
+};
+
+LaterHashes& laterHashes() {
+    // Never destroyed, and its workers never end: a hash being read when the program ends does
+    // not hold up its end.
+    static auto* hashes = new LaterHashes;
+    return *hashes;
+}
+
+} // namespace
+
+std::shared_ptr<LongHashLater> HashLongLater(const std::string& path) {
+    auto hash = std::make_shared<LongHashLater>(path);
+    laterHashes().add(hash);
+    return hash;
 }
 
 struct FileHashesAhead::Work {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,15 @@ int SHA1HexResult(SHA1Context* context, char* out);
 
 //! Size and at most the first and last KiB of the file (2048 bytes, zero padded).
 void GetShortHashForFile(const char* path, char* out);
+//! The first bytes of a file, as a short hash that read them hands them on.
+struct FileHead {
+    static constexpr size_t size = 128;
+    unsigned char bytes[size] = {};
+    //! Whether `bytes` hold the file's first bytes (false when it was not read or is shorter).
+    bool read = false;
+};
+//! The short hash, and the file's first bytes in `head` when the hash read them.
+void GetShortHashForFile(const char* path, char* out, FileHead& head);
 //! Small files whole, files of 15 MiB or more sampled; empty while long hashes are switched off
 //! in the application state.
 void GetLongHashForFile(const char* path, char* out);
@@ -60,6 +71,32 @@ public:
 private:
     std::shared_ptr<Work> _work;
 };
+//! The long hash of a file read on a worker thread after it is asked for (`HashLongLater`).
+//! `get()` answers it from any thread: at once when it is read, else it waits for the worker
+//! reading it, or reads the file itself when no worker has begun it yet.
+class LongHashLater {
+public:
+    explicit LongHashLater(std::string path);
+    LongHashLater(const LongHashLater&) = delete;
+    LongHashLater& operator=(const LongHashLater&) = delete;
+    std::string get();
+    //! Whether `get()` answers without reading or waiting.
+    bool ready();
+    //! Reads the hash unless someone else is reading it or has read it.
+    void read();
+
+private:
+    enum class State { Waiting, Reading, Read };
+    const std::string _path;
+    std::mutex _mutex;
+    std::condition_variable _read;
+    State _state = State::Waiting;
+    std::string _hash;
+};
+//! Queues the long hash of the file (whatever the application state says) for the two hash
+//! workers; a handle let go before its turn is not read.
+std::shared_ptr<LongHashLater> HashLongLater(const std::string& path);
+
 void GetHashForWholeFile(const char* path, char* out);
 
 //! The whole file in a buffer from malloc (the caller frees it); null for an unreadable or

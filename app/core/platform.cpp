@@ -388,6 +388,23 @@ FILE* fileOpen(const char* path, const char* mode) {
     return std::fopen(path, mode);
 }
 
+size_t fileReadAt(FILE* file, void* out, size_t count, long long offset) {
+    const int fd = fileno(file);
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t read = pread(fd, static_cast<char*>(out) + got, count - got,
+                                   static_cast<off_t>(offset) + static_cast<off_t>(got));
+        if (read < 0 && EINTR == errno) {
+            continue;
+        }
+        if (read <= 0) {
+            break;
+        }
+        got += static_cast<size_t>(read);
+    }
+    return got;
+}
+
 size_t fileWrite(const void* data, size_t size, size_t count, FILE* file) {
     return std::fwrite(data, size, count, file);
 }

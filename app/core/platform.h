@@ -47,6 +47,9 @@ void startProtocolHandler();
 
 unsigned long currentThreadId();
 FILE* fileOpen(const char* path, const char* mode);
+//! Reads up to `count` bytes at the offset straight from the open file (no stream buffer, the
+//! stream's position unchanged); the bytes read, fewer only at the file's end or on an error.
+size_t fileReadAt(FILE* file, void* out, size_t count, long long offset);
 size_t fileWrite(const void* data, size_t size, size_t count, FILE* file);
 
 //! The machine's total memory in bytes ("MemTotal" of /proc/meminfo); -1 when unknown.

@@ -128,7 +128,7 @@ void Movie::reset() {
     transferState = 0;
     mireloApprovalStatus = {false, std::string()};
     SetHash(std::string());
-    longHash.clear();
+    SetLongHash(std::string());
     sha256.clear();
     cachedThumbnails.clear();
 }

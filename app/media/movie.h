@@ -22,6 +22,8 @@
 #include <vector>
 
 class FileTransferAccount;
+class LongHashLater;
+struct FileHead;
 
 //! A scaled copy of an item's thumbnail.
 struct CachedThumbnail {
@@ -131,6 +133,14 @@ public:
     void SetHash(const std::string& value);
     void SetLocalFilePathIfValid(std::string& path);
     std::string GetLongHash();
+    //! The long hash as stored (also while long hashes are switched off), once it is read.
+    const std::string& StoredLongHash();
+    //! The one way to change `longHash` from outside the item's own code: a long hash still
+    //! being read (`SetLongHashLater`) is given up.
+    void SetLongHash(const std::string& value);
+    //! The long hash of the item's file is being read on a worker: it becomes `longHash` when
+    //! it is first asked for.
+    void SetLongHashLater(std::shared_ptr<LongHashLater> later);
     bool MovieInSequence(unsigned int id);
     void RemoveMediaFromSequence(unsigned int id);
     bool SequenceIsDownloading();
@@ -138,6 +148,8 @@ public:
     void SetSequenceMembersFromHashes();
     bool IsFrameSequence();
     int CheckEncryptionStatus();
+    //! The same from the file's first bytes, when they were read already.
+    int CheckEncryptionStatus(const FileHead& head);
     bool ContainsEncryptedMedia();
     void CheckFileType();
 
@@ -188,6 +200,8 @@ public:
     //! Short identity hash; changed only through SetHash.
     std::string hash;
     std::string longHash;
+    //! The long hash still being read, until it is asked for.
+    std::shared_ptr<LongHashLater> longHashLater;
     bool audioOnly = false;
     QImage waveformImages[2];
     int transferProgress = 0;

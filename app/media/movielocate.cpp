@@ -4,6 +4,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/encrypter.h"
 #include "app/core/filehash.h"
+#include "app/core/platform.h"
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -32,7 +33,7 @@ void Movie::SetHash(const std::string& value) {
 
 namespace {
 
-constexpr int headerSize = 128;
+constexpr int headerSize = static_cast<int>(FileHead::size);
 
 std::string shortHashOf(const std::string& path) {
     char out[64] = {};
@@ -48,13 +49,14 @@ std::string longHashOf(const std::string& path) {
 
 //! The first 128 bytes of a file; false when it cannot be opened or is shorter.
 bool readHeader(const std::string& path, unsigned char* header) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Exactly these bytes: a buffered read would fetch a block of its own.
+    FILE* file = fileOpen(path.c_str(), "rb");
+    if (!file) {
         return false;
     }
-    const qint64 count = file.read(reinterpret_cast<char*>(header), headerSize);
-    file.close();
-    return headerSize == count;
+    const size_t count = fileReadAt(file, header, headerSize, 0);
+    std::fclose(file);
+    return static_cast<size_t>(headerSize) == count;
 }
 
 void decryptHeader(unsigned char* header, const std::string& path) {
@@ -161,7 +163,7 @@ void Movie::TakeHashesOfFileIfNone() {
         return;
     }
     SetHash(shortHashOf(filePath));
-    longHash = longHashOf(filePath);
+    SetLongHash(longHashOf(filePath));
 }
 
 std::string Movie::getLocalFileForTestFilePath(std::string& path) {
@@ -243,11 +245,21 @@ int Movie::CheckEncryptionStatus() {
     if (encryptionStatus != 0) {
         return encryptionStatus;
     }
-    encryptionStatus = 2;
-    unsigned char header[headerSize] = {};
-    if (!readHeader(filePath, header)) {
+    FileHead head;
+    head.read = readHeader(filePath, head.bytes);
+    return CheckEncryptionStatus(head);
+}
+
+int Movie::CheckEncryptionStatus(const FileHead& head) {
+    if (encryptionStatus != 0) {
         return encryptionStatus;
     }
+    encryptionStatus = 2;
+    if (!head.read) {
+        return encryptionStatus;
+    }
+    unsigned char header[headerSize] = {};
+    std::copy(head.bytes, head.bytes + headerSize, header);
     if (!MediaController::GetFileType(header).empty()) {
         return encryptionStatus;
     }

@@ -1,6 +1,7 @@
 #include "app/media/movie.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
 #include "app/media/mediacontrollertimeline.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -37,7 +38,25 @@ void Movie::SetLocalFilePathIfValid(std::string& path) {
 }
 
 std::string Movie::GetLongHash() {
-    return GetApplicationState()->disableLongHash ? std::string() : longHash;
+    return GetApplicationState()->disableLongHash ? std::string() : StoredLongHash();
+}
+
+const std::string& Movie::StoredLongHash() {
+    if (longHashLater) {
+        longHash = longHashLater->get();
+        longHashLater.reset();
+    }
+    return longHash;
+}
+
+void Movie::SetLongHash(const std::string& value) {
+    longHashLater.reset();
+    longHash = value;
+}
+
+void Movie::SetLongHashLater(std::shared_ptr<LongHashLater> later) {
+    longHash.clear();
+    longHashLater = std::move(later);
 }
 
 bool Movie::MovieInSequence(unsigned int member) {

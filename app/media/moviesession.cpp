@@ -74,7 +74,7 @@ void Movie::saveSessionWrite(QJsonObject& object) {
     if (encryptionStatus != 1) {
         object["filePath"] = text(filePath);
         object["hash"] = text(hash);
-        object["longHash"] = text(longHash);
+        object["longHash"] = text(StoredLongHash());
     }
     object["orvaneAssetVersionId"] = text(orvaneAssetVersionId);
     object["orvaneListId"] = text(orvaneListId);
@@ -185,7 +185,7 @@ void Movie::saveSessionRead(QJsonObject const& object) {
     lastDisplayedFrame = object.value("lastDisplayedFrame").toInt(0);
     encryptionStatus = object.value("encryptionStatus").toInt(0);
     SetHash(readString(object, "hash"));
-    longHash = readString(object, "longHash");
+    SetLongHash(readString(object, "longHash"));
     orvaneAssetVersionId = readString(object, "orvaneAssetVersionId");
     orvaneListId = readString(object, "orvaneListId");
     orvaneReviewId = readString(object, "orvaneReviewId");

@@ -382,7 +382,7 @@ bool Mirelo::addFileTokorvala(MireloAsset& asset, int fileIndex, bool promptForM
         movie->fps = file.frameRate;
         if (!cached.filePath.empty() && !cached.shortHash.empty() && !cached.longHash.empty()) {
             movie->SetHash(cached.shortHash);
-            movie->longHash = cached.longHash;
+            movie->SetLongHash(cached.longHash);
             movie->LocateMovie();
         } else {
             movie->downloading = true;

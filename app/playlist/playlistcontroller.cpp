@@ -262,6 +262,7 @@ void PlaylistController::indexHash(Movie* movie) {
         return;
     }
     std::vector<Movie*>& same = moviesByHash[movie->hash];
+    ++hashedMovies;
     const unsigned long long order = movieListOrder[movie];
     // An item appended to the list comes last; one whose hash changed finds its place.
     if (same.empty() || movieListOrder[same.back()] < order) {
@@ -280,7 +281,9 @@ void PlaylistController::unindexHash(Movie* movie, const std::string& hash) {
         return;
     }
     std::vector<Movie*>& same = found->second;
-    same.erase(std::remove(same.begin(), same.end(), movie), same.end());
+    const auto kept = std::remove(same.begin(), same.end(), movie);
+    hashedMovies -= static_cast<size_t>(same.end() - kept);
+    same.erase(kept, same.end());
     if (same.empty()) {
         moviesByHash.erase(found);
     }

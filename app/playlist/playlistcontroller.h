@@ -357,6 +357,8 @@ private:
     //! `movies`, so an add's duplicate and locate tests cost the same in a long playlist. Kept
     //! by `AddMovie(Movie*, bool)`, `RemoveMovieFromMovielist` and `MovieHashChanged`.
     std::unordered_map<std::string, std::vector<Movie*>> moviesByHash;
+    //! How many items `moviesByHash` holds: the others have no short hash.
+    size_t hashedMovies = 0;
     //! Each item's place in `movies` as a number that only grows (`movies` is only appended
     //! to), which orders the lists of `moviesByHash`.
     std::unordered_map<const Movie*, unsigned long long> movieListOrder;
@@ -369,6 +371,10 @@ private:
     void unindexHash(Movie* movie, const std::string& hash);
     //! The items whose short hash is `hash`, in the order of `movies`.
     const std::vector<Movie*>& moviesWithHash(const std::string& hash);
+    //! Whether an add of a file of this short hash needs the file's long hash before it
+    //! returns: another item or a pending add has the short hash (the long hash tells them
+    //! apart), or the sync session is told the add.
+    bool longHashNeededNow(const std::string& hash);
     std::vector<unsigned int> playlist;
     std::vector<AddMovieArgs> pendingMovies;
     std::vector<Movie*> removedMovies;

@@ -89,14 +89,25 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
 
     std::string hash = args.hash;
     std::string longHash = args.longHash;
+    //! The new file's long hash when nothing here needs it now: it is read on a worker.
+    std::shared_ptr<LongHashLater> longHashLater;
+    //! The file's first bytes, which the short hash reads and the encryption check looks at.
+    FileHead head;
     const bool exists = !resolvedPath.empty() && QFileInfo::exists(resolved);
     if (exists) {
         char shortOut[64] = {};
-        char longOut[64] = {};
-        GetShortHashForFile(resolvedPath.c_str(), shortOut);
-        GetLongHashForFile(resolvedPath.c_str(), longOut);
+        GetShortHashForFile(resolvedPath.c_str(), shortOut, head);
         hash = shortOut;
-        longHash = longOut;
+        longHash.clear();
+        // The long hash decides only between files of one short hash: without another item or
+        // pending add of this short hash, nothing below reads it, and the session is not told.
+        if (longHashNeededNow(hash)) {
+            char longOut[64] = {};
+            GetLongHashForFile(resolvedPath.c_str(), longOut);
+            longHash = longOut;
+        } else if (!hash.empty() && !state->disableLongHash) {
+            longHashLater = HashLongLater(resolvedPath);
+        }
         if (!args.allowDuplicate &&
             (IsHashAndFileInPlaylist(hash, longHash) || IsHashInPendingList(hash, longHash))) {
             if (state->logMediaConflicts) {
@@ -215,14 +226,23 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     }
 
     movie->SetHash(hash);
-    movie->longHash = longHash;
-    const std::string movieLongHash = movie->GetLongHash();
-    if (exists && !hash.empty() && movie->sourceFilePath == resolvedPath &&
-        !movie->HashPreviouslyLocated(hash) &&
-        (movieLongHash.empty() || !movie->HashPreviouslyLocated(movieLongHash))) {
+    if (longHashLater) {
+        movie->SetLongHashLater(std::move(longHashLater));
+    } else {
+        movie->SetLongHash(longHash);
+    }
+    // A hash tried before is one the item gave up: only then its long hash is read here.
+    const bool triedBefore =
+        !movie->hashesAlreadyTried.empty() &&
+        (movie->HashPreviouslyLocated(hash) || movie->HashPreviouslyLocated(movie->GetLongHash()));
+    if (exists && !hash.empty() && movie->sourceFilePath == resolvedPath && !triedBefore) {
         // Locating would hash the same file again only to find it where it was just read.
         movie->filePath = resolvedPath;
-        movie->CheckEncryptionStatus();
+        if (head.read) {
+            movie->CheckEncryptionStatus(head);
+        } else {
+            movie->CheckEncryptionStatus();
+        }
         AddThumbnailTask(id);
     } else {
         movie->LocateMovie();

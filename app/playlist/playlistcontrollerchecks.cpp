@@ -8,6 +8,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/session/vexa.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,6 +88,17 @@ bool PlaylistController::IsHashInPendingList(std::string& hash, std::string& lon
         return args.hash == hash && (args.longHash.empty() || longHash.empty() || longHashOff ||
                                      args.longHash == longHash);
     });
+}
+
+bool PlaylistController::longHashNeededNow(const std::string& hash) {
+    if (hash.empty()) {
+        return false;
+    }
+    if (GetVexa()->inSession || !moviesWithHash(hash).empty()) {
+        return true;
+    }
+    return std::any_of(pendingMovies.begin(), pendingMovies.end(),
+                       [&hash](const AddMovieArgs& args) { return args.hash == hash; });
 }
 
 bool PlaylistController::IsHashAndFileInPlaylist(std::string& hash, std::string& longHash) {
@@ -181,8 +193,10 @@ bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::stri
         break;
     }
     // Then an item that never had a file here and so has no hash (a tracking-service original
-    // added without a path): the file of its name is its file.
-    for (auto it = playlist.begin(); !found && it != playlist.end(); ++it) {
+    // added without a path): the file of its name is its file. Without an item lacking a hash,
+    // as for nearly every add, the playlist is not walked again.
+    const bool someWithoutHash = hashedMovies < movieListOrder.size();
+    for (auto it = playlist.begin(); someWithoutHash && !found && it != playlist.end(); ++it) {
         Movie* movie = findMovie(*it);
         if (movie && movie->LocatableByName() &&
             !movie->getLocalFileForTestFilePath(filePath).empty()) {

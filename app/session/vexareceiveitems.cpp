@@ -129,7 +129,7 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
             movie->name = args[1];
         }
         movie->SetHash(args[2]);
-        movie->longHash = args.size() >= 6 ? args[5] : std::string();
+        movie->SetLongHash(args.size() >= 6 ? args[5] : std::string());
     }
 
     // The adder's settings that apply to every item also apply to the new one.

@@ -222,7 +222,7 @@ void DownloadController::setupDownloadedFile(unsigned int movieId, const QString
         movie->SetShowWatermark(true);
     }
     movie->SetHash(shortHash);
-    movie->longHash = longHash;
+    movie->SetLongHash(longHash);
     movie->downloading = false;
     movie->CheckEncryptionStatus();
     playlist->RenderThumbnailForMovie(movieId);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -227,4 +229,88 @@ TEST(FileHash, ReadMallocReadsWholeFiles) {
     std::ofstream(dir / "empty").close();
     EXPECT_EQ(nullptr, ReadMalloc((dir / "empty").c_str(), length));
     EXPECT_EQ(nullptr, ReadMalloc((dir / "missing").c_str(), length));
+}
+
+// A long hash read later is the file's own long hash whoever reads it: a worker, the first to
+// ask before any worker began it, or two threads asking at once; a file of 15 MiB is sampled as
+// ever, and a missing file gives no hash.
+TEST(FileHash, LongHashesReadLaterAreTheFilesOwnWhoeverReadsThem) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (unsigned i = 0; i < 40; ++i) {
+        paths.push_back((dir / ("clip_" + std::to_string(i))).string());
+        writeRandomFile(paths.back(), 1000 + 7919 * i, 200 + i);
+    }
+    paths.push_back((dir / "large").string());
+    writeRandomFile(paths.back(), 15728640, 7);
+    paths.push_back((dir / "missing").string());
+    std::vector<std::string> expected;
+    for (const std::string& path : paths) {
+        char out[41];
+        GetLongHashForFileAlways(path.c_str(), out);
+        expected.emplace_back(out);
+    }
+    ASSERT_EQ("", expected.back());
+
+    std::vector<std::shared_ptr<LongHashLater>> later;
+    for (const std::string& path : paths) {
+        later.push_back(HashLongLater(path));
+    }
+    // The last ones asked for at once, most likely before a worker came to them.
+    for (size_t i = paths.size(); i-- > paths.size() - 10;) {
+        EXPECT_EQ(expected[i], later[i]->get()) << paths[i];
+    }
+    // Two threads asking for the same hashes at once.
+    std::vector<std::string> other(paths.size());
+    std::thread asking([&] {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            other[i] = later[i]->get();
+        }
+    });
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(expected[i], later[i]->get()) << paths[i];
+        EXPECT_TRUE(later[i]->ready());
+    }
+    asking.join();
+    EXPECT_EQ(expected, other);
+
+    // The workers read what nobody asks for.
+    const auto unasked = HashLongLater(paths[5]);
+    for (int i = 0; i < 3000 && !unasked->ready(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(unasked->ready());
+    EXPECT_EQ(expected[5], unasked->get());
+}
+
+// The short hash hands on the file's first bytes it read: the same hash as without them, and
+// no bytes from a file shorter than they are or one it did not read.
+TEST(FileHash, TheShortHashHandsOnTheFirstBytesItRead) {
+    TempDir dir;
+    struct Case {
+        size_t size;
+        bool head;
+    };
+    for (const Case c : {Case{100, false}, Case{128, true}, Case{2048, true}, Case{5000, true}}) {
+        const auto path = dir / ("file_" + std::to_string(c.size));
+        writeRandomFile(path, c.size, static_cast<unsigned>(c.size));
+        char plain[41];
+        GetShortHashForFile(path.c_str(), plain);
+        char withHead[41];
+        FileHead head;
+        GetShortHashForFile(path.c_str(), withHead, head);
+        EXPECT_STREQ(plain, withHead) << c.size;
+        ASSERT_EQ(c.head, head.read) << c.size;
+        if (c.head) {
+            std::vector<char> first(FileHead::size);
+            std::ifstream(path, std::ios::binary)
+                .read(first.data(), static_cast<std::streamsize>(first.size()));
+            EXPECT_EQ(0, std::memcmp(first.data(), head.bytes, FileHead::size)) << c.size;
+        }
+    }
+    FileHead head;
+    char out[41];
+    GetShortHashForFile((dir / "missing").c_str(), out, head);
+    EXPECT_STREQ("", out);
+    EXPECT_FALSE(head.read);
 }

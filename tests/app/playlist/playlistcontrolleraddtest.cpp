@@ -1,5 +1,6 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
+#include "app/core/filehash.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/servicehooks.h"
 #include "app/transfer/downloadcontroller.h"
@@ -44,6 +45,56 @@ TEST_F(PlaylistAdd, RefusesTheSameFileTwiceAndLogsTheConflict) {
     PlaylistController::AddMovieArgs args(file);
     args.allowDuplicate = true;
     EXPECT_EQ(2, GetPlaylistController()->AddMovie(args));
+}
+
+// Files of one size with the same first and last KiB have one short hash: their long hashes,
+// read on a worker when nothing needs them at the add, still tell them apart at the next add
+// and are what the item and its session entry hold right after the add; with long hashes
+// switched off such a file is a duplicate.
+TEST_F(PlaylistAdd, FilesOfOneShortHashAreToldApartByTheirLongHashes) {
+    const std::string first = writeFile("first.mov", 1, 8192);
+    QByteArray bytes;
+    const auto copyWithMiddle = [&](const QString& name, char middle) {
+        QByteArray changed = bytes;
+        changed[4096] = middle;
+        QFile out(folder.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(changed);
+        return QFileInfo(out).absoluteFilePath().toStdString();
+    };
+    QFile original(QString::fromStdString(first));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    bytes = original.readAll();
+    const std::string second = copyWithMiddle("second.mov", static_cast<char>(bytes[4096] ^ 1));
+    const std::string third = copyWithMiddle("third.mov", static_cast<char>(bytes[4096] ^ 2));
+    const auto hashesOf = [](const std::string& path) {
+        char shortHash[41];
+        char longHash[41];
+        GetShortHashForFile(path.c_str(), shortHash);
+        GetLongHashForFileAlways(path.c_str(), longHash);
+        return std::make_pair(std::string(shortHash), std::string(longHash));
+    };
+    ASSERT_EQ(hashesOf(first).first, hashesOf(second).first);
+    ASSERT_NE(hashesOf(first).second, hashesOf(second).second);
+
+    const int a = add(first);
+    ASSERT_NE(-1, a);
+    const QByteArray session = GetVexaController()->SaveSessionToText();
+    EXPECT_TRUE(session.contains(QByteArray::fromStdString(hashesOf(first).second)))
+        << session.toStdString();
+    const int b = add(second);
+    ASSERT_NE(-1, b);
+    EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+    EXPECT_TRUE(MessageBoxes::RecordedForTests().isEmpty());
+    EXPECT_EQ(hashesOf(first), std::make_pair(movie(a)->hash, movie(a)->GetLongHash()));
+    EXPECT_EQ(hashesOf(second), std::make_pair(movie(b)->hash, movie(b)->GetLongHash()));
+    EXPECT_EQ(-1, add(second, "again"));
+    EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+
+    GetApplicationState()->disableLongHash = true;
+    EXPECT_EQ(-1, add(third));
+    EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+    GetApplicationState()->disableLongHash = false;
 }
 
 TEST_F(PlaylistAdd, ALinkToAnItemsFileIsTheSameFile) {
