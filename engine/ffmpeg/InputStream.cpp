@@ -22,8 +22,8 @@ InputStream::InputStream(const std::string& fileName, const std::vector<file::Me
                 context->streams[i]->discard = AVDISCARD_ALL;
             }
         }
-        openDecoder(fileName, context->streams[index], kind, options.threadCount, &logRoute,
-                    params[index], contexts[index]);
+        openDecoder(fileName, context->streams[index], kind, options.threadCount,
+                    options.pictureBound, &logRoute, params[index], contexts[index]);
     }
 }
 

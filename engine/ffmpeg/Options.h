@@ -4,6 +4,7 @@
 #include "engine/io/IO.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace vl {
@@ -24,6 +25,10 @@ struct Options {
     opentime::RationalTime audioBufferSize = opentime::RationalTime(2.0, 1.0);
     std::string encryptionCkey;
     std::string encryptionIvec;
+    //! The bytes the decoded pictures may hold at once (frame threads hold one each); 0: no
+    //! bound is known, so a decoder that can work on one frame at a time does. Set by the
+    //! reader from its cache, not an option of its own.
+    uint64_t pictureBound = 0;
 };
 
 //! Reads the "FFmpeg/..." keys of an option map. Numbers of the wrong form read as 0; a data

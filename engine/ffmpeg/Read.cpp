@@ -8,6 +8,7 @@
 #include "engine/ffmpeg/Options.h"
 #include "engine/ffmpeg/ReadAudio.h"
 #include "engine/ffmpeg/ReadVideo.h"
+#include "engine/ffmpeg/Util.h"
 #include "engine/io/Cache.h"
 
 #include <algorithm>
@@ -101,15 +102,6 @@ namespace {
 
 const std::string logPrefix = "vl::io::ffmpeg::Read {0}";
 
-//! Frames from this size on have one copy under way at a time.
-const uint64_t largeFrameBytes = uint64_t(32) << 20;
-
-//! The copies under way while the decoder goes on: a few keep the copy thread busy; more
-//! would only hold more pictures.
-size_t getCopiesInFlight(uint64_t frameBytes) {
-    return frameBytes >= largeFrameBytes ? 1 : 3;
-}
-
 //! How long a reader waits without requests before it lets go of its decoded pictures: longer
 //! than any pause between the frames of playback.
 const std::chrono::milliseconds idleRelease(1000);
@@ -161,7 +153,9 @@ void logRequests(const std::weak_ptr<log::System>& weak, const void* reader,
 } // namespace
 
 size_t getPicturesHeld(uint64_t frameBytes) {
-    return getCopiesInFlight(frameBytes) + 1;
+    DecoderThreads slices;
+    slices.type = FF_THREAD_SLICE;
+    return getPicturesHeld(slices, frameBytes);
 }
 
 Read::Read()
@@ -183,6 +177,9 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
                  const std::weak_ptr<log::System>& logSystem) {
     IRead::_init(path, memory, options, cache, logSystem);
     _p->options = getOptions(options);
+    // The decoded pictures take at most half the cache's share of frames: the rest is the
+    // cache's own. Without a cache nothing bounds them, and the decoder keeps to one picture.
+    _p->options.pictureBound = _cache ? _cache->getVideoMax() / 2 : 0;
     _p->videoRunning = true;
     _p->audioRunning = true;
     _p->videoThread = std::thread([this, path] {

@@ -11,9 +11,12 @@ namespace vl {
 namespace ffmpeg {
 
 //! The decoded pictures a movie reader holds at most at once for frames of the byte size,
-//! beside the images it hands out: those being copied into their images while the decoder
-//! goes on, and the one being decoded. Frames of 32 MiB or more (4K at 16 bits a sample and
-//! 4:2:2 or finer) have one copy under way at a time, others up to three.
+//! beside the images it hands out, with its decoder on one picture at a time: those being
+//! copied into their images while the decoder goes on, and the one being decoded. Frames of
+//! 32 MiB or more (4K at 16 bits a sample and 4:2:2 or finer) have one copy under way at a
+//! time, others up to three. A decoder of frames that each decode on their own runs on frame
+//! threads, a picture each, where those stay within half the reader's cache's share of frames
+//! (`chooseIntraThreads`); without a cache it decodes one picture at a time.
 size_t getPicturesHeld(uint64_t frameBytes);
 
 //! The movie and audio file reader. The file is opened, decoded and converted on a video

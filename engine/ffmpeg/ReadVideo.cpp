@@ -527,7 +527,7 @@ bool ReadVideo::processFirst(const opentime::RationalTime& currentTime) {
     CodecParametersPtr params;
     CodecContextPtr single;
     try {
-        openDecoder(_fileName, _stream.input->context->streams[_stream.index], "video", 1,
+        openDecoder(_fileName, _stream.input->context->streams[_stream.index], "video", 1, 0,
                     &_stream.logRoute, params, single);
     } catch (const std::exception&) {
         return false;
@@ -703,7 +703,8 @@ bool ReadVideo::letGoOfPictures() {
     CodecContextPtr decoder;
     try {
         openDecoder(_fileName, _stream.input->context->streams[_stream.index], "video",
-                    _options.threadCount, &_stream.logRoute, params, decoder);
+                    _options.threadCount, _options.pictureBound, &_stream.logRoute, params,
+                    decoder);
     } catch (const std::exception&) {
         return false;
     }

@@ -5,6 +5,8 @@
 #include "engine/core/String.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mastering_display_metadata.h>
 #include <libavutil/mem.h>
 }
@@ -169,9 +171,63 @@ void setFallbackLogSystem(const std::weak_ptr<log::System>& value) {
     fallbackLogSystem = value;
 }
 
+size_t getAutoThreadCount() {
+    return static_cast<size_t>(std::clamp(av_cpu_count() + 1, 1, 16));
+}
+
+namespace {
+
+//! Pictures from this size on have one copy under way at a time.
+const uint64_t largePictureBytes = uint64_t(32) << 20;
+
+} // namespace
+
+size_t getCopiesInFlight(uint64_t pictureBytes) {
+    return pictureBytes >= largePictureBytes ? 1 : 3;
+}
+
+DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound,
+                                  size_t threadCount) {
+    DecoderThreads out;
+    out.type = FF_THREAD_SLICE;
+    out.count = threadCount;
+    const size_t asked = threadCount > 0 ? threadCount : getAutoThreadCount();
+    if (0 == pictureBytes || asked < 2) {
+        return out;
+    }
+    const uint64_t fit = pictureBound / pictureBytes;
+    const uint64_t copies = getCopiesInFlight(pictureBytes);
+    const uint64_t threads = fit > copies ? std::min<uint64_t>(fit - copies, asked) : 0;
+    if (threads >= 2 && threads * 10 >= asked * 9) {
+        out.type = FF_THREAD_FRAME;
+        out.count = static_cast<size_t>(threads);
+    }
+    return out;
+}
+
+size_t getPicturesHeld(const DecoderThreads& threads, uint64_t pictureBytes) {
+    const size_t decoding =
+        FF_THREAD_FRAME == threads.type
+            ? std::max<size_t>(1, threads.count > 0 ? threads.count : getAutoThreadCount())
+            : 1;
+    return decoding + getCopiesInFlight(pictureBytes);
+}
+
+uint64_t getPictureBytes(const AVCodecParameters* params) {
+    if (!params || params->width <= 0 || params->height <= 0) {
+        return 0;
+    }
+    // Decoders pad the height to whole blocks and each row to the vector width.
+    const auto padded = [](int value, int to) { return (value + to - 1) / to * to; };
+    const int r =
+        av_image_get_buffer_size(static_cast<AVPixelFormat>(params->format),
+                                 padded(params->width, 32), padded(params->height, 32), 64);
+    return r > 0 ? static_cast<uint64_t>(r) : 0;
+}
+
 void openDecoder(const std::string& fileName, AVStream* stream, const std::string& kind,
-                 size_t threadCount, LogRoute* logRoute, CodecParametersPtr& params,
-                 CodecContextPtr& context) {
+                 size_t threadCount, uint64_t pictureBound, LogRoute* logRoute,
+                 CodecParametersPtr& params, CodecContextPtr& context) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
         throw std::runtime_error(string::Format("{0}: No " + kind + " codec found").arg(fileName));
@@ -195,16 +251,18 @@ void openDecoder(const std::string& fileName, AVStream* stream, const std::strin
     }
     // The packets' timestamps are in the stream's time base; the decoder keeps them there.
     context->pkt_timebase = stream->time_base;
-    context->thread_count = static_cast<int>(threadCount);
-    // A codec whose every frame decodes on its own and in slices (ProRes, DNxHD) decodes one
-    // frame at a time on all the threads: frame threads would each hold a picture of their
-    // own (sixteen 53 MB pictures of 4K ProRes 4444, outside every cache), and the slices of
-    // one frame keep as many threads as busy.
+    // A codec whose every frame decodes on its own and in slices (ProRes, DNxHD) runs on frame
+    // threads where their pictures stay within the bound (each holds one: sixteen 53 MB
+    // pictures of 4K ProRes 4444), else one frame at a time on slice threads.
+    DecoderThreads threads;
+    threads.count = threadCount;
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
     const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
-    context->thread_type = intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)
-                               ? FF_THREAD_SLICE
-                               : FF_THREAD_FRAME;
+    if (intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)) {
+        threads = chooseIntraThreads(getPictureBytes(params.get()), pictureBound, threadCount);
+    }
+    context->thread_count = static_cast<int>(threads.count);
+    context->thread_type = threads.type;
     r = avcodec_open2(context.get(), codec, nullptr);
     if (r < 0) {
         throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));

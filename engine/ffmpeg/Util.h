@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,12 +90,48 @@ struct LogRoute {
 std::shared_ptr<log::System> findLogSystem(void* avClassContext);
 void setFallbackLogSystem(const std::weak_ptr<log::System>&);
 
+//! The threads a decoder runs on.
+struct DecoderThreads {
+    int type = FF_THREAD_FRAME; //!< FF_THREAD_FRAME or FF_THREAD_SLICE
+    size_t count = 0;           //!< 0: FFmpeg's own choice
+};
+
+//! The frame threads FFmpeg starts for a thread count of 0: one a core this process may run on
+//! and one more, at most 16.
+size_t getAutoThreadCount();
+
+//! The decoded pictures being copied into their images while the decoder goes on: a few keep
+//! the copy thread busy, more would only hold more pictures; one for pictures of 32 MiB or
+//! more.
+size_t getCopiesInFlight(uint64_t pictureBytes);
+
+//! The threads of a decoder whose every frame decodes on its own and in slices (ProRes,
+//! DNxHD), for pictures of the byte size and the thread count asked for (0: FFmpeg's choice),
+//! where the decoded pictures may hold `pictureBound` bytes at once. Frame threads hold a
+//! picture each, slice threads one for them all; on slice threads a frame decodes at about
+//! nine tenths the rate of frames on threads of their own. So frame threads where their
+//! pictures and the copies in flight stay within the bound for at least nine in ten of the
+//! threads asked for (as many as fit, up to the count), slice threads otherwise (no bound,
+//! large pictures, a small cache).
+DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound, size_t threadCount);
+
+//! The decoded pictures a reader holds at most at once with a decoder on those threads: one
+//! each frame thread decodes into (one for slice threads or a single thread) and the copies in
+//! flight.
+size_t getPicturesHeld(const DecoderThreads&, uint64_t pictureBytes);
+
+//! The bytes of a decoded picture of the stream's size and format, its rows and height padded
+//! as decoders pad them; 0 when the format is unknown.
+uint64_t getPictureBytes(const AVCodecParameters*);
+
 //! Opens a decoder for a stream of the file: copies the stream's parameters into `params` and
-//! opens `context` with the thread count and frame threading. Each object is stored as soon as
-//! it exists and freed by its holder, also when a later step throws. `kind` names the stream
-//! in the missing-codec error ("video", "audio"). The context's messages go to the route.
+//! opens `context` with the thread count, on frame threads, or for codecs whose every frame
+//! decodes on its own and in slices as `chooseIntraThreads` chooses with the bound of the
+//! decoded pictures' bytes. Each object is stored as soon as it exists and freed by its
+//! holder, also when a later step throws. `kind` names the stream in the missing-codec error
+//! ("video", "audio"). The context's messages go to the route.
 void openDecoder(const std::string& fileName, AVStream*, const std::string& kind,
-                 size_t threadCount, LogRoute*, CodecParametersPtr& params,
+                 size_t threadCount, uint64_t pictureBound, LogRoute*, CodecParametersPtr& params,
                  CodecContextPtr& context);
 
 //! Owns one FFmpeg packet.

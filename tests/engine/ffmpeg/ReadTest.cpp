@@ -305,6 +305,57 @@ TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
     }
 }
 
+TEST(FFmpegRead, ProResWithACacheDecodesOnFrameThreadsToTheSamePixels) {
+    // With a cache whose bound holds their pictures, ProRes decodes on frame threads; without
+    // one, one frame at a time on slice threads. The frames are the same, byte for byte, read
+    // in order, backwards (runs of as many frames as the frame threads decode at once: 47 on
+    // its own, then 43 up to 46 and so on, one seek a run, where slice threads seek for every
+    // frame) and after jumps.
+    struct Case {
+        std::string name;
+        std::string args;
+        bool rgb; //!< with alpha it becomes RGBA: full range
+    };
+    const std::vector<Case> cases = {
+        {"4444.mov",
+         greyFrames(64, 48, 48, "yuv444p") + " -c:v prores_ks -profile:v 4444 -pix_fmt yuv444p10le",
+         false},
+        {"4444a.mov",
+         greyFrames(64, 48, 48, "yuva444p") +
+             " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
+         true},
+    };
+    const vl::io::Options threads = {{"FFmpeg/ThreadCount", "4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string fileName = (dir / c.name).string();
+        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        auto framed = vl::ffmpeg::Read::create(vl::file::Path(fileName), threads,
+                                               vl::io::Cache::create(), {});
+        auto sliced = openReader(fileName, threads);
+        const auto expectSame = [&](int frame) {
+            const auto a = get(framed->readVideo(RationalTime(frame, 24)));
+            const auto b = get(sliced->readVideo(RationalTime(frame, 24)));
+            ASSERT_TRUE(a.image && b.image) << frame;
+            const double value = centreValue(a.image);
+            EXPECT_EQ(frame, frameFromLuma(c.rgb ? 16.0 + value * 219.0 / 255.0 : value)) << frame;
+            ASSERT_EQ(a.image->getDataByteCount(), b.image->getDataByteCount());
+            EXPECT_EQ(
+                0, std::memcmp(a.image->getData(), b.image->getData(), a.image->getDataByteCount()))
+                << frame;
+        };
+        for (int frame = 47; frame >= 0; --frame) {
+            expectSame(frame);
+        }
+        EXPECT_EQ(13U, framed->getVideoSeekCount());
+        EXPECT_EQ(48U, sliced->getVideoSeekCount());
+        for (int frame : {20, 21, 22, 5, 40, 41, 0, 47}) {
+            expectSame(frame);
+        }
+    }
+}
+
 TEST(FFmpegRead, AnIdleReaderLetsGoOfItsDecoderWhereEveryFrameDecodesOnItsOwn) {
     // Idle for a second, the reader of an intra-only stream makes its decoder anew, so that it
     // holds no decoded pictures: the frames after it stay exact, in order and after jumps, on

@@ -2,9 +2,84 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
+#include <string>
+#include <vector>
+
 TEST(FFmpegUtil, ProfileLabelsReadIgnoringCase) {
     std::stringstream ss("prores_hq");
     vl::ffmpeg::Profile profile = vl::ffmpeg::Profile::None;
     ss >> profile;
     EXPECT_EQ(vl::ffmpeg::Profile::ProRes_HQ, profile);
+}
+
+TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
+    // A decoder of frames that each decode on their own (ProRes) gets half its reader's cache's
+    // share of frames for its pictures: frame threads, a picture each, where those and the
+    // copies in flight fit for nine in ten of the threads asked for; slice threads, one
+    // picture, otherwise.
+    const uint64_t MiB = 1024 * 1024;
+    struct Case {
+        std::string name;
+        int w;
+        int h;
+        AVPixelFormat format;
+        uint64_t cacheShare; //!< the cache's share of frames (nine tenths of its size)
+        size_t asked;
+        int type;
+        size_t count;
+    };
+    const uint64_t share1G = 1024 * MiB / 10 * 9;
+    const std::vector<Case> cases = {
+        {"1080p 4:4:4, 1 GiB", 1920, 1080, AV_PIX_FMT_YUV444P10LE, share1G, 16, FF_THREAD_FRAME,
+         16},
+        {"4K 4:4:4, 1 GiB: 8 threads fit", 4096, 2160, AV_PIX_FMT_YUV444P10LE, share1G, 16,
+         FF_THREAD_SLICE, 16},
+        {"4K 4:4:4, 2 GiB", 4096, 2160, AV_PIX_FMT_YUV444P10LE, 2 * share1G, 16, FF_THREAD_FRAME,
+         16},
+        {"4K 4:4:4, 1.4 GiB: 13 threads fit, 16 asked", 4096, 2160, AV_PIX_FMT_YUV444P10LE,
+         1500000000, 16, FF_THREAD_SLICE, 16},
+        {"4K 4:4:4, 1.4 GiB: 13 threads fit, 14 asked", 4096, 2160, AV_PIX_FMT_YUV444P10LE,
+         1500000000, 14, FF_THREAD_FRAME, 13},
+        {"1080p 4:4:4, 100 MiB", 1920, 1080, AV_PIX_FMT_YUV444P10LE, 100 * MiB / 10 * 9, 16,
+         FF_THREAD_SLICE, 16},
+        {"1080p 4:4:4 with alpha, 256 MiB", 1920, 1080, AV_PIX_FMT_YUVA444P10LE, 256 * MiB / 10 * 9,
+         16, FF_THREAD_SLICE, 16},
+        {"1080p 4:2:2, 256 MiB, 8 asked", 1920, 1080, AV_PIX_FMT_YUV422P10LE, 256 * MiB / 10 * 9, 8,
+         FF_THREAD_FRAME, 8},
+        {"SD 4:2:2, 100 MiB", 720, 486, AV_PIX_FMT_YUV422P10LE, 100 * MiB / 10 * 9, 16,
+         FF_THREAD_FRAME, 16},
+        {"1080p 4:4:4, FFmpeg's count, 1 GiB", 1920, 1080, AV_PIX_FMT_YUV444P10LE, share1G, 0,
+         FF_THREAD_FRAME, vl::ffmpeg::getAutoThreadCount()},
+        {"no cache", 1920, 1080, AV_PIX_FMT_YUV444P10LE, 0, 16, FF_THREAD_SLICE, 16},
+        {"one thread", 1920, 1080, AV_PIX_FMT_YUV444P10LE, share1G, 1, FF_THREAD_SLICE, 1},
+        {"unknown format", 1920, 1080, AV_PIX_FMT_NONE, share1G, 16, FF_THREAD_SLICE, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AVCodecParameters* params = avcodec_parameters_alloc();
+        ASSERT_TRUE(params);
+        params->width = c.w;
+        params->height = c.h;
+        params->format = c.format;
+        const uint64_t bytes = vl::ffmpeg::getPictureBytes(params);
+        avcodec_parameters_free(&params);
+        // At least the picture's samples, as the decoders pad rows and height.
+        EXPECT_GE(static_cast<int64_t>(bytes),
+                  int64_t(av_image_get_buffer_size(c.format, c.w, c.h, 1)));
+        const uint64_t bound = c.cacheShare / 2;
+        const auto threads = vl::ffmpeg::chooseIntraThreads(bytes, bound, c.asked);
+        EXPECT_EQ(c.type, threads.type);
+        EXPECT_EQ(c.count, threads.count);
+        const size_t held = vl::ffmpeg::getPicturesHeld(threads, bytes);
+        if (FF_THREAD_FRAME == threads.type) {
+            EXPECT_EQ(threads.count + vl::ffmpeg::getCopiesInFlight(bytes), held);
+            EXPECT_LE(held * bytes, bound);
+        } else {
+            EXPECT_EQ(1 + vl::ffmpeg::getCopiesInFlight(bytes), held);
+        }
+    }
 }
