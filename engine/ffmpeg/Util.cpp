@@ -259,7 +259,10 @@ void openDecoder(const std::string& fileName, AVStream* stream, const std::strin
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
     const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
     if (intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)) {
-        threads = chooseIntraThreads(getPictureBytes(params.get()), pictureBound, threadCount);
+        threads.type = FF_THREAD_SLICE;
+        if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
+            threads = chooseIntraThreads(getPictureBytes(params.get()), pictureBound, threadCount);
+        }
     }
     context->thread_count = static_cast<int>(threads.count);
     context->thread_type = threads.type;
