@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
+#include <atomic>
+#include <map>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -12,7 +13,8 @@ namespace exr {
 
 namespace {
 
-//! The band threads and their queue, first in first out.
+//! The band threads and their queue, in the order the frames' reads began, each frame's bands
+//! in turn.
 class BandQueue {
 public:
     static BandQueue& get() {
@@ -23,7 +25,12 @@ public:
 
     size_t getThreadCount() const { return _threadCount; }
 
-    void run(const std::vector<std::function<void()>>& jobs) {
+    size_t getQueued() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _tasks.size();
+    }
+
+    void run(const std::vector<std::function<void()>>& jobs, uint64_t order) {
         std::vector<std::future<void>> done;
         done.reserve(jobs.size());
         {
@@ -35,8 +42,8 @@ public:
                 }
             }
             for (const auto& job : jobs) {
-                _tasks.emplace_back(job);
-                done.push_back(_tasks.back().get_future());
+                auto i = _tasks.emplace(order, std::packaged_task<void()>(job));
+                done.push_back(i->second.get_future());
             }
         }
         _wake.notify_all();
@@ -67,8 +74,8 @@ private:
             {
                 std::unique_lock<std::mutex> lock(_mutex);
                 _wake.wait(lock, [this] { return !_tasks.empty(); });
-                task = std::move(_tasks.front());
-                _tasks.pop_front();
+                task = std::move(_tasks.begin()->second);
+                _tasks.erase(_tasks.begin());
             }
             task();
         }
@@ -77,7 +84,8 @@ private:
     const size_t _threadCount;
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::deque<std::packaged_task<void()>> _tasks;
+    //! By the order of their frame's read; a frame's bands keep the order they came in.
+    std::multimap<uint64_t, std::packaged_task<void()>> _tasks;
     std::vector<std::thread> _threads;
 };
 
@@ -87,8 +95,17 @@ size_t getBandThreadCount() {
     return BandQueue::get().getThreadCount();
 }
 
-void runBands(const std::vector<std::function<void()>>& jobs) {
-    BandQueue::get().run(jobs);
+size_t getQueuedBandCount() {
+    return BandQueue::get().getQueued();
+}
+
+uint64_t takeBandOrder() {
+    static std::atomic<uint64_t> next{0};
+    return next++;
+}
+
+void runBands(const std::vector<std::function<void()>>& jobs, uint64_t order) {
+    BandQueue::get().run(jobs, order);
 }
 
 } // namespace exr

@@ -102,15 +102,24 @@ void checkChunkBuffers(const Imf::Header&, uint64_t maxByteCount, const std::str
 
 //! The threads that decode the bands of rows of the frames being read: one a processor core,
 //! shared by every OpenEXR reader of the process, OpenEXR's own worker threads staying off.
-//! Bands are taken first come first served, so a frame asked for before others is done before
-//! them, on as many threads as it has bands; one frame a thread, the frames asked for at once
-//! shared the cores alike and came out of order on a busy machine, a playback's first frames
-//! among the last.
+//! Bands are taken in the order the frames' reads began, so a frame asked for before others is
+//! done before them, on as many threads as it has bands; one frame a thread, the frames asked
+//! for at once shared the cores alike and came out of order on a busy machine, a playback's
+//! first frames among the last. The order is that of the reads' start, not of their bands'
+//! arrival: a file read from the disk (not in the page cache) queued its bands once its
+//! headers came in, and a frame asked for first could wait behind the bands of later frames
+//! whose pages came sooner.
 size_t getBandThreadCount();
 
-//! Runs the jobs on the band threads after those queued before them and returns when every one
-//! is done; then rethrows the first exception of them.
-void runBands(const std::vector<std::function<void()>>&);
+//! The bands waiting for a band thread (diagnostics).
+size_t getQueuedBandCount();
+
+//! The place of a frame's read in the band threads' order, taken as the read begins.
+uint64_t takeBandOrder();
+
+//! Runs the jobs on the band threads after those queued of reads that began before (a lower
+//! order) and returns when every one is done; then rethrows the first exception of them.
+void runBands(const std::vector<std::function<void()>>&, uint64_t order);
 
 //! Input over a memory-mapped file or a block of memory that the caller keeps alive.
 class IStream : public Imf::IStream {

@@ -18,6 +18,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace vl {
 namespace exr {
 
@@ -54,7 +57,20 @@ struct File {
     std::vector<Layer> layers;
     bool fast = true;
     io::Info info;
+    //! The read's place in the band threads' order.
+    uint64_t order = 0;
 };
+
+//! Asks the system to read a mapped file's pages in ahead of use.
+void askAhead(const uint8_t* data, uint64_t size) {
+    const long page = sysconf(_SC_PAGESIZE);
+    if (!data || 0 == size || page <= 0) {
+        return;
+    }
+    const uintptr_t start = reinterpret_cast<uintptr_t>(data) / page * page;
+    madvise(reinterpret_cast<void*>(start), reinterpret_cast<uintptr_t>(data) + size - start,
+            MADV_WILLNEED);
+}
 
 //! The width or height of a box, 0 when it does not fit an int.
 int getSize(int min, int max) {
@@ -115,8 +131,14 @@ void log(const File& file, const std::string& fileName, const Imf::Header& heade
 std::unique_ptr<File> open(const std::string& fileName, const file::MemoryRead* memory,
                            ChannelGrouping grouping, const std::weak_ptr<log::System>& logSystem) {
     auto out = std::make_unique<File>();
+    out->order = takeBandOrder();
     out->stream = memory ? std::make_unique<IStream>(fileName, memory->p, memory->size)
                          : std::make_unique<IStream>(fileName);
+    if (!memory) {
+        // The whole file is read from the disk at once, ahead of the bands' chunks, which each
+        // band would otherwise fault in a page run at a time out of order.
+        askAhead(out->stream->getData(), out->stream->getSize());
+    }
     checkHeaders(out->stream->getData(), out->stream->getSize(), fileName);
     out->inputFile =
         std::make_unique<Imf::MultiPartInputFile>(*out->stream, Imf::globalThreadCount(), true);
@@ -248,7 +270,7 @@ void readDirect(File& file, const Layer& layer, image::Image& image) {
             part.readPixels(y0, y1);
         });
     }
-    runBands(jobs);
+    runBands(jobs, file.order);
 }
 
 void readLines(File& file, const Layer& layer, image::Image& image, const std::string& fileName) {

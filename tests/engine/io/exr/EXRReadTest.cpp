@@ -16,6 +16,11 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <thread>
+#include <mutex>
+#include <future>
+#include <chrono>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <tuple>
@@ -214,6 +219,54 @@ TEST(EXRRead, DecodesTallFramesInBandsAsOpenExrDoesInOneGo) {
                          std::exception);
         }
     }
+}
+
+TEST(EXRRead, BandsRunInTheOrderTheirFramesReadsBeganNotAsTheyCame) {
+    // Every band thread busy; the bands of a read that began later come first, then those of
+    // one that began before it. Once a single thread is free it runs the earlier read's bands
+    // first.
+    const size_t threads = exr::getBandThreadCount();
+    ASSERT_GE(threads, 1U);
+    std::vector<std::promise<void>> releases(threads);
+    std::atomic<size_t> started{0};
+    std::vector<std::function<void()>> blockers;
+    for (size_t i = 0; i < threads; ++i) {
+        blockers.emplace_back([&started, go = releases[i].get_future().share()] {
+            ++started;
+            go.wait();
+        });
+    }
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!condition() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
+    };
+    std::thread blocking([&blockers] { exr::runBands(blockers, exr::takeBandOrder()); });
+    ASSERT_TRUE(waitFor([&] { return started == threads; }));
+    const uint64_t earlier = exr::takeBandOrder();
+    const uint64_t later = exr::takeBandOrder();
+    std::mutex mutex;
+    std::string ran;
+    const auto bands = [&mutex, &ran](char name) {
+        return std::vector<std::function<void()>>(3, [&mutex, &ran, name] {
+            std::unique_lock<std::mutex> lock(mutex);
+            ran += name;
+        });
+    };
+    std::thread second([&] { exr::runBands(bands('b'), later); });
+    ASSERT_TRUE(waitFor([] { return 3U == exr::getQueuedBandCount(); }));
+    std::thread first([&] { exr::runBands(bands('a'), earlier); });
+    ASSERT_TRUE(waitFor([] { return 6U == exr::getQueuedBandCount(); }));
+    releases[0].set_value();
+    first.join();
+    second.join();
+    for (size_t i = 1; i < threads; ++i) {
+        releases[i].set_value();
+    }
+    blocking.join();
+    EXPECT_EQ("aaabbb", ran);
 }
 
 TEST(EXRRead, GivesOneLayerPerPartWithItsViewAndPixels) {
