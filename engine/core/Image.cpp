@@ -23,6 +23,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace vl {
@@ -377,6 +378,8 @@ namespace {
 
 #if defined(__linux__)
 const size_t largePage = 2 * 1024 * 1024;
+//! Images of this size and more are mapped from the system, not taken from the C library.
+constexpr size_t directlyMapped = size_t(64) << 10;
 
 //! Blocks made ahead for the length last missed: enough that the next frames of a filling
 //! cache find their storage mapped while the decoder works, four or as many as make up
@@ -781,6 +784,15 @@ uint64_t getRecycleLimit() {
 #endif
 }
 
+uint64_t getRecycleLimitFor(uint64_t byteCount) {
+#if defined(__linux__)
+    return byteCount >= largePage ? getRecycleLimit() : 0;
+#else
+    (void)byteCount;
+    return 0;
+#endif
+}
+
 uint64_t getRecycledByteCount() {
 #if defined(__linux__)
     return Recycler::get().bytes();
@@ -853,15 +865,29 @@ public:
     }
 
 private:
-    //! Images of this size and more are mapped from the system, not taken from the C library.
-    static constexpr size_t directlyMapped = size_t(64) << 10;
-
     uint8_t* _data = nullptr;
     size_t _mapped = 0;
     bool _direct = false;
 };
 
 } // namespace
+
+uint64_t getStorageByteCount(uint64_t byteCount) {
+#if defined(__linux__)
+    if (byteCount >= largePage) {
+        // As the storage maps it: whole large pages when little is wasted.
+        const uint64_t rounded = (byteCount + largePage - 1) / largePage * largePage;
+        if (rounded - byteCount <= byteCount / 8) {
+            return rounded;
+        }
+    }
+    if (byteCount >= directlyMapped) {
+        const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+        return (byteCount + page - 1) / page * page;
+    }
+#endif
+    return byteCount;
+}
 
 struct Image::Private {
     Info info;

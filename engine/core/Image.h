@@ -190,6 +190,12 @@ uint64_t getDataByteCount(const Info&);
 //! to the system at once.
 void setRecycleLimit(uint64_t bytes);
 uint64_t getRecycleLimit();
+//! The most storage kept for new images of `byteCount` bytes each: the limit for images of
+//! 2 MiB and more, none for smaller ones, whose storage goes back when they go.
+uint64_t getRecycleLimitFor(uint64_t byteCount);
+//! The memory the storage of an image of `byteCount` bytes takes: mapped storage is whole
+//! pages (a 320x180 4:2:0 frame of 86,400 bytes takes 90,112), the smallest what they are.
+uint64_t getStorageByteCount(uint64_t byteCount);
 //! The bytes kept now.
 uint64_t getRecycledByteCount();
 

@@ -302,10 +302,9 @@ TEST_F(EngineMedia, CacheSizeCountsFramesOfTheFirstVideoStream) {
         double ahead;
         double behind;
     };
-    // The frames the reader and the viewer hold beside the cache and the image storage kept for
-    // new frames are part of the size.
-    const uint64_t beside =
-        MediaVlr::framesHeldBesideTheCache(frameBytes) * frameBytes + vl::image::getRecycleLimit();
+    // The frames the reader and the viewer hold beside the cache are part of the size (frames
+    // this small keep no image storage for new ones).
+    const uint64_t beside = MediaVlr::framesHeldBesideTheCache(frameBytes) * frameBytes;
     const std::vector<Case> cases = {
         {0, 0, 0.0, 0.0},
         // The 12 frames behind and the current one are part of the 100 frames.
@@ -321,6 +320,27 @@ TEST_F(EngineMedia, CacheSizeCountsFramesOfTheFirstVideoStream) {
         EXPECT_DOUBLE_EQ(test.ahead, options.readAhead.value()) << test.bytes;
         EXPECT_DOUBLE_EQ(1.0, options.readAhead.rate());
         EXPECT_DOUBLE_EQ(test.behind, options.readBehind.value()) << test.bytes;
+    }
+}
+
+TEST_F(EngineMedia, ACacheOfSmallFramesHoldsTheSizeGiven) {
+    // The storage kept for new large frames (up to the read cache's 90 MiB) is not taken out of
+    // the size of a cache whose frames keep none: a 32 MiB cache of these frames held only the
+    // 11 frames of its floor.
+    auto media = open(item(fixtures().movie));
+    ASSERT_TRUE(opened);
+    const uint64_t frameBytes = vl::image::getDataByteCount(media->player->ioInfo().video[0]);
+    ASSERT_GT(frameBytes, 0U);
+    ASSERT_LT(frameBytes, uint64_t(1) << 20);
+    for (const uint64_t bytes : {uint64_t(32) << 20, uint64_t(4) << 20}) {
+        media->Media_SetCacheSize(static_cast<size_t>(bytes), 5);
+        const auto& options = media->player->cacheOptions();
+        const double frames = (options.readAhead.value() + options.readBehind.value()) * 24.0 + 1;
+        const double held = frames * static_cast<double>(frameBytes);
+        EXPECT_LE(held, static_cast<double>(bytes)) << bytes;
+        // Less only by the few frames the reader and the viewer hold beside the cache.
+        EXPECT_GE(held, static_cast<double>(bytes) - 8.0 * static_cast<double>(frameBytes))
+            << bytes;
     }
 }
 

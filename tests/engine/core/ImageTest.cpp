@@ -740,3 +740,26 @@ TEST(Image, StorageLetGoOfAndMissedOftenKeepsOneThreadOfItsOwn) {
     EXPECT_LE(threadCount(), threads);
     setRecycleLimit(before);
 }
+
+TEST(Image, StorageIsCountedInTheMemoryItTakes) {
+    // What the player's cache counts a frame at: mapped storage is whole pages, so 12,000
+    // cached 320x180 frames are not 44 MiB over the size the cache was given.
+    const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    struct Case {
+        Info info;
+        uint64_t storage;
+    };
+    const uint64_t frame = 320 * 180 * 3 / 2;
+    const std::vector<Case> cases = {
+        // From the C library: what it is.
+        {Info(160, 90, PixelType::YUV_420P_U8), 160 * 90 * 3 / 2},
+        // Mapped on its own: whole pages.
+        {Info(320, 180, PixelType::YUV_420P_U8), (frame + page - 1) / page * page},
+        // 4K 4:4:4 at 16 bits: whole large pages, 1.4 MB over its 53 MB.
+        {Info(4096, 2160, PixelType::RGB_U16), uint64_t(26) * 2 * 1024 * 1024},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(test.storage, getStorageByteCount(getDataByteCount(test.info)))
+            << test.info.size.w;
+    }
+}
