@@ -12,13 +12,18 @@
 // size, and the resident memory grows with the timeline's length up to the cache size whatever
 // the clips cost. Each figure is printed beside its ratio to the 10-clip timeline.
 //
-//     bench_otio_program [runs] [program...]
+// Last, timelines of 10 and 1,000 clips each on a hard link of its own of one of those movies,
+// added by a script given with `-r` (one call of the playlist module): the peak resident memory
+// (VmHWM) at rest and beside the cached frames then, and the first frame, beside 10 clips'.
 //
-// Programs named after the run count (builds to compare) are started in turn for every count of
-// every run, each against its own 10-clip figures. It needs a display (DISPLAY). Goals: a
-// 1,000-clip timeline at rest within 10 s and its resident memory at most 1.5x that of a 10-clip
-// one (beside the cached frames, which the cache size bounds); its first frame as fast as a
-// 10-clip one's.
+//     bench_otio_program [--links] [runs] [program...]
+//
+// `--links`: only the hard-linked clips. Programs named after the run count (builds to compare)
+// are started in turn for every count of every run, each against its own 10-clip figures. It
+// needs a display (DISPLAY). Goals: a 1,000-clip timeline at rest within 10 s and its resident
+// memory at most 1.5x that of a 10-clip one (beside the cached frames, which the cache size
+// bounds); its first frame as fast as a 10-clip one's; 1,000 hard-linked clips' peak memory at
+// most 1.5x 10 clips'.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
@@ -68,20 +73,25 @@ std::vector<std::string> movies() {
     return out;
 }
 
-//! An OTIO file of one video track of `count` clips of 2 s: clip k plays movie k % 4 from its
-//! frame 48 * (k / 4 % 10). Written once; empty when it could not be.
-std::string timelineOf(int count, const std::vector<std::string>& sources) {
-    const std::string file = (mediaDir() / ("clips-" + std::to_string(count) + ".otio")).string();
+//! An OTIO file of one video track of `count` clips of 2 s: clip k plays movie k % 4 of
+//! `sources` (or its own one of 1,000 there) from its frame 48 * (k / 4 % 10). Written once, as
+//! "<name>-<count>.otio"; empty when it could not be.
+std::string timelineOf(int count, const std::vector<std::string>& sources,
+                       const std::string& name = "clips") {
+    const std::string file = (mediaDir() / (name + "-" + std::to_string(count) + ".otio")).string();
     if (std::filesystem::exists(file)) {
         return file;
     }
-    otio::SerializableObject::Retainer<otio::Timeline> timeline(new otio::Timeline("clips"));
+    otio::SerializableObject::Retainer<otio::Timeline> timeline(new otio::Timeline(name));
     timeline->set_tracks(new otio::Stack());
     auto track = new otio::Track("video");
     const otio::TimeRange available(opentime::RationalTime(0, 24),
                                     opentime::RationalTime(movieFrames, 24));
+    const size_t kinds = sources.size() > static_cast<size_t>(movieCount)
+                             ? sources.size()
+                             : static_cast<size_t>(movieCount);
     for (int k = 0; k < count; ++k) {
-        const std::string& movie = sources[static_cast<size_t>(k % movieCount)];
+        const std::string& movie = sources[static_cast<size_t>(k) % kinds];
         track->append_child(new otio::Clip(
             "clip" + std::to_string(k), new otio::ExternalReference(movie, available),
             otio::TimeRange(opentime::RationalTime((k / movieCount % 10) * clipFrames, 24),
@@ -119,42 +129,30 @@ struct Figures {
     double coreShare = -1.0; //!< paused, at rest, over 10 s
     int threads = -1;
     int cachedFrames = -1; //!< in the player's cache, from its last report in the engine log
+    double peakMiB = -1.0; //!< the most resident memory until then (VmHWM)
 };
 
-//! The frames cached in the player's last state report in the log ("    Video: 12 requests, 480
-//! cached"); -1 when there is none.
-int lastCachedFrames(const std::string& log) {
-    const std::string text = readFile(log);
-    const std::string marker = "    Video: ";
-    for (size_t at = text.rfind(" cached\n"); at != std::string::npos && at > 0;
-         at = text.rfind(" cached\n", at - 1)) {
-        const size_t line = text.rfind('\n', at);
-        const size_t begin = line == std::string::npos ? 0 : line + 1;
-        if (text.compare(begin, marker.size(), marker) == 0) {
-            const size_t comma = text.find(", ", begin);
-            if (comma != std::string::npos && comma < at) {
-                return std::atoi(text.c_str() + comma + 2);
-            }
-        }
-    }
-    return -1;
-}
-
-//! The bytes of one frame of the movies as the player's cache counts them.
+//! The memory one frame of the movies takes in the player's cache (whole pages).
 double frameMiB() {
-    return static_cast<double>(vl::image::getDataByteCount(
-               vl::image::Info(320, 180, vl::image::PixelType::YUV_420P_U8))) /
+    return static_cast<double>(vl::image::getStorageByteCount(vl::image::getDataByteCount(
+               vl::image::Info(320, 180, vl::image::PixelType::YUV_420P_U8)))) /
            (1024.0 * 1024.0);
 }
 
-Figures openTimeline(const std::string& program, const std::string& file) {
+//! The program started on `arguments` (a session naming the timeline, or a script adding it).
+//! `cacheMiB`: the timeline cache of the settings, the default when 0.
+Figures openTimeline(const std::string& program, const std::vector<std::string>& arguments,
+                     uint64_t cacheMiB = 0) {
     Figures out;
     const std::string home = makeHome();
     if (home.empty()) {
         return out;
     }
+    if (cacheMiB > 0) {
+        writePreference(home, "otioPlaybackCacheSize", std::to_string(cacheMiB << 20));
+    }
     const auto t0 = Clock::now();
-    const pid_t pid = start(program, {file}, home);
+    const pid_t pid = start(program, arguments, home);
     out.firstFrame = waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0,
                                     &out.loggedFrame);
     if (out.firstFrame < 0.0) {
@@ -162,6 +160,8 @@ Figures openTimeline(const std::string& program, const std::string& file) {
     } else {
         out.restSeconds = waitForRest(pid, t0);
         out.residentMiB = residentMiB(pid);
+        const double peakKiB = statusField(pid, "VmHWM:");
+        out.peakMiB = peakKiB < 0.0 ? -1.0 : peakKiB / 1024.0;
         out.threads = threadCount(pid);
         out.coreShare = coreShareOver(pid, 10);
         // The player reports its cache every 10 s: the last report is from the quiet span.
@@ -172,11 +172,96 @@ Figures openTimeline(const std::string& program, const std::string& file) {
     return out;
 }
 
+//! `count` hard links of the first movie, made once: as many names of one small file.
+std::vector<std::string> hardLinks(const std::string& movie, int count) {
+    std::vector<std::string> out;
+    const std::filesystem::path folder = mediaDir() / "links";
+    std::filesystem::create_directories(folder);
+    for (int k = 0; k < count; ++k) {
+        const std::string link = (folder / ("link-" + std::to_string(k) + ".mov")).string();
+        std::error_code error;
+        if (!std::filesystem::exists(link)) {
+            std::filesystem::create_hard_link(movie, link, error);
+        }
+        if (error) {
+            return {};
+        }
+        out.push_back(link);
+    }
+    return out;
+}
+
+//! A script for `-r` that adds the timeline to the playlist through the playlist module.
+std::string addScript(const std::string& timeline) {
+    const std::string path = timeline.substr(0, timeline.size() - 5) + ".py";
+    std::ofstream out(path);
+    out << "vadidozAvarlist.AddItemToPlaylist('" << timeline << "', 'links')\n";
+    return out ? path : std::string();
+}
+
+//! Timelines of 10 and 1,000 clips, clip k on hard link k of one small movie, each added by a
+//! script: its peak memory and first frame beside the 10-clip one's, with the default timeline
+//! cache (1,000 clips' cached frames fill it, 10 clips' take 40 MiB) and with 32 MiB (which both
+//! fill). The links share one file, so what grows with the clips is what the program keeps per
+//! clip, not per file.
+bool hardLinkedClips(const std::vector<std::string>& programs, const std::string& movie) {
+    const std::vector<std::string> links = hardLinks(movie, 1000);
+    if (links.empty()) {
+        std::fprintf(stderr, "could not make the hard links\n");
+        return false;
+    }
+    std::printf("An OTIO timeline of N 2 s clips, each on a hard link of its own of one 320x180 "
+                "H.264 movie, added by a script (goal: 1,000 clips' peak memory at most 1.5x 10 "
+                "clips')\n");
+    for (const uint64_t cacheMiB : {0, 32}) {
+        std::vector<Figures> first(programs.size());
+        for (const int count : {10, 1000}) {
+            const std::string timeline = timelineOf(count, links, "links");
+            const std::string script = timeline.empty() ? timeline : addScript(timeline);
+            if (script.empty()) {
+                std::fprintf(stderr, "could not write the %d-clip timeline\n", count);
+                return false;
+            }
+            for (size_t p = 0; p < programs.size(); ++p) {
+                const Figures figures = openTimeline(programs[p], {"-r", script}, cacheMiB);
+                if (10 == count) {
+                    first[p] = figures;
+                }
+                const Figures& base = first[p];
+                if (programs.size() > 1) {
+                    std::printf("%s\n", programs[p].c_str());
+                }
+                if (cacheMiB > 0) {
+                    std::printf("(timeline cache set to %d MiB) ", static_cast<int>(cacheMiB));
+                }
+                const double cacheMiB = figures.cachedFrames * frameMiB();
+                const double baseCacheMiB = base.cachedFrames * frameMiB();
+                std::printf(
+                    "%5d linked clips: first frame %7.1f ms (x%4.2f)  at rest %5.1f s  peak "
+                    "%7.1f MiB (x%4.2f)  resident %7.1f MiB  cached %5d frames (%6.1f MiB)  "
+                    "peak beside the cache %7.1f MiB (x%4.2f)  threads %3d\n",
+                    count, figures.firstFrame * 1000.0, figures.firstFrame / base.firstFrame,
+                    figures.restSeconds, figures.peakMiB, figures.peakMiB / base.peakMiB,
+                    figures.residentMiB, figures.cachedFrames, cacheMiB, figures.peakMiB - cacheMiB,
+                    (figures.peakMiB - cacheMiB) / (base.peakMiB - baseCacheMiB), figures.threads);
+                std::fflush(stdout);
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!haveDisplay("bench_otio_program")) {
         return 1;
+    }
+    // "--links" first: only the hard-linked clips added by a script.
+    const bool linksOnly = argc > 1 && std::string("--links") == argv[1];
+    if (linksOnly) {
+        --argc;
+        ++argv;
     }
     const int runs = runsFrom(argc, argv);
     const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
@@ -185,6 +270,14 @@ int main(int argc, char** argv) {
     if (sources.empty()) {
         std::fprintf(stderr, "ffmpeg could not make the movies\n");
         return 1;
+    }
+    if (linksOnly) {
+        for (int run = 0; run < runs; ++run) {
+            if (!hardLinkedClips(programs, sources.front())) {
+                return 1;
+            }
+        }
+        return 0;
     }
     std::printf("An OTIO timeline of N 2 s clips over four 320x180 H.264 movies opened at start "
                 "(goals: 1,000 at rest within 10 s, its memory beside the cached frames at most "
@@ -199,7 +292,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             for (size_t p = 0; p < programs.size(); ++p) {
-                const Figures figures = openTimeline(programs[p], file);
+                const Figures figures = openTimeline(programs[p], {file});
                 if (10 == count) {
                     first[p] = figures;
                 }
@@ -233,6 +326,9 @@ int main(int argc, char** argv) {
                             count > 10 ? (beside - baseBeside) * 1024.0 / (count - 10) : 0.0);
                 std::fflush(stdout);
             }
+        }
+        if (!hardLinkedClips(programs, sources.front())) {
+            return 1;
         }
     }
     return 0;

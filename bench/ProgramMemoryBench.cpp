@@ -75,6 +75,9 @@ double mostOver(pid_t pid, double seconds) {
 struct Figures {
     double paused = -1.0;
     double playing = -1.0;
+    //! The frames the player's cache held, from its last report in the log then; -1 for none.
+    int pausedFrames = -1;
+    int playingFrames = -1;
 };
 
 Figures measure(const std::string& program, const std::string& movie, uint64_t cacheMiB) {
@@ -84,10 +87,7 @@ Figures measure(const std::string& program, const std::string& movie, uint64_t c
         return out;
     }
     if (cacheMiB > 0) {
-        const std::string folder = home + "/.config/mirelo";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/DuruvaDezira.ini")
-            << "[Main]\nvideoPlaybackCacheSize=" << (cacheMiB << 20) << "\n";
+        writePreference(home, "videoPlaybackCacheSize", std::to_string(cacheMiB << 20));
     }
     const pid_t pid =
         start(program, movie.empty() ? std::vector<std::string>() : std::vector<std::string>{movie},
@@ -99,9 +99,11 @@ Figures measure(const std::string& program, const std::string& movie, uint64_t c
     } else {
         std::this_thread::sleep_for(std::chrono::seconds(5));
         out.paused = mostOver(pid, 7.0);
+        out.pausedFrames = lastCachedFrames(programLog(home));
         if (!movie.empty()) {
             if (pressSpace()) {
                 out.playing = mostOver(pid, 10.0);
+                out.playingFrames = lastCachedFrames(programLog(home));
             } else {
                 std::fprintf(stderr, "The space key could not be sent to the program's window\n");
             }
@@ -186,6 +188,9 @@ int main(int argc, char** argv) {
                             figures.paused - cache - empty.paused, figures.playing,
                             figures.playing - cache, verdict(figures.playing),
                             figures.playing - cache - empty.paused);
+                std::printf("%s    frames in the player's cache (its last report): paused %d, "
+                            "playing %d\n",
+                            name.c_str(), figures.pausedFrames, figures.playingFrames);
                 std::fflush(stdout);
             }
         }

@@ -171,6 +171,15 @@ inline std::string makeHome() {
     return ::mkdtemp(home.data()) ? home : std::string();
 }
 
+//! Writes one key of the preferences' "Main" group into the fresh `home`'s settings, as the
+//! preferences store it (the first of a start; a new user's file holds no other).
+inline void writePreference(const std::string& home, const std::string& key,
+                            const std::string& value) {
+    const std::string folder = home + "/.config/mirelo";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/DuruvaDezira.ini") << "[Main]\n" << key << "=" << value << "\n";
+}
+
 //! Starts `program` with `args` in the fresh `home`; its standard output goes to `out` (a
 //! descriptor, or /dev/null when -1), its errors to /dev/null. Returns the child's id, or -1.
 inline pid_t start(const std::string& program, const std::vector<std::string>& args,
@@ -198,6 +207,25 @@ inline pid_t start(const std::string& program, const std::vector<std::string>& a
 //! The log every start writes in its fresh home.
 inline std::string programLog(const std::string& home) {
     return home + "/Documents/Mirelo Player/log.txt";
+}
+
+//! The frames cached in the player's last state report in the log ("    Video: 12 requests, 480
+//! cached"); -1 when there is none.
+inline int lastCachedFrames(const std::string& log) {
+    const std::string text = readFile(log);
+    const std::string marker = "    Video: ";
+    for (size_t at = text.rfind(" cached\n"); at != std::string::npos && at > 0;
+         at = text.rfind(" cached\n", at - 1)) {
+        const size_t line = text.rfind('\n', at);
+        const size_t begin = line == std::string::npos ? 0 : line + 1;
+        if (text.compare(begin, marker.size(), marker) == 0) {
+            const size_t comma = text.find(", ", begin);
+            if (comma != std::string::npos && comma < at) {
+                return std::atoi(text.c_str() + comma + 2);
+            }
+        }
+    }
+    return -1;
 }
 
 //! Waits, polling every 2 ms for at most a minute, until the program's log holds `marker`;
