@@ -188,11 +188,16 @@ void Player::Private::cacheUpdate() {
         // The window's frames and the current one.
         const size_t windowFrames = static_cast<size_t>(
             std::max<int64_t>(0, toCount(readAhead.value()) + toCount(readBehind.value())) + 2);
+        // Each missing frame once (the current frame is in the window too): looked up in a set
+        // ordered as the cache's own maps, since a search of the list grew with the square of
+        // the window (some 12,000 frames of a long timeline of small frames, asked for on the
+        // first pass before the current frame's request).
         std::vector<opentime::RationalTime> missing;
+        std::set<opentime::RationalTime> seen;
         for (const auto& range : videoRanges) {
             for (const auto& time : getFrames(range, direction, windowFrames)) {
                 if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
-                    std::find(missing.begin(), missing.end(), time) != missing.end()) {
+                    !seen.insert(time).second) {
                     continue;
                 }
                 missing.push_back(time);
