@@ -219,6 +219,16 @@ void Player::Private::cacheUpdate() {
                                  return framesAhead(a) < framesAhead(b);
                              });
         }
+        // The options of every request of the pass, made once: a long window asks for
+        // thousands of frames in its first pass, the current frame's result waiting for them.
+        io::Options options = thread.ioOptions;
+        options["Layer"] = string::Format("{0}").arg(thread.videoLayer);
+        std::vector<io::Options> compareOptions(thread.compare.size(), thread.ioOptions);
+        for (size_t i = 0; i < compareOptions.size(); ++i) {
+            compareOptions[i]["Layer"] = string::Format("{0}").arg(
+                i < thread.compareVideoLayers.size() ? thread.compareVideoLayers[i]
+                                                     : thread.videoLayer);
+        }
         for (const auto& time : missing) {
             {
                 // A frame kept from before the compare timelines changed asks only for what
@@ -229,8 +239,6 @@ void Player::Private::cacheUpdate() {
                     requests = std::move(kept->second);
                     thread.relinkedVideo.erase(kept);
                 }
-                io::Options options = thread.ioOptions;
-                options["Layer"] = string::Format("{0}").arg(thread.videoLayer);
                 // The current frame goes before whatever read-ahead the timeline still has
                 // queued from earlier passes (thousands of frames across many clips).
                 const bool current = std::abs((time - currentTime).to_seconds()) * rate < 1.0;
@@ -246,11 +254,7 @@ void Player::Private::cacheUpdate() {
                     const auto& compare = thread.compare[i];
                     const opentime::RationalTime compareTime = timeline::getCompareTime(
                         time, timeRange, compare->getTimeRange(), thread.compareTime);
-                    io::Options compareOptions = thread.ioOptions;
-                    compareOptions["Layer"] = string::Format("{0}").arg(
-                        i < thread.compareVideoLayers.size() ? thread.compareVideoLayers[i]
-                                                             : thread.videoLayer);
-                    requests[i + 1] = compare->getVideo(compareTime, compareOptions, place);
+                    requests[i + 1] = compare->getVideo(compareTime, compareOptions[i], place);
                 }
                 thread.videoDataRequests[time] = std::move(requests);
                 changed = true;
