@@ -597,6 +597,23 @@ bool takeHashAhead(const char* path, char* out, bool shortHash) {
 
 } // namespace
 
+bool HashesReadAhead(const char* path) {
+    std::shared_ptr<FileHashesAhead::Work> work;
+    {
+        std::lock_guard<std::mutex> lock(aheadWorkMutex);
+        work = aheadWork;
+    }
+    if (!work || !work->longHashes) {
+        return false;
+    }
+    const auto at = work->byPath.find(path);
+    if (at == work->byPath.end()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(work->mutex);
+    return work->files[at->second].done;
+}
+
 FileHashesAhead::FileHashesAhead(std::vector<std::string> paths) {
     if (paths.empty()) {
         return;

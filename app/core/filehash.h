@@ -71,6 +71,9 @@ public:
 private:
     std::shared_ptr<Work> _work;
 };
+//! Whether the current `FileHashesAhead` has read this file's hashes (by the same path): its
+//! long hash is then had without reading the file.
+bool HashesReadAhead(const char* path);
 //! The long hash of a file read on a worker thread after it is asked for (`HashLongLater`).
 //! `get()` answers it from any thread: at once when it is read, else it waits for the worker
 //! reading it, or reads the file itself when no worker has begun it yet.

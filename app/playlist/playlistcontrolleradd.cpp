@@ -101,7 +101,8 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
         longHash.clear();
         // The long hash decides only between files of one short hash: without another item or
         // pending add of this short hash, nothing below reads it, and the session is not told.
-        if (longHashNeededNow(hash)) {
+        // A folder's files have theirs read ahead already.
+        if (longHashNeededNow(hash) || HashesReadAhead(resolvedPath.c_str())) {
             char longOut[64] = {};
             GetLongHashForFile(resolvedPath.c_str(), longOut);
             longHash = longOut;
