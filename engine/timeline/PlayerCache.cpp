@@ -221,43 +221,59 @@ void Player::Private::cacheUpdate() {
         }
         // The options of every request of the pass, made once: a long window asks for
         // thousands of frames in its first pass, the current frame's result waiting for them.
-        io::Options options = thread.ioOptions;
-        options["Layer"] = string::Format("{0}").arg(thread.videoLayer);
-        std::vector<io::Options> compareOptions(thread.compare.size(), thread.ioOptions);
-        for (size_t i = 0; i < compareOptions.size(); ++i) {
-            compareOptions[i]["Layer"] = string::Format("{0}").arg(
-                i < thread.compareVideoLayers.size() ? thread.compareVideoLayers[i]
-                                                     : thread.videoLayer);
+        std::vector<io::Options> options(1 + thread.compare.size(), thread.ioOptions);
+        for (size_t i = 0; i < options.size(); ++i) {
+            const int layer = i > 0 && i - 1 < thread.compareVideoLayers.size()
+                                  ? thread.compareVideoLayers[i - 1]
+                                  : thread.videoLayer;
+            options[i]["Layer"] = string::Format("{0}").arg(layer);
         }
+        // The frames each timeline is asked for, the current one apart: it goes before
+        // whatever read-ahead the timeline still has queued from earlier passes (thousands of
+        // frames across many clips). Each list is asked for at once, in its order.
+        struct Asks {
+            std::vector<opentime::RationalTime> times;
+            std::vector<VideoRequest*> requests;
+        };
+        std::vector<Asks> currentAsks(options.size());
+        std::vector<Asks> laterAsks(options.size());
         for (const auto& time : missing) {
-            {
-                // A frame kept from before the compare timelines changed asks only for what
-                // it misses.
-                std::vector<VideoRequest> requests(1 + thread.compare.size());
-                const auto kept = thread.relinkedVideo.find(time);
-                if (kept != thread.relinkedVideo.end()) {
-                    requests = std::move(kept->second);
-                    thread.relinkedVideo.erase(kept);
+            // A frame kept from before the compare timelines changed asks only for what it
+            // misses.
+            std::vector<VideoRequest> kept(options.size());
+            const auto relinked = thread.relinkedVideo.find(time);
+            if (relinked != thread.relinkedVideo.end()) {
+                kept = std::move(relinked->second);
+                thread.relinkedVideo.erase(relinked);
+            }
+            auto& requests = thread.videoDataRequests[time];
+            requests = std::move(kept);
+            const bool current = std::abs((time - currentTime).to_seconds()) * rate < 1.0;
+            auto& asks = current ? currentAsks : laterAsks;
+            for (size_t i = 0; i < requests.size() && i < options.size(); ++i) {
+                if (requests[i].future.valid()) {
+                    continue;
                 }
-                // The current frame goes before whatever read-ahead the timeline still has
-                // queued from earlier passes (thousands of frames across many clips).
-                const bool current = std::abs((time - currentTime).to_seconds()) * rate < 1.0;
-                const auto place =
-                    current ? Timeline::RequestPlace::First : Timeline::RequestPlace::Last;
-                if (!requests[0].future.valid()) {
-                    requests[0] = timeline->getVideo(time, options, place);
+                asks[i].times.push_back(
+                    i > 0 ? timeline::getCompareTime(time, timeRange,
+                                                     thread.compare[i - 1]->getTimeRange(),
+                                                     thread.compareTime)
+                          : time);
+                asks[i].requests.push_back(&requests[i]);
+            }
+            changed = true;
+        }
+        for (const auto place : {Timeline::RequestPlace::First, Timeline::RequestPlace::Last}) {
+            auto& asks = Timeline::RequestPlace::First == place ? currentAsks : laterAsks;
+            for (size_t i = 0; i < asks.size(); ++i) {
+                if (asks[i].times.empty()) {
+                    continue;
                 }
-                for (size_t i = 0; i < thread.compare.size(); ++i) {
-                    if (requests[i + 1].future.valid()) {
-                        continue;
-                    }
-                    const auto& compare = thread.compare[i];
-                    const opentime::RationalTime compareTime = timeline::getCompareTime(
-                        time, timeRange, compare->getTimeRange(), thread.compareTime);
-                    requests[i + 1] = compare->getVideo(compareTime, compareOptions[i], place);
+                const auto& asked = i > 0 ? thread.compare[i - 1] : timeline;
+                std::vector<VideoRequest> made = asked->getVideo(asks[i].times, options[i], place);
+                for (size_t k = 0; k < made.size(); ++k) {
+                    *asks[i].requests[k] = std::move(made[k]);
                 }
-                thread.videoDataRequests[time] = std::move(requests);
-                changed = true;
             }
         }
     }

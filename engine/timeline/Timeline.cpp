@@ -205,31 +205,45 @@ const io::Info& Timeline::getIOInfo() const {
 
 VideoRequest Timeline::getVideo(const opentime::RationalTime& time, const io::Options& options,
                                 RequestPlace place) {
-    auto request = std::make_shared<Private::VideoRequest>();
-    request->id = ++_p->requestId;
-    request->time = time;
-    request->options = options;
-    VideoRequest out;
-    out.id = request->id;
-    out.future = request->promise.get_future();
+    return std::move(getVideo(std::vector<opentime::RationalTime>{time}, options, place).front());
+}
+
+std::vector<VideoRequest> Timeline::getVideo(const std::vector<opentime::RationalTime>& times,
+                                             const io::Options& options, RequestPlace place) {
+    std::list<std::shared_ptr<Private::VideoRequest>> requests;
+    std::vector<VideoRequest> out;
+    out.reserve(times.size());
+    const auto shared = std::make_shared<const io::Options>(options);
+    for (const auto& time : times) {
+        auto request = std::make_shared<Private::VideoRequest>();
+        request->id = ++_p->requestId;
+        request->time = time;
+        request->options = shared;
+        VideoRequest item;
+        item.id = request->id;
+        item.future = request->promise.get_future();
+        out.push_back(std::move(item));
+        requests.push_back(std::move(request));
+    }
     bool valid = false;
     {
         std::unique_lock<std::mutex> lock(_p->mutex.mutex);
         if (!_p->mutex.stopped) {
             valid = true;
-            if (RequestPlace::First == place) {
-                _p->mutex.videoRequests.push_front(request);
-            } else {
-                _p->mutex.videoRequests.push_back(request);
-            }
+            auto& queue = _p->mutex.videoRequests;
+            queue.splice(RequestPlace::First == place ? queue.begin() : queue.end(), requests);
         }
     }
     if (valid) {
-        _p->thread.cv.notify_one();
+        if (!out.empty()) {
+            _p->thread.cv.notify_one();
+        }
     } else {
-        VideoData data;
-        data.time = time::invalidTime;
-        request->promise.set_value(data);
+        for (auto& request : requests) {
+            VideoData data;
+            data.time = time::invalidTime;
+            request->promise.set_value(data);
+        }
     }
     return out;
 }

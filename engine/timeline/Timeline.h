@@ -97,6 +97,10 @@ public:
     //! The video layers of the frame at a time of the timeline.
     VideoRequest getVideo(const opentime::RationalTime&, const io::Options& = io::Options(),
                           RequestPlace = RequestPlace::Last);
+    //! As getVideo for each time, in their order, queued together: one wake-up of the request
+    //! thread for the whole window a cache asks for, not one for each of thousands of frames.
+    std::vector<VideoRequest> getVideo(const std::vector<opentime::RationalTime>&,
+                                       const io::Options&, RequestPlace = RequestPlace::Last);
 
     //! One second of audio starting at a time in seconds.
     AudioRequest getAudio(double seconds, const io::Options& = io::Options());

@@ -110,7 +110,8 @@ struct Timeline::Private {
     struct VideoRequest {
         uint64_t id = 0;
         opentime::RationalTime time;
-        io::Options options;
+        //! Shared by the requests asked for together.
+        std::shared_ptr<const io::Options> options;
         std::promise<VideoData> promise;
         std::vector<VideoLayerData> layerData;
         //! Cancelled while in progress: its reads no longer count as wanted.

@@ -370,7 +370,7 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
         try {
             const auto& range = *layout.ranges[index];
             if (auto clip = dynamic_cast<const otio::Clip*>(item)) {
-                videoData.image = readVideo(clip, range, time, request->options, &videoData.reads);
+                videoData.image = readVideo(clip, range, time, *request->options, &videoData.reads);
             }
             if (auto transition = dynamic_cast<const otio::Transition*>(childAt(1).first)) {
                 const auto end = range.end_time_inclusive();
@@ -384,7 +384,7 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
                     if (auto clipB = dynamic_cast<const otio::Clip*>(next.first)) {
                         if (next.second) {
                             videoData.imageB = readVideo(clipB, *next.second, time,
-                                                         request->options, &videoData.reads);
+                                                         *request->options, &videoData.reads);
                         }
                     }
                 }
@@ -403,7 +403,7 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
                     if (auto clipA = dynamic_cast<const otio::Clip*>(previous.first)) {
                         if (previous.second) {
                             videoData.image = readVideo(clipA, *previous.second, time,
-                                                        request->options, &videoData.reads);
+                                                        *request->options, &videoData.reads);
                         }
                     }
                 }

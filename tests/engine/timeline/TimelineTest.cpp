@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace otio = opentimelineio;
@@ -163,6 +164,68 @@ TEST(Timeline, TheCurrentFramesRequestIsServedBeforeAFullQueue) {
         }
     }
     EXPECT_TRUE(last.future.get().layers[0].image);
+}
+
+TEST(Timeline, FramesAskedTogetherStartInTheirOrderWhereTheyWereQueued) {
+    // What a cache asks for in one pass is queued at once: put first, the frames start before
+    // the forty queued earlier, in the order given; put last, after everything.
+    TimelineFixture f;
+    auto timeline = Timeline::create(oneClip(), f.context);
+    std::vector<VideoRequest> ahead;
+    for (int i = 0; i < 16 + 40; ++i) {
+        ahead.push_back(timeline->getVideo(RationalTime(i, 24)));
+    }
+    ASSERT_TRUE(f.control->waitForVideo(16));
+    const std::vector<RationalTime> window = {RationalTime(90, 24), RationalTime(91, 24),
+                                              RationalTime(92, 24)};
+    auto first = timeline->getVideo(window, io::Options(), Timeline::RequestPlace::First);
+    auto last = timeline->getVideo(std::vector<RationalTime>{RationalTime(93, 24)}, io::Options());
+    ASSERT_EQ(window.size(), first.size());
+    ASSERT_EQ(1U, last.size());
+    std::set<uint64_t> ids = {last[0].id};
+    for (const auto& request : first) {
+        ids.insert(request.id);
+    }
+    EXPECT_EQ(4U, ids.size());
+    // A read stays in the list until it is answered here, so every read that started is seen.
+    std::set<double> started;
+    const auto look = [&] {
+        for (const auto& read : f.control->video) {
+            started.insert(read.time.value());
+        }
+    };
+    for (const auto& time : window) {
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            look();
+        }
+        f.control->answer(0);
+        ASSERT_TRUE(f.control->waitForVideo(16));
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        EXPECT_TRUE(time == f.control->video.back().time) << f.control->video.back().time.value();
+    }
+    // Each is answered with its own frame, the one put last after the forty.
+    while (std::future_status::ready != last[0].future.wait_for(std::chrono::milliseconds(1))) {
+        bool reading = false;
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            reading = !f.control->video.empty();
+            look();
+            if (started.count(93.0)) {
+                for (int i = 0; i < 16 + 40; ++i) {
+                    EXPECT_TRUE(started.count(static_cast<double>(i))) << i;
+                }
+            }
+        }
+        if (reading) {
+            f.control->answer(0);
+        }
+    }
+    for (size_t i = 0; i < window.size(); ++i) {
+        ASSERT_EQ(std::future_status::ready, first[i].future.wait_for(std::chrono::seconds(20)));
+        EXPECT_TRUE(window[i] == first[i].future.get().time);
+    }
+    EXPECT_TRUE(RationalTime(93, 24) == last[0].future.get().time);
 }
 
 TEST(Timeline, CancellingRequestsInProgressCancelsTheirReadsBeforeLaterOnesStart) {
