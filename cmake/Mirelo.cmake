@@ -277,15 +277,16 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# vl_add_test(<name> LIBS ... [SOURCES ...] [GL] [SERIAL])
+# vl_add_test(<name> LIBS ... [SOURCES ...] [GL] [REALTIME])
 # One GoogleTest program per tested folder; every .cpp of the calling folder when no sources
 # are given. Each suite becomes one CTest test (mirelo_discover_suites). GL marks a program
 # whose suites draw through OpenGL, some of them 5-20 s on two cores: in a run with no times of
-# an earlier one they start before the other suites, so none is left alone at the end. SERIAL
-# marks a program whose cases measure in real time (sound heard through a sound server): they
-# run with no other test beside them.
+# an earlier one they start before the other suites, so none is left alone at the end. REALTIME
+# marks a program whose cases play in real time (sound heard through a sound server): a minute
+# and a half of little processor time, so it starts before every other test and the rest of the
+# suite runs beside it (run alone at the end, it had kept two cores idle for that time).
 function(vl_add_test name)
-    cmake_parse_arguments(ARG "GL;SERIAL" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GL;REALTIME" "" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     endif()
@@ -298,8 +299,9 @@ function(vl_add_test name)
     if(ARG_GL)
         list(APPEND properties COST 30)
     endif()
-    if(ARG_SERIAL)
-        list(APPEND properties RUN_SERIAL TRUE)
+    if(ARG_REALTIME)
+        # Above the two-player programs' 1000.
+        list(APPEND properties COST 10000)
     endif()
     mirelo_discover_suites(${name} PROPERTIES ${properties})
 endfunction()
