@@ -134,10 +134,10 @@ case "$mode" in
     # Every test program runs in a fresh home, where the GL driver would compile every shader
     # again: its shader cache is one folder beside the build for all of them.
     export MESA_SHADER_CACHE_DIR=${MESA_SHADER_CACHE_DIR:-$BUILD/test-shader-cache}
-    # Many cases spend part of their time waiting (timers, local servers, the display), so four
-    # more run than there are build jobs: on 2 cores the suite takes a quarter less time than
-    # with as many as the jobs.
-    ctest --test-dir "$BUILD" --output-on-failure -j "${MIRELO_TEST_JOBS:-$((JOBS + 4))}" \
+    # Many cases spend part of their time waiting (timers, local servers, the display), so six
+    # more run than there are build jobs: on 2 cores the cores were still idle a tenth of the
+    # time with four more, and the suite took a tenth longer than with six.
+    ctest --test-dir "$BUILD" --output-on-failure -j "${MIRELO_TEST_JOBS:-$((JOBS + 6))}" \
       --timeout 900 "$@"
     ;;
   *)
