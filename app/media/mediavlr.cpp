@@ -10,6 +10,7 @@
 #include "app/playlist/playlistcontroller.h"
 
 #include <engine/core/Context.h>
+#include <engine/ffmpeg/Options.h>
 #include <engine/io/System.h>
 #include <engine/otio/Clip.h>
 #include <engine/otio/Stack.h>
@@ -239,6 +240,16 @@ MediaVlr::TimelineOptions MediaVlr::BuildTimelineOptions(const Movie& movie, flo
     main.ioOptions["SequenceIO/DefaultSpeed"] = mediavlroptions::speedText(defaultSpeed);
     main.ioOptions["SequenceIO/ThreadCount"] = std::to_string(usage.sequenceThreads);
     main.ioOptions["FFmpeg/AudioChannelMap"] = state->audioChannelMap.toStdString();
+    // A movie file's decoded pictures stay within a share of its playback cache, not of the
+    // reader's much smaller I/O cache: what they hold is taken off the player's cache. The
+    // readers of a timeline's clips keep to the I/O cache's share: several of them are open
+    // at once, each with pictures of its own.
+    std::string suffix =
+        QFileInfo(QString::fromStdString(movie.filePath)).suffix().toLower().toStdString();
+    if (state->IsExtForVideo(suffix)) {
+        main.ioOptions[vl::ffmpeg::pictureBoundOption] =
+            std::to_string(PictureBoundFor(state->videoPlaybackCacheSize));
+    }
 
     out.preview = main;
     out.preview.videoRequestCount = 1;
@@ -258,7 +269,8 @@ bool MediaVlr::ReadAhead(const std::string& path) {
     }
     // The options of the first open of an item just added: the record's defaults, the
     // application state's playback settings.
-    const Movie added;
+    Movie added;
+    added.filePath = path;
     const TimelineOptions options = BuildTimelineOptions(
         added, static_cast<float>(GetApplicationState()->framePlaybackSequenceSpeed));
     const vl::file::Path enginePath(path, options.main.pathOptions);
@@ -290,6 +302,9 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
             Movie* movie = playlist->GetMovie(args.movieId);
             TimelineOptions options = BuildTimelineOptions(*movie, args.defaultSpeed);
+            pictureBound = 0;
+            vl::io::readOption(options.main.ioOptions, vl::ffmpeg::pictureBoundOption,
+                               pictureBound);
             if (movie->IsMirelo() && "SUBCLIP" == movie->mireloType) {
                 const float fps = movie->fps;
                 const float startSeconds =

@@ -129,9 +129,14 @@ public:
     //! The cache's window holds what the size leaves after the frames the program holds beside
     //! it (`framesHeldBesideTheCache` of the item's and the image storage's kept bytes).
     void Media_SetCacheSize(size_t bytes, int readBehindFrames) override;
-    //! The frames of an item of this frame size that its reader and the viewer hold outside
-    //! the player's cache: the reader's decoded pictures, the viewer's two texture sets.
-    static uint64_t framesHeldBesideTheCache(uint64_t frameBytes);
+    //! The frames of an item of this media information, with the bound of its reader's decoded
+    //! pictures, that its reader and the viewer hold outside the player's cache: the reader's
+    //! decoded pictures (a frame thread's each where it runs on them), the viewer's two
+    //! texture sets.
+    static uint64_t framesHeldBesideTheCache(const vl::io::Info&, uint64_t pictureBound);
+    //! The bound of a movie reader's decoded pictures with a playback cache of the size: half
+    //! of it, as a reader keeps them within half its I/O cache's share of frames.
+    static uint64_t PictureBoundFor(uint64_t cacheBytes);
     std::vector<opentime::TimeRange> Media_GetCachedFrames() override;
     std::vector<std::string> Media_GetLayerNames() override;
     int Media_GetActiveLayer() override;
@@ -190,6 +195,8 @@ public:
     std::shared_ptr<vl::timeline::Timeline> PreviewSource();
 
     QSharedPointer<vl::qt::TimelinePlayer> player;
+    //! The bound of the decoded pictures the open item's reader was given.
+    uint64_t pictureBound = 0;
     std::vector<int> interestingTimes;
     int inPoint = -1;
     int outPoint = -1;

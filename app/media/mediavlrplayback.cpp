@@ -323,8 +323,12 @@ void MediaVlr::Media_ClearFrameCache() {
     }
 }
 
-uint64_t MediaVlr::framesHeldBesideTheCache(uint64_t frameBytes) {
-    return vl::ffmpeg::getPicturesHeld(frameBytes) + 2;
+uint64_t MediaVlr::framesHeldBesideTheCache(const vl::io::Info& info, uint64_t pictureBound) {
+    return vl::ffmpeg::getPicturesHeld(info, pictureBound) + 2;
+}
+
+uint64_t MediaVlr::PictureBoundFor(uint64_t cacheBytes) {
+    return cacheBytes / 2;
 }
 
 void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
@@ -334,7 +338,8 @@ void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
     // The frames behind and the current one count against the size too, and so do the frame
     // buffers the rest of the program holds for the item, so that the process holds the size
     // and a fixed amount: the reader's decoded pictures (the one being decoded and those the
-    // copy thread converts), the viewer's textures of the frame shown and the set kept for the
+    // copy thread converts, and one for each frame thread of a decoder that runs on them within
+    // its bound), the viewer's textures of the frame shown and the set kept for the
     // next one, and the image storage kept for new frames where frames of this size keep any
     // (large ones). A 4K 4:4:4 frame is 51 MiB: a 1 GiB cache held 20 of them and the program 8
     // more. Small frames keep no storage: counting it took 90 MiB off every size, so a 32 MiB
@@ -342,7 +347,7 @@ void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
     // storage takes (whole pages), so 12,000 small frames are not 44 MiB over the size.
     const uint64_t frameBytes =
         vl::image::getStorageByteCount(vl::image::getDataByteCount(player->ioInfo().video[0]));
-    const uint64_t beside = framesHeldBesideTheCache(frameBytes) * frameBytes +
+    const uint64_t beside = framesHeldBesideTheCache(player->ioInfo(), pictureBound) * frameBytes +
                             vl::image::getRecycleLimitFor(frameBytes);
     const vl::timeline::PlayerCacheOptions options =
         vl::timeline::getCacheOptions(bytes > beside ? bytes - beside : 0, readBehindFrames,

@@ -33,6 +33,7 @@ Options getOptions(const io::Options& options) {
     io::readOption(options, "FFmpeg/AudioBufferSize", out.audioBufferSize);
     io::readOption(options, encryptionKeyOption, out.encryptionCkey);
     io::readOption(options, encryptionIVOption, out.encryptionIvec);
+    io::readOption(options, pictureBoundOption, out.pictureBound);
     return out;
 }
 

@@ -14,6 +14,10 @@ namespace ffmpeg {
 inline const std::string encryptionKeyOption = "FFmpeg/EncryptionCkey";
 //! The option key of the decryption initialisation vector (secret: never logged).
 inline const std::string encryptionIVOption = "FFmpeg/EncryptionIvec";
+//! The option key of the bytes a reader's decoded pictures may hold at once, given by a program
+//! whose own cache of frames bounds them (the player's): without it, or at 0, the bound comes
+//! from the reader's I/O cache.
+inline const std::string pictureBoundOption = "FFmpeg/PictureBound";
 
 //! The options of the movie reader and its decoders.
 struct Options {
@@ -26,8 +30,8 @@ struct Options {
     std::string encryptionCkey;
     std::string encryptionIvec;
     //! The bytes the decoded pictures may hold at once (frame threads hold one each); 0: no
-    //! bound is known, so a decoder that can work on one frame at a time does. Set by the
-    //! reader from its cache, not an option of its own.
+    //! bound is known, so a decoder that can work on one frame at a time does. The reader
+    //! takes it from `pictureBoundOption` where that is given, else from its cache.
     uint64_t pictureBound = 0;
 };
 

@@ -63,6 +63,7 @@ struct Read::Private {
     std::atomic<bool> videoRunning = false;
     std::atomic<size_t> videoSeekCount = 0;
     std::atomic<size_t> videoReleaseCount = 0;
+    std::atomic<size_t> videoFrameThreads = 0;
     //! A frame of the video's range gave no picture (the file ends early, or its data cannot be
     //! decoded): logged for the first such frame only.
     bool videoFailureLogged = false;
@@ -158,6 +159,23 @@ size_t getPicturesHeld(uint64_t frameBytes) {
     return getPicturesHeld(slices, frameBytes);
 }
 
+size_t getPicturesHeld(const io::Info& info, uint64_t pictureBound) {
+    if (info.video.empty()) {
+        return getPicturesHeld(0);
+    }
+    const uint64_t bytes = image::getDataByteCount(info.video.front());
+    const auto tag = info.tags.find("Video Codec");
+    const AVCodecDescriptor* descriptor =
+        tag != info.tags.end() ? avcodec_descriptor_get_by_name(tag->second.c_str()) : nullptr;
+    const AVCodec* codec = descriptor ? avcodec_find_decoder(descriptor->id) : nullptr;
+    DecoderThreads threads = chooseDecoderThreads(codec, bytes, pictureBound, 0);
+    if (!codec || !descriptor || !(descriptor->props & AV_CODEC_PROP_INTRA_ONLY)) {
+        // Their frame threads are not bounded by the cache: counted as before.
+        threads.type = FF_THREAD_SLICE;
+    }
+    return getPicturesHeld(threads, bytes);
+}
+
 Read::Read()
     : _p(new Private) {}
 
@@ -177,9 +195,12 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
                  const std::weak_ptr<log::System>& logSystem) {
     IRead::_init(path, memory, options, cache, logSystem);
     _p->options = getOptions(options);
-    // The decoded pictures take at most half the cache's share of frames: the rest is the
-    // cache's own. Without a cache nothing bounds them, and the decoder keeps to one picture.
-    _p->options.pictureBound = _cache ? _cache->getVideoMax() / 2 : 0;
+    // The decoded pictures take at most the bound the program gives from its own cache of
+    // frames, else half the I/O cache's share of frames: the rest is the cache's own. Without
+    // either nothing bounds them, and the decoder keeps to one picture.
+    if (0 == _p->options.pictureBound) {
+        _p->options.pictureBound = _cache ? _cache->getVideoMax() / 2 : 0;
+    }
     _p->videoRunning = true;
     _p->audioRunning = true;
     _p->videoThread = std::thread([this, path] {
@@ -191,6 +212,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
         try {
             _p->videoReader =
                 std::make_shared<ReadVideo>(fileName, _memory, _p->options, _logSystem);
+            _p->videoFrameThreads = _p->videoReader->getFrameThreads();
             const auto& videoInfo = _p->videoReader->getInfo();
             if (videoInfo.size.w > 0 && videoInfo.size.h > 0 &&
                 videoInfo.pixelType != image::PixelType::None) {
@@ -368,6 +390,10 @@ void Read::primeVideo() {
         _p->videoPrime = true;
     }
     _p->videoCondition.notify_one();
+}
+
+size_t Read::getVideoFrameThreads() const {
+    return _p->videoFrameThreads;
 }
 
 size_t Read::getVideoSeekCount() const {

@@ -19,6 +19,13 @@ namespace ffmpeg {
 //! (`chooseIntraThreads`); without a cache it decodes one picture at a time.
 size_t getPicturesHeld(uint64_t frameBytes);
 
+//! The decoded pictures a movie reader of FFmpeg's own thread count and the picture bound (see
+//! `pictureBoundOption`) holds at most at once for the first video stream of its info, of the
+//! codec its "Video Codec" tag names: a picture for each frame thread, where the codec's frames
+//! each decode on their own and the bound holds them, and the copies in flight; as above for
+//! other codecs, unknown ones and no video.
+size_t getPicturesHeld(const io::Info&, uint64_t pictureBound);
+
 //! The movie and audio file reader. The file is opened, decoded and converted on a video
 //! thread and an audio thread of the reader's own; requests are answered through futures.
 class Read : public io::IRead {
@@ -52,6 +59,9 @@ public:
     //! request for it then takes it without a seek.
     void primeVideo() override;
 
+    //! The frame threads the video decoder was opened with, known once the info is: 0 where it
+    //! decodes one frame at a time (slice threads or one thread; diagnostics).
+    size_t getVideoFrameThreads() const;
     //! How often the decoders were positioned anew (diagnostics: sequential reads never seek).
     size_t getVideoSeekCount() const;
     size_t getAudioSeekCount() const;

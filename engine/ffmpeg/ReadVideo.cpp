@@ -396,6 +396,16 @@ int64_t ReadVideo::getBackwardsRun() const {
     return FF_THREAD_FRAME == context->active_thread_type ? std::max(context->thread_count, 1) : 1;
 }
 
+size_t ReadVideo::getFrameThreads() const {
+    if (-1 == _stream.index) {
+        return 0;
+    }
+    const AVCodecContext* context = _stream.contexts.at(_stream.index).get();
+    return FF_THREAD_FRAME == context->active_thread_type && context->thread_count > 1
+               ? static_cast<size_t>(context->thread_count)
+               : 0;
+}
+
 void ReadVideo::seekBackwards(const opentime::RationalTime& time,
                               const opentime::RationalTime& target) {
     seek(time);

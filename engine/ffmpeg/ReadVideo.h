@@ -63,6 +63,8 @@ public:
     //! stream as many as the decoder's threads decode at once, so the target is ready after
     //! one frame's decoding time; else 0, for a run from the key frame a second before it.
     int64_t getBackwardsRun() const;
+    //! The frame threads the decoder runs on; 0 where it decodes one frame at a time.
+    size_t getFrameThreads() const;
     //! Decodes towards the frame current at the time; false when nothing more decodes (an
     //! error, the end of the stream). Where the frame is behind the seek and no seek back
     //! finds one (a damaged file), throws "<file>: Cannot read frame <n>" after a bounded

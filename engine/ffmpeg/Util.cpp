@@ -213,6 +213,24 @@ size_t getPicturesHeld(const DecoderThreads& threads, uint64_t pictureBytes) {
     return decoding + getCopiesInFlight(pictureBytes);
 }
 
+DecoderThreads chooseDecoderThreads(const AVCodec* codec, uint64_t pictureBytes,
+                                    uint64_t pictureBound, size_t threadCount) {
+    // A codec whose every frame decodes on its own and in slices (ProRes, DNxHD) runs on frame
+    // threads where their pictures stay within the bound (each holds one: sixteen 53 MB
+    // pictures of 4K ProRes 4444), else one frame at a time on slice threads.
+    DecoderThreads threads;
+    threads.count = threadCount;
+    const AVCodecDescriptor* descriptor = codec ? avcodec_descriptor_get(codec->id) : nullptr;
+    const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+    if (intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)) {
+        threads.type = FF_THREAD_SLICE;
+        if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
+            threads = chooseIntraThreads(pictureBytes, pictureBound, threadCount);
+        }
+    }
+    return threads;
+}
+
 uint64_t getPictureBytes(const AVCodecParameters* params) {
     if (!params || params->width <= 0 || params->height <= 0) {
         return 0;
@@ -251,19 +269,8 @@ void openDecoder(const std::string& fileName, AVStream* stream, const std::strin
     }
     // The packets' timestamps are in the stream's time base; the decoder keeps them there.
     context->pkt_timebase = stream->time_base;
-    // A codec whose every frame decodes on its own and in slices (ProRes, DNxHD) runs on frame
-    // threads where their pictures stay within the bound (each holds one: sixteen 53 MB
-    // pictures of 4K ProRes 4444), else one frame at a time on slice threads.
-    DecoderThreads threads;
-    threads.count = threadCount;
-    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
-    const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
-    if (intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)) {
-        threads.type = FF_THREAD_SLICE;
-        if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
-            threads = chooseIntraThreads(getPictureBytes(params.get()), pictureBound, threadCount);
-        }
-    }
+    const DecoderThreads threads =
+        chooseDecoderThreads(codec, getPictureBytes(params.get()), pictureBound, threadCount);
     context->thread_count = static_cast<int>(threads.count);
     context->thread_type = threads.type;
     r = avcodec_open2(context.get(), codec, nullptr);

@@ -115,6 +115,12 @@ size_t getCopiesInFlight(uint64_t pictureBytes);
 //! large pictures, a small cache).
 DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound, size_t threadCount);
 
+//! The threads of a decoder of the codec for pictures of the byte size: as
+//! `chooseIntraThreads` chooses for a codec whose every frame decodes on its own and in slices
+//! (slice threads where it has no frame threads), frame threads of the count for the others.
+DecoderThreads chooseDecoderThreads(const AVCodec*, uint64_t pictureBytes, uint64_t pictureBound,
+                                    size_t threadCount);
+
 //! The decoded pictures a reader holds at most at once with a decoder on those threads: one
 //! each frame thread decodes into (one for slice threads or a single thread) and the copies in
 //! flight.
@@ -125,10 +131,9 @@ size_t getPicturesHeld(const DecoderThreads&, uint64_t pictureBytes);
 uint64_t getPictureBytes(const AVCodecParameters*);
 
 //! Opens a decoder for a stream of the file: copies the stream's parameters into `params` and
-//! opens `context` with the thread count, on frame threads, or for codecs whose every frame
-//! decodes on its own and in slices as `chooseIntraThreads` chooses with the bound of the
-//! decoded pictures' bytes. Each object is stored as soon as it exists and freed by its
-//! holder, also when a later step throws. `kind` names the stream in the missing-codec error
+//! opens `context` on the threads `chooseDecoderThreads` chooses with the thread count and the
+//! bound of the decoded pictures' bytes. Each object is stored as soon as it exists and freed by
+//! its holder, also when a later step throws. `kind` names the stream in the missing-codec error
 //! ("video", "audio"). The context's messages go to the route.
 void openDecoder(const std::string& fileName, AVStream*, const std::string& kind,
                  size_t threadCount, uint64_t pictureBound, LogRoute*, CodecParametersPtr& params,

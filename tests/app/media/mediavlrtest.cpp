@@ -3,6 +3,8 @@
 #include "app/media/medianull.h"
 #include "tests/app/media/enginemediatestsupport.h"
 
+#include <engine/ffmpeg/Read.h>
+#include <engine/io/System.h>
 #include <engine/otio/Clip.h>
 #include <engine/otio/Gap.h>
 #include <engine/otio/Timeline.h>
@@ -304,7 +306,9 @@ TEST_F(EngineMedia, CacheSizeCountsFramesOfTheFirstVideoStream) {
     };
     // The frames the reader and the viewer hold beside the cache are part of the size (frames
     // this small keep no image storage for new ones).
-    const uint64_t beside = MediaVlr::framesHeldBesideTheCache(frameBytes) * frameBytes;
+    const uint64_t beside =
+        MediaVlr::framesHeldBesideTheCache(media->player->ioInfo(), media->pictureBound) *
+        frameBytes;
     const std::vector<Case> cases = {
         {0, 0, 0.0, 0.0},
         // The 12 frames behind and the current one are part of the 100 frames.
@@ -320,6 +324,63 @@ TEST_F(EngineMedia, CacheSizeCountsFramesOfTheFirstVideoStream) {
         EXPECT_DOUBLE_EQ(test.ahead, options.readAhead.value()) << test.bytes;
         EXPECT_DOUBLE_EQ(1.0, options.readAhead.rate());
         EXPECT_DOUBLE_EQ(test.behind, options.readBehind.value()) << test.bytes;
+    }
+}
+
+TEST_F(EngineMedia, MovieReadersBoundTheirDecodedPicturesByThePlaybackCache) {
+    // A movie's reader made as the program makes it keeps its decoded pictures within half the
+    // playback cache its item takes, not within the 100 MiB I/O cache: ProRes 4444 then decodes
+    // on frame threads, a picture each, where they fit, and those pictures are counted beside
+    // the player's cache, so that the program holds the cache's size.
+    const std::filesystem::path folder = fixtures().folder / "prores";
+    const std::string ffmpeg = "ffmpeg -v error -y -f lavfi -i testsrc2=rate=24:size=";
+    const std::string prores = " -frames:v 1 -c:v prores_ks -profile:v 4444 -pix_fmt yuv444p10le ";
+    ASSERT_TRUE(
+        mirelo::test::makeFiles(folder, {ffmpeg + "1920x1080" + prores + "'{dir}/hd.mov'",
+                                         ffmpeg + "3840x2160" + prores + "'{dir}/uhd.mov'"}));
+    struct Case {
+        std::string file;
+        uint64_t cacheMiB; //!< the movies' playback cache setting
+        bool frameThreads;
+    };
+    const std::vector<Case> cases = {
+        {"hd.mov", 1024, true},
+        // 4K pictures of 50 MB: slices unless the cache holds a picture for every thread.
+        {"uhd.mov", 1024, false},
+        {"uhd.mov", 2048, true},
+        {"hd.mov", 100, false},
+    };
+    ApplicationState* state = GetApplicationState();
+    auto io = context->getSystem<vl::io::System>();
+    ASSERT_TRUE(io);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.cacheMiB) + " MiB");
+        state->videoPlaybackCacheSize = c.cacheMiB << 20;
+        const std::string path = (folder / c.file).string();
+        auto media = open(item(path));
+        ASSERT_TRUE(opened);
+        const uint64_t bound = MediaVlr::PictureBoundFor(state->videoPlaybackCacheSize);
+        EXPECT_EQ(bound, media->pictureBound);
+
+        Movie movie;
+        movie.filePath = path;
+        movie.isMovieFile = true;
+        const auto options = MediaVlr::BuildTimelineOptions(movie, 24.0F);
+        auto read = std::dynamic_pointer_cast<vl::ffmpeg::Read>(
+            io->read(vl::file::Path(path, options.main.pathOptions), options.main.ioOptions));
+        ASSERT_TRUE(read);
+        const vl::io::Info info = read->getInfo().get();
+        ASSERT_FALSE(info.video.empty());
+        const size_t threads = read->getVideoFrameThreads();
+        EXPECT_EQ(c.frameThreads, threads >= 2) << threads;
+
+        // Each frame thread's picture is counted beside the cache, in place of the one picture
+        // of slice threads, and with the copies in flight they stay within the bound.
+        const uint64_t beside = MediaVlr::framesHeldBesideTheCache(info, bound);
+        EXPECT_EQ(std::max<size_t>(threads, 1) - 1,
+                  beside - MediaVlr::framesHeldBesideTheCache(info, 0));
+        EXPECT_EQ(beside, MediaVlr::framesHeldBesideTheCache(media->player->ioInfo(), bound));
+        EXPECT_LE((beside - 2) * vl::image::getDataByteCount(info.video[0]), bound);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/ffmpeg/Read.h"
+#include "engine/ffmpeg/Options.h"
 #include "engine/ffmpeg/ReadVideo.h"
 
 #include "engine/core/Context.h"
@@ -353,6 +354,50 @@ TEST(FFmpegRead, ProResWithACacheDecodesOnFrameThreadsToTheSamePixels) {
         for (int frame : {20, 21, 22, 5, 40, 41, 0, 47}) {
             expectSame(frame);
         }
+    }
+}
+
+TEST(FFmpegRead, AGivenPictureBoundTakesThePlaceOfTheCachesShare) {
+    // A program whose own cache of frames bounds the decoded pictures gives the bound as an
+    // option: ProRes then decodes on frame threads (one picture each) where they fit within it,
+    // whatever the reader's I/O cache; without the option the cache's share bounds them, and
+    // without a cache the decoder keeps to one picture.
+    TempDir dir;
+    const std::string fileName = (dir / "4444.mov").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 4, "yuv444p") +
+                          " -c:v prores_ks -profile:v 4444 -pix_fmt yuv444p10le " + fileName));
+    struct Case {
+        std::string name;
+        uint64_t cacheBytes; //!< 0: no cache
+        std::string bound;   //!< empty: no option
+        size_t frameThreads;
+    };
+    // Pictures of 64x64 at 6 bytes a pixel: four threads and three copies take 172 KiB.
+    const std::vector<Case> cases = {
+        {"no cache", 0, "", 0},
+        {"a cache whose share holds them", 64 << 20, "", 4},
+        {"a cache too small", 256 << 10, "", 0},
+        {"a bound that holds them beside a small cache", 256 << 10, "1048576", 4},
+        {"a bound too small beside a large cache", 64 << 20, "65536", 0},
+        {"a bound of 0: the cache's share", 64 << 20, "0", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vl::io::Options options = {{"FFmpeg/ThreadCount", "4"}};
+        if (!c.bound.empty()) {
+            options[vl::ffmpeg::pictureBoundOption] = c.bound;
+        }
+        std::shared_ptr<vl::io::Cache> cache;
+        if (c.cacheBytes > 0) {
+            cache = vl::io::Cache::create();
+            cache->setMax(c.cacheBytes);
+        }
+        auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), options, cache, {});
+        ASSERT_FALSE(read->getInfo().get().video.empty());
+        EXPECT_EQ(c.frameThreads, read->getVideoFrameThreads());
+        const auto frame = get(read->readVideo(RationalTime(3, 24)));
+        ASSERT_TRUE(frame.image);
+        EXPECT_EQ(3, frameFromLuma(centreValue(frame.image)));
     }
 }
 
