@@ -32,6 +32,8 @@ struct MediaControllerHooks {
     MIRELO_HOOK(assetServiceLoad, void(unsigned int movieId, const std::string& assetId,
                                        const std::string& versionId));
     MIRELO_HOOK(assetServiceUnsubscribe, void());
+    // An item's file was found but no back end could open it (`loadFailed`).
+    MIRELO_HOOK(assetServiceLoadFailed, void(unsigned int movieId));
 };
 
 //! The hooks, created on first use.

@@ -286,6 +286,9 @@ bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
     loadFailed = true;
     RefreshForMedia("allMenus");
     viewUpdated();
+    if (GetMediaControllerHooks().assetServiceLoadFailed) {
+        GetMediaControllerHooks().assetServiceLoadFailed(movieId);
+    }
     return false;
 }
 

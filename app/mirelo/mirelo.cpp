@@ -109,6 +109,7 @@ Mirelo::Mirelo() {
     media.assetServiceLoad = [](unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId) {
         Mirelo* mirelo = MireloInstance();
+        mirelo->versionChangeLoaded(movieId, true);
         const QString asset = QString::fromStdString(assetId);
         const QString version = QString::fromStdString(versionId);
         mirelo->getNotesForAsset(asset, version, movieId, 1);
@@ -120,6 +121,9 @@ Mirelo::Mirelo() {
         mirelo->setupWaterMarkString();
     };
     media.assetServiceUnsubscribe = [] { MireloInstance()->unSubscribeToAssetChangesInMirelo(); };
+    media.assetServiceLoadFailed = [](unsigned int movieId) {
+        MireloInstance()->versionChangeLoaded(movieId, false);
+    };
 }
 
 Mirelo::~Mirelo() {
@@ -141,6 +145,7 @@ Mirelo::~Mirelo() {
     MediaControllerHooks& media = GetMediaControllerHooks();
     media.assetServiceLoad = nullptr;
     media.assetServiceUnsubscribe = nullptr;
+    media.assetServiceLoadFailed = nullptr;
 }
 
 qint64 Mirelo::now() const {

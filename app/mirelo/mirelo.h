@@ -762,6 +762,17 @@ public:
     //! Unlisted assets being added, by id: each add keeps its own record.
     std::map<QString, MireloAsset> addedAssets;
 
+    // --- Version changes (mireloadd.cpp) ---
+    //! The version on screen while another version of its asset replaces it (the item
+    //! `versionChangeItem`): kept until that item's media opens, shown again in its place when
+    //! its file cannot be opened (not a movie), with a message in the viewer.
+    std::unique_ptr<Movie> shownBeforeVersionChange;
+    unsigned int versionChangeItem = 0xFFFFFFFFU; // MovieIndex_Invalid
+    //! Called before `replacement` takes the current item's place.
+    void keepShownVersion(const MireloAsset& asset, unsigned int replacement);
+    //! The media of `movieId` opened (`opened`) or its file could not be opened.
+    void versionChangeLoaded(unsigned int movieId, bool opened);
+
     // --- Gateway originals (mirelogateway.cpp) ---
     bool addLocalFileTokorvala(MireloAsset& asset, int fileIndex, MireloStorage* storage,
                                bool promptForMissingMountPoint, unsigned int locateMovieIndex,

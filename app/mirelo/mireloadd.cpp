@@ -3,6 +3,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/core/servicehooks.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -13,6 +14,8 @@
 #include "app/sidepanel/sidebar.h"
 #include "app/transfer/downloadcontroller.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -396,6 +399,7 @@ bool Mirelo::addFileTokorvala(MireloAsset& asset, int fileIndex, bool promptForM
         // A collection's items stay side by side in its group.
         GetPlaylistController()->RefreshPlaylistViews();
     } else {
+        keepShownVersion(asset, movieId);
         playlist->ChangeToMovieAndRemoveOtherMireloMovies(movieId);
     }
     const QJsonObject context{{"name", asset.title},
@@ -619,4 +623,69 @@ void Mirelo::getVersionUrlResponse(QString& replyText, void* blindData, int stat
             break;
         }
     }
+}
+
+void Mirelo::keepShownVersion(const MireloAsset& asset, unsigned int replacement) {
+    shownBeforeVersionChange.reset();
+    versionChangeItem = MovieIndex_Invalid;
+    MediaController* media = GetMediaController();
+    if (!media->HasMedia()) {
+        // Nothing is on screen to keep (the shown version could not be read either).
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* shown = playlist->GetMoviePtr(media->currentMovieId);
+    if (!shown || shown->id == replacement || shown->mireloAssetId != asset.id.toStdString() ||
+        shown->mireloVersionId == asset.versionId.toStdString() || shown->filePath.empty()) {
+        return;
+    }
+    auto kept = std::make_unique<Movie>();
+    *kept = *shown;
+    kept->SetLastDisplayedFrame(media->GetCurrentFrame());
+    shownBeforeVersionChange = std::move(kept);
+    versionChangeItem = replacement;
+}
+
+void Mirelo::versionChangeLoaded(unsigned int movieId, bool opened) {
+    if (MovieIndex_Invalid == versionChangeItem || movieId != versionChangeItem) {
+        return;
+    }
+    versionChangeItem = MovieIndex_Invalid;
+    if (opened) {
+        shownBeforeVersionChange.reset();
+        return;
+    }
+    // Called from inside the load that failed: the version shown before comes back on the next
+    // turn of the event loop, unless something else became current meanwhile.
+    later(0, [this, movieId] {
+        std::unique_ptr<Movie> kept = std::move(shownBeforeVersionChange);
+        MediaController* media = GetMediaController();
+        if (!kept || media->currentMovieId != movieId || media->HasMedia() ||
+            !QFileInfo::exists(QString::fromStdString(kept->filePath))) {
+            return;
+        }
+        PlaylistController* playlist = GetPlaylistController();
+        unsigned int restored = MovieIndex_Invalid;
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            restored = playlist->NextValidMovie();
+            kept->id = restored;
+            playlist->AddMovie(kept.release(), true);
+        }
+        // The item that could not be opened goes; the review goes on with the version shown.
+        playlist->ChangeToMovieAndRemoveOtherMireloMovies(restored);
+        UpdateMireloUI();
+        // The versions button names the version shown again, not the one that could not be.
+        if (MainWindow* window = getMainWindow()) {
+            window->UpdateMireloVersionsMenu();
+        }
+        // Said in the viewer, where the person looks; a box would stand over the review.
+        if (auto& show = GetServiceHooks().showOnScreenMessage) {
+            show(QCoreApplication::translate(
+                     "Mirelo",
+                     "Version cannot be shown: its file is not a movie the player can open"),
+                 0);
+        }
+    });
 }

@@ -4369,6 +4369,10 @@ Downloading: %1%</source>
         <source>Error Resetting Magic Link</source>
         <translation>重置魔法链接出错</translation>
     </message>
+    <message>
+        <source>Version cannot be shown: its file is not a movie the player can open</source>
+        <translation>无法显示此版本：其文件不是播放器能打开的影片</translation>
+    </message>
 </context>
 <context>
     <name>MireloAgentNotRunningDialog</name>

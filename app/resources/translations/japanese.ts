@@ -4369,6 +4369,10 @@ Downloading: %1%</source>
         <source>Error Resetting Magic Link</source>
         <translation>マジックリンクの再発行エラー</translation>
     </message>
+    <message>
+        <source>Version cannot be shown: its file is not a movie the player can open</source>
+        <translation>このバージョンは表示できません：ファイルがプレーヤーで開けるムービーではありません</translation>
+    </message>
 </context>
 <context>
     <name>MireloAgentNotRunningDialog</name>

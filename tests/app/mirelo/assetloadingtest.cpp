@@ -11,6 +11,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filehash.h"
 #include "app/core/filetransferaccount.h"
+#include "app/core/servicehooks.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -19,6 +20,7 @@
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/transfer/downloadcontroller.h"
+#include "tests/app/media/pdffixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -802,6 +805,83 @@ TEST_F(AssetLoading, ACachedDownloadIsLocatedAndASharedPlaylistTakesTheVersionIt
     ASSERT_TRUE(client->addAssetTokorvala("S1", "", -1, false, -1));
     ASSERT_TRUE(waitRequests("GET /API/files/v1/assets/S1/proxies/Q3/?generate_signed_url=true"))
         << assetRequests().join("\n").toStdString();
+}
+
+TEST_F(AssetLoading, AVersionWhoseFileIsNoMediaLeavesTheShownVersionOnScreenAndSaysSo) {
+    // v1 is shown, v2's file is no document the player can open, v3 is one. Picking v2 keeps
+    // v1 on screen (its item in place of v2's) and the viewer says why, with no box; v3 then
+    // opens as any version.
+    start({{"assets", QJsonArray{asset("A1", "Storyboard", {"V1", "V2", "V3"})}},
+           {"versionFiles",
+            QJsonObject{{"A1/V1", QJsonObject{{"proxies", QJsonArray{proxy("P1")}}}},
+                        {"A1/V2", QJsonObject{{"proxies", QJsonArray{proxy("P2")}}}},
+                        {"A1/V3", QJsonObject{{"proxies", QJsonArray{proxy("P3")}}}}}}});
+    const auto cache = [&](const char* proxyId, const QString& path) {
+        char shortHash[64] = {};
+        char longHash[64] = {};
+        GetShortHashForFile(path.toUtf8().constData(), shortHash);
+        GetLongHashForFile(path.toUtf8().constData(), longHash);
+        GetDownloadController()->addCachedMireloVersion(proxyId, path.toStdString(),
+                                                        QFileInfo(path).size(), shortHash, longHash,
+                                                        state->mireloEncryptAndAutoDeleteFiles);
+    };
+    const QString good1 = home.filePath("v1.pdf");
+    const QString broken = home.filePath("v2.pdf");
+    const QString good3 = home.filePath("v3.pdf");
+    ASSERT_TRUE(writeQtPdf(good1, std::vector<QSizeF>(4, QSizeF(160, 90))));
+    ASSERT_TRUE(writeQtPdf(good3, std::vector<QSizeF>(6, QSizeF(160, 90))));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\nnot a document\n");
+    file.close();
+    cache("P1", good1);
+    cache("P2", broken);
+    cache("P3", good3);
+    QStringList said;
+    ServiceHooks& services = GetServiceHooks();
+    const auto viewerSays = services.showOnScreenMessage;
+    services.showOnScreenMessage = [&](const QString& text, int) { said << text; };
+    const struct Restore {
+        std::function<void()> run;
+        ~Restore() { run(); }
+    } restore{[&] {
+        services.showOnScreenMessage = viewerSays;
+        // The documents' back end goes before the program's objects do.
+        GetMediaController()->UnloadMedia(0);
+    }};
+    MediaController* media = GetMediaController();
+    const auto shown = [&]() -> std::string {
+        std::lock_guard<std::recursive_mutex> lock(GetPlaylistController()->GetMutex());
+        const Movie* movie = GetPlaylistController()->GetMoviePtr(media->currentMovieId);
+        return movie && media->HasMedia() ? movie->mireloVersionId + " " + movie->filePath
+                                          : std::string();
+    };
+
+    ASSERT_TRUE(client->addAssetTokorvala("A1", "V1", -1, false, -1));
+    ASSERT_TRUE(waitFor([&] { return !shown().empty(); })) << boxes.join("\n").toStdString();
+    EXPECT_EQ("V1 " + good1.toStdString(), shown());
+    media->SetPlayState(0.0, 2);
+
+    ASSERT_TRUE(client->addAssetTokorvala("A1", "V2", -1, false, media->GetCurrentFrame()));
+    ASSERT_TRUE(waitFor([&] { return !said.isEmpty(); }));
+    EXPECT_EQ((QStringList{"Version cannot be shown: its file is not a movie the player can open"}),
+              said);
+    EXPECT_TRUE(boxes.isEmpty()) << "no box stands over the review";
+    EXPECT_EQ("V1 " + good1.toStdString(), shown());
+    EXPECT_FALSE(media->loadFailed);
+    EXPECT_EQ(2, media->GetCurrentFrame()) << "at the frame it was on";
+    ASSERT_EQ(1U, itemsOf("A1").size()) << "the item that could not open is gone";
+    EXPECT_EQ(media->currentMovieId, itemsOf("A1")[0]->id);
+
+    said.clear();
+    ASSERT_TRUE(client->addAssetTokorvala("A1", "V3", -1, false, media->GetCurrentFrame()));
+    ASSERT_TRUE(waitFor([&] { return shown().starts_with("V3 "); }));
+    EXPECT_EQ("V3 " + good3.toStdString(), shown());
+    EXPECT_EQ(1U, itemsOf("A1").size());
+    EXPECT_TRUE(client->shownBeforeVersionChange == nullptr) << "nothing kept once v3 opened";
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(said.isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(AssetLoading, AFormatIsFoundByItsIdAsText) {

@@ -98,8 +98,8 @@ TEST_F(AssetServiceProcess, TheSignInComesUpByItselfAndALinkWaitsForIt) {
           "ServiceHooks.addAssets", "ServiceHooks.addAssetsAfterLogin",
           "PlaylistHooks.checkAndRefreshAuthToken", "ApplicationHooks.localMountPoints",
           "ApplicationHooks.addLocalMountPoint", "ApplicationHooks.shareTokens",
-          "MediaControllerHooks.assetServiceLoad",
-          "MediaControllerHooks.assetServiceUnsubscribe"}) {
+          "MediaControllerHooks.assetServiceLoad", "MediaControllerHooks.assetServiceUnsubscribe",
+          "MediaControllerHooks.assetServiceLoadFailed"}) {
         EXPECT_FALSE(log.contains(QString("not connected yet: ") + slot)) << slot;
     }
     EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in window went";

@@ -893,7 +893,12 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     bobAccount.insert("id", "U-bob");
     bobAccount.insert("app_id", "APP-2");
     bobAccount.insert("token", "TOKEN-BOB");
-    world.insert("accounts", QJsonArray{annAccount, bobAccount});
+    QJsonObject cidAccount = annAccount;
+    cidAccount.insert("email", "cid@example.com");
+    cidAccount.insert("id", "U-cid");
+    cidAccount.insert("app_id", "APP-3");
+    cidAccount.insert("token", "TOKEN-CID");
+    world.insert("accounts", QJsonArray{annAccount, bobAccount, cidAccount});
 
     ShareServices services(world);
     ASSERT_TRUE(services.ready());
@@ -963,6 +968,24 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
             out << PlayerProcess::waitForPicture(
                 players[i]->mainWindowId(), shown, 60000,
                 outputPath(QString("asset_review_%1_%2.png").arg(name, users[i])));
+        }
+        return out;
+    };
+    // The same while the players play: the picture never settles, so each is taken again and
+    // again until it shows what `shown` accepts (or for 60 s).
+    const auto playingShots = [&](const QString& name,
+                                  const std::function<bool(const QImage&)>& shown) {
+        QList<QImage> out;
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            const QString png = outputPath(QString("asset_review_%1_%2.png").arg(name, users[i]));
+            QImage shot;
+            waitFor(
+                [&] {
+                    shot = PlayerProcess::screenshot(players[i]->mainWindowId(), png);
+                    return !shot.isNull() && shown(shot);
+                },
+                60000);
+            out << shot;
         }
         return out;
     };
@@ -1087,8 +1110,10 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     same(answers, itemAndFrame);
     EXPECT_EQ("V2", shownVersion(answers[1]));
 
-    // V0 cannot be read: each player says so in its viewer, with no box, and the review goes
-    // on: both answer the reviewer, and a change to V1 loads in both at the frame they were on.
+    // Playing at twice the speed, the reviewer picks V0, which cannot be read: each player keeps
+    // V2 on screen and says so in its viewer, with no box, and the review goes on: both answer
+    // the reviewer, playing at 2x, and a change to V1 plays in both at that rate.
+    reviewer.change({{"shouldBePlaying", true}});
     signedBefore = signedUrls("P-V0");
     reviewer.change({{"currentVersionId", "V0"}});
     EXPECT_TRUE(waitFor([&] { return signedUrls("P-V0") >= signedBefore + 2; }, 30000))
@@ -1123,28 +1148,68 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
                }
                return lines.join('\n').toStdString();
            }();
-    for (const QImage& shot :
-         shots("version_broken", [](const QImage& window) { return pictureRows(window) < 150; })) {
-        EXPECT_LT(pictureRows(shot), 150) << "a picture where none can be";
+    // Both keep the wide version on screen while the review plays, the message over it.
+    for (const QImage& shot : playingShots("version_broken", wideShown)) {
+        EXPECT_TRUE(wideShown(shot)) << "the wide version went from the screen";
     }
-    EXPECT_EQ(1, ann.windowIds().size());
-    EXPECT_EQ(1, bobs.windowIds().size());
+    EXPECT_EQ(1, ann.windowIds().size()) << "no box stands over the review";
+    EXPECT_EQ(1, bobs.windowIds().size()) << "no box stands over the review";
     answers = answersTo(reviewer, review, users);
     ASSERT_FALSE(answers[0].isEmpty()) << "Ann stopped answering";
     ASSERT_FALSE(answers[1].isEmpty()) << "Bob stopped answering";
-    same(answers, itemAndFrame);
-    EXPECT_EQ("V0", shownVersion(answers[0]));
+    same(answers, itemAndPlay);
+    EXPECT_EQ("V2", shownVersion(answers[0])) << "each names the version it shows";
+    EXPECT_TRUE(answers[0].value("shouldBePlaying").toBool()) << "the review plays on";
+    EXPECT_EQ(2.0, answers[0].value("playbackRate").toDouble());
     signedBefore = signedUrls("P-V1");
     before = framesShown();
     reviewer.change({{"currentVersionId", "V1"}});
     bothLoad("P-V1", signedBefore, before);
-    for (const QImage& shot : shots("after_broken", standardShown)) {
+    for (const QImage& shot : playingShots("after_broken", standardShown)) {
         EXPECT_GT(pictureRows(shot), 450) << "not the 4:3 version";
     }
     answers = answersTo(reviewer, review, users);
-    same(answers, itemAndFrame);
-    EXPECT_EQ(1.5, answers[0].value("targetTime").toDouble());
+    same(answers, itemAndPlay);
+    EXPECT_EQ("V1", shownVersion(answers[0]));
+    EXPECT_TRUE(answers[0].value("shouldBePlaying").toBool()) << "the next version plays on";
+    EXPECT_EQ(2.0, answers[0].value("playbackRate").toDouble()) << "at the review's rate";
+
+    // Cid joins while the review plays V1 at twice the speed: his player opens the share's
+    // newest version, then takes V1, its play state and its rate from the state he is given,
+    // and plays it as the others do.
+    signedBefore = signedUrls("P-V1");
+    PlayerProcess cids({}, homes.filePath("cid"));
+    ASSERT_NO_FATAL_FAILURE(
+        openShareAndFollow(cids, service, review, "cid@example.com", "U-cid", true));
+    EXPECT_TRUE(waitFor([&] { return signedUrls("P-V1") > signedBefore; }, 30000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_TRUE(waitFor([&] { return firstFramesShown(cids.engineLog()) >= 2; }, 60000))
+        << "Cid's player shows no second version";
+    const QStringList all{"U-ann", "U-bob", "U-cid"};
+    const auto cidPlays = [&] {
+        answers = answersTo(reviewer, review, all);
+        return "V1" == shownVersion(answers[2]) && answers[2].value("shouldBePlaying").toBool() &&
+               2.0 == answers[2].value("playbackRate").toDouble();
+    };
+    EXPECT_TRUE(waitFor(cidPlays, 30000))
+        << "Cid: " << QJsonDocument(answers[2]).toJson(QJsonDocument::Compact).toStdString();
+    same(answers, itemAndPlay);
+    EXPECT_EQ(answers[0].value("currentPlaylistItemId"), answers[2].value("currentPlaylistItemId"));
+    EXPECT_EQ(answers[0].value("shouldBePlaying"), answers[2].value("shouldBePlaying"));
+    EXPECT_EQ(answers[0].value("playbackRate"), answers[2].value("playbackRate"));
+    QImage cidPlaying;
+    waitFor(
+        [&] {
+            cidPlaying = PlayerProcess::screenshot(
+                cids.mainWindowId(), outputPath("asset_review_late_join_playing.png"));
+            return !cidPlaying.isNull() && standardShown(cidPlaying);
+        },
+        60000);
+    EXPECT_TRUE(standardShown(cidPlaying)) << "not the 4:3 version";
+
+    ASSERT_NO_FATAL_FAILURE(pauseAt(1.5));
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty());
     EXPECT_EQ(QProcess::Running, ann.process().state());
     EXPECT_EQ(QProcess::Running, bobs.process().state());
+    EXPECT_EQ(QProcess::Running, cids.process().state());
 }

@@ -276,12 +276,15 @@ TEST_F(ReviewPlayback, AfterAVersionThatCouldNotShowTheNextStartsAsTheReviewGoes
     struct Case {
         const char* what;
         bool ownMenu;
-        bool pausedMeanwhile; // a reviewer's pause while the broken version is "shown"
-        double speed;         // of the back end once the good version has loaded
+        bool pausedMeanwhile;    // a reviewer's pause while the broken version is "shown"
+        double speed;            // of the back end once the good version has loaded
+        bool shownAgain = false; // the version shown before comes back in the broken one's place
     };
     for (const Case& c : std::vector<Case>{{"a reviewer's", false, false, 2.0},
                                            {"the versions menu's", true, false, 2.0},
-                                           {"paused meanwhile", false, true, 0.0}}) {
+                                           {"paused meanwhile", false, true, 0.0},
+                                           {"a reviewer's, shown again", false, false, 2.0, true},
+                                           {"the menu's, shown again", true, false, 2.0, true}}) {
         SCOPED_TRACE(c.what);
         item("/a1.mov", "A", "A1");
         GetMediaController()->playbackRate = 2.0F;
@@ -299,6 +302,14 @@ TEST_F(ReviewPlayback, AfterAVersionThatCouldNotShowTheNextStartsAsTheReviewGoes
         item("/a0.pdf.mov", "A", "A0", false)->SetLastDisplayedFrame(30);
         if (c.pausedMeanwhile) {
             sync(QJsonArray{atom("shouldBePlaying", false)});
+        }
+        if (c.shownAgain) {
+            // The version shown before opens again: it goes on as the review goes.
+            item("/a1.mov", "A", "A1");
+            GetMediaController()->playbackRate = 1.0F;
+            review->ReplayPendingAnnotationObject();
+            EXPECT_EQ(2.0, media->speed);
+            EXPECT_EQ(2.0F, GetMediaController()->playbackRate);
         }
         choose("A2");
         item("/a2.mov", "A", "A2");
