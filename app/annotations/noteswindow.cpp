@@ -5,6 +5,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/platform.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/mirelo/mirelobrowserinuse.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_noteswindow.h"
@@ -132,6 +133,10 @@ void NotesWindow::refreshOtherView() {
 
 bool NotesWindow::commentsShown() {
     return isVisible();
+}
+
+void NotesWindow::ShowCommentsStatus(const QString& text, QColor colour, int seconds) {
+    ShowTimedStatus(ui->label_commentsStatus, text, colour, seconds);
 }
 
 void NotesWindow::UpdateMireloVersionsMenu() {

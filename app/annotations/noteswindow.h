@@ -35,6 +35,8 @@ public:
     //! The folded refresh the timer runs.
     void runDeferredRefresh();
     void UpdateMireloVersionsMenu();
+    //! The status line over the comments (a failure to list them), for `seconds`.
+    void ShowCommentsStatus(const QString& text, QColor colour, int seconds);
     //! Posts what is being written: the edit or reply of a cell, or the new comment.
     void SubmitNoteFromNotesWindowNoteTextEditor();
     //! Given to the thumbnail cache: author pictures arrived (at most one refresh a second).

@@ -2,6 +2,7 @@
 #include "app/mirelo/mireloagentuploader.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/noteswindow.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
@@ -210,7 +211,11 @@ void showListFailure(Mirelo::ListPlace place, QString text) {
             }
             break;
         case Mirelo::ListPlace::Comments:
-            if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
+            // The comments are in the separate window or in the side panel, as the person
+            // chose.
+            if (1 == GetApplicationState()->preferredNoteUI) {
+                getNotesWindow()->ShowCommentsStatus(text, red, 10);
+            } else if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
                 sidebar->ShowCommentsStatus(text, red, 10);
             }
             break;

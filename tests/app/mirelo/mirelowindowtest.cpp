@@ -6,6 +6,7 @@
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
+#include "app/annotations/noteswindow.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
@@ -137,7 +138,11 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
     QLabel* commentsLine = sidebar->findChild<QLabel*>("label_commentsStatus");
     QLabel* notificationsLine =
         window.mireloNotificationsDialog->findChild<QLabel*>("label_notificationsStatus");
-    ASSERT_TRUE(browserLine && sharesLine && commentsLine && notificationsLine);
+    // The comments' own window, where "preferredNoteUI" 1 puts them.
+    QLabel* notesWindowLine = getNotesWindow()->findChild<QLabel*>("label_commentsStatus");
+    ASSERT_TRUE(browserLine && sharesLine && commentsLine && notificationsLine && notesWindowLine);
+    const std::vector<QLabel*> lines{browserLine, sharesLine, commentsLine, notificationsLine,
+                                     notesWindowLine};
     MireloReplyHeaders headers;
     struct Failure {
         const char* what;
@@ -235,6 +240,12 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
          [&](const Failure& f) {
              answer(&Mirelo::getNotesForAssetResponse, f, {{"assetId", "A-OLD"}, {"page", 1}});
          }},
+        {"comments in their own window", notesWindowLine,
+         [&](const Failure& f) {
+             GetApplicationState()->preferredNoteUI = 1;
+             answer(&Mirelo::getNotesForAssetResponse, f, {{"assetId", "A-OLD"}, {"page", 1}});
+             GetApplicationState()->preferredNoteUI = 0;
+         }},
         {"add", browserLine,
          [&](const Failure& f) {
              const auto items = GetPlaylistController()->GetNumberOfMovies();
@@ -246,12 +257,12 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
     for (const List& list : lists) {
         for (const Failure& f : failures) {
             SCOPED_TRACE(std::string(list.what) + ", " + f.what);
-            for (QLabel* line : {browserLine, sharesLine, commentsLine, notificationsLine}) {
+            for (QLabel* line : lines) {
                 line->clear();
             }
             list.fail(f);
             EXPECT_EQ(f.told, list.line->text());
-            for (QLabel* other : {browserLine, sharesLine, commentsLine, notificationsLine}) {
+            for (QLabel* other : lines) {
                 if (other != list.line) {
                     EXPECT_EQ("", other->text()) << "told only where the list is";
                 }
