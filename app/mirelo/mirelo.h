@@ -642,6 +642,14 @@ public:
     //! The navigation the asset browser's replies belong to; a reply of an earlier one (or of
     //! one that failed) changes nothing.
     int browseRun = 0;
+    //! The share the share's replies belong to: counted up as a share opens and as it is left;
+    //! a reply of an earlier one (a share just left) changes nothing.
+    int shareRun = 0;
+    //! `context` with the share it belongs to.
+    QJsonObject shareContext(QJsonObject context) const;
+    //! Whether the reply belongs to the share held; the blind data of one that does not is
+    //! freed (and set to null).
+    bool replyOfHeldShare(void*& blindData);
     bool collectionSortAscending = true;
     bool assetSortAscending = true;
     std::vector<MireloStorage> storages;

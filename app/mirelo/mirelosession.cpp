@@ -439,6 +439,7 @@ void Mirelo::Reset() {
     prepareSignIn();
     authToken = keptToken;
     shareId.clear();
+    ++shareRun;
     shareReplyCluster.reset();
     sharedObjectType.clear();
     shareUrl.clear();

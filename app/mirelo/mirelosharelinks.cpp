@@ -620,9 +620,26 @@ void Mirelo::SetupRolesAndShareObject(QJsonObject& reply, QString& objectType, Q
     ShareSetupObject(objectType, id, objectId, shareLinkUrl);
 }
 
+QJsonObject Mirelo::shareContext(QJsonObject context) const {
+    context["shareRun"] = shareRun;
+    return context;
+}
+
+bool Mirelo::replyOfHeldShare(void*& blindData) {
+    if (!shareId.empty() && MireloBlindText::peekInt(blindData, "shareRun") == shareRun) {
+        return true;
+    }
+    // A share left (or replaced by another) while its reads were under way: they change
+    // nothing, not even the side panel's tab.
+    std::free(blindData);
+    blindData = nullptr;
+    return false;
+}
+
 void Mirelo::ShareSetupObject(QString& objectType, QString& id, QString& objectId,
                               QString& shareLinkUrl) {
     shareOpenStarted = false;
+    ++shareRun;
     const QString sharePath = PathId(id);
     const QString objectPath = PathId(objectId);
     if (sharePath.isEmpty() || objectPath.isEmpty()) {
@@ -657,18 +674,19 @@ void Mirelo::ShareSetupObject(QString& objectType, QString& id, QString& objectI
     if ("assets" == objectType) {
         queue("/API/assets/v1/assets/" + objectPath + "/shares/" + sharePath + "/", 1,
               &Mirelo::setupAssetResponseShare,
-              stringToBlindData(compactJson(QJsonObject{{"assetId", objectId}})));
+              stringToBlindData(compactJson(shareContext({{"assetId", objectId}}))));
     } else if ("playlists" == objectType) {
         queue("/API/assets/v1/playlists/" + objectPath + "/shares/" + sharePath + "/", 1,
               &Mirelo::setupPlaylistResponseShare,
-              stringToBlindData(compactJson(QJsonObject{{"playlistId", objectId}})));
+              stringToBlindData(compactJson(shareContext({{"playlistId", objectId}}))));
     } else {
         queue("/API/assets/v1/collections/" + objectPath + "/", 1,
               &Mirelo::setupCollectionShareResponse,
               stringToBlindData(
-                  compactJson(QJsonObject{{"collectionId", ""}, {"korvalaGroupName", ""}})));
+                  compactJson(shareContext({{"collectionId", ""}, {"korvalaGroupName", ""}}))));
         queue("/API/assets/v1/collections/" + objectPath + "/shares/" + sharePath + "/", 1,
-              &Mirelo::setupCollectionWaterMarkResponse);
+              &Mirelo::setupCollectionWaterMarkResponse,
+              stringToBlindData(compactJson(shareContext({}))));
     }
     if (window) {
         window->UpdateUserButton();
@@ -696,6 +714,9 @@ void readSharePermissions(Mirelo* mirelo, const QJsonObject& reply) {
 
 void Mirelo::setupAssetResponseShare(QString& replyText, void* blindData, int status,
                                      MireloReplyHeaders& headers) {
+    if (!replyOfHeldShare(blindData)) {
+        return;
+    }
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
         return;
@@ -716,6 +737,9 @@ void Mirelo::setupAssetResponseShare(QString& replyText, void* blindData, int st
 
 void Mirelo::setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                         MireloReplyHeaders& headers) {
+    if (!replyOfHeldShare(blindData)) {
+        return;
+    }
     shareReplyCluster = clusterHeader(headers);
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
@@ -735,12 +759,15 @@ void Mirelo::setupPlaylistResponseShare(QString& replyText, void* blindData, int
         return;
     }
     queue("/API/assets/v1/playlists/" + path + "/", 1, &Mirelo::setupPlaylistResponse,
-          stringToBlindData(compactJson(QJsonObject{
-              {"playlistId", playlistId}, {"playlistAllowOriginalFiles", allowDownload}})));
+          stringToBlindData(compactJson(shareContext(
+              {{"playlistId", playlistId}, {"playlistAllowOriginalFiles", allowDownload}}))));
 }
 
 void Mirelo::setupPlaylistResponse(QString& replyText, void* blindData, int status,
                                    MireloReplyHeaders&) {
+    if (!replyOfHeldShare(blindData)) {
+        return;
+    }
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
         return;
@@ -768,13 +795,16 @@ void Mirelo::setupPlaylistResponse(QString& replyText, void* blindData, int stat
     queue("/API/assets/v1/playlists/" + path + "/items/?ids=" + ids.join(',') + "&per_page=9999", 1,
           &Mirelo::setupPlaylistItemsResponse,
           stringToBlindData(
-              compactJson(QJsonObject{{"playlistId", playlistId},
-                                      {"playlist_items", items},
-                                      {"playlistAllowOriginalFiles", allowOriginals}})));
+              compactJson(shareContext({{"playlistId", playlistId},
+                                        {"playlist_items", items},
+                                        {"playlistAllowOriginalFiles", allowOriginals}}))));
 }
 
 void Mirelo::setupPlaylistItemsResponse(QString& replyText, void* blindData, int status,
                                         MireloReplyHeaders& headers) {
+    if (!replyOfHeldShare(blindData)) {
+        return;
+    }
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
         return;
@@ -906,6 +936,9 @@ void Mirelo::updateShareTrees(MireloCollection* node) {
 
 void Mirelo::setupCollectionShareResponse(QString& replyText, void* blindData, int status,
                                           MireloReplyHeaders&) {
+    if (!replyOfHeldShare(blindData)) {
+        return;
+    }
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
         return;
@@ -943,7 +976,7 @@ void Mirelo::setupCollectionShareContent(QString& collectionId, QString& title) 
         queue("/API/assets/v1/collections/" + path + "/contents/?per_page=9999", 1,
               &Mirelo::setupCollectionShareContentResponse,
               stringToBlindData(compactJson(
-                  QJsonObject{{"collectionId", collectionId}, {"korvalaGroupName", ""}})));
+                  shareContext({{"collectionId", collectionId}, {"korvalaGroupName", ""}}))));
     }
     assetList.clear();
     setupCollectionAncestors(collectionId, title, 0);
@@ -951,6 +984,9 @@ void Mirelo::setupCollectionShareContent(QString& collectionId, QString& title) 
 
 void Mirelo::setupCollectionShareContentResponse(QString& replyText, void* blindData, int status,
                                                  MireloReplyHeaders&) {
+    if (!replyOfHeldShare(blindData)) {
+        return;
+    }
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
         return;
@@ -1007,6 +1043,9 @@ void Mirelo::setupCollectionShareContentResponse(QString& replyText, void* blind
 
 void Mirelo::setupCollectionWaterMarkResponse(QString& replyText, void* blindData, int status,
                                               MireloReplyHeaders&) {
+    if (!replyOfHeldShare(blindData)) {
+        return;
+    }
     if (status > 399) {
         handleMireloError(replyText, blindData, status);
         return;

@@ -528,8 +528,7 @@ void Mirelo::processWebsocketPlaylistMessage(const QString& text) {
     if (playlist.isEmpty() || share.isEmpty()) {
         return;
     }
-    QJsonObject context;
-    context.insert("playlistId", playlistId);
+    const QJsonObject context = shareContext({{"playlistId", playlistId}});
     queue("/API/assets/v1/playlists/" + playlist + "/shares/" + share + "/", 1,
           &Mirelo::setupPlaylistResponseShare,
           stringToBlindData(

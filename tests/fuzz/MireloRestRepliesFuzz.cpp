@@ -110,18 +110,20 @@ const Handler kHandlers[] = {
            R"("objectId":"A1"})",
            SignedOut),
     MIRELO(RestMagicLinkResponse, nullptr, SignedOut),
-    MIRELO(setupAssetResponseShare, R"({"assetId":"A1"})", Share),
-    MIRELO(setupPlaylistResponseShare, R"({"playlistId":"P1"})", Share),
-    MIRELO(setupPlaylistResponse, R"({"playlistId":"P1","playlistAllowOriginalFiles":false})",
-           Share),
+    MIRELO(setupAssetResponseShare, R"({"assetId":"A1","shareRun":0})", Share),
+    MIRELO(setupPlaylistResponseShare, R"({"playlistId":"P1","shareRun":0})", Share),
+    MIRELO(setupPlaylistResponse,
+           R"({"playlistId":"P1","playlistAllowOriginalFiles":false,"shareRun":0})", Share),
     MIRELO(setupPlaylistItemsResponse,
            R"({"playlistId":"P1","playlist_items":[{"id":"I1","object_id":"A1",)"
-           R"("object_type":"assets","version_id":"V1"}],"playlistAllowOriginalFiles":true})",
+           R"("object_type":"assets","version_id":"V1"}],"playlistAllowOriginalFiles":true,)"
+           R"("shareRun":0})",
            Share),
-    MIRELO(setupCollectionShareResponse, R"({"collectionId":"","korvalaGroupName":""})", Share),
-    MIRELO(setupCollectionShareContentResponse, R"({"collectionId":"C1","korvalaGroupName":""})",
-           Share),
-    MIRELO(setupCollectionWaterMarkResponse, nullptr, Share),
+    MIRELO(setupCollectionShareResponse,
+           R"({"collectionId":"","korvalaGroupName":"","shareRun":0})", Share),
+    MIRELO(setupCollectionShareContentResponse,
+           R"({"collectionId":"C1","korvalaGroupName":"","shareRun":0})", Share),
+    MIRELO(setupCollectionWaterMarkResponse, R"({"shareRun":0})", Share),
     // Publishing a file.
     MIRELO(publishFileResponse, R"({"publish":1})", Publish),
     MIRELO(publishIndexCollectionResponse, nullptr, Publish),
@@ -336,6 +338,7 @@ unsigned int setUp(State state) {
     switch (state) {
         case State::Share:
             client->shareId = "SH1";
+            client->shareRun = 0; // the share the contexts of its replies name
             client->shareAuthToken = "SHARE-TOKEN";
             client->sharedObjectType = "assets";
             break;

@@ -271,6 +271,109 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
     }
 }
 
+TEST_F(MireloWindow, RepliesOfAShareJustLeftChangeNothing) {
+    // The share's reads are under way when the user leaves it: their replies, coming late,
+    // neither switch the side panel's tab nor add, list or ask anything.
+    HeldMireloQueue held;
+    MainWindow window;
+    GetApplicationState()->preferredMireloBrowserUI = 0; // the side panel's browser
+    Mirelo* client = MireloInstance();
+    client->appId = "APP-1";
+    client->authToken = "TOKEN-ANN";
+    Sidebar* sidebar = window.getSidebar();
+    sidebar->build();
+    MireloReplyHeaders headers;
+    using Handler = void (Mirelo::*)(QString&, void*, int, MireloReplyHeaders&);
+    const auto deliver = [&](Handler handler, const QJsonObject& context, const QJsonObject& body,
+                             int status) {
+        QString text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        (client->*handler)(text,
+                           stringToBlindData(QString::fromUtf8(
+                               QJsonDocument(context).toJson(QJsonDocument::Compact))),
+                           status, headers);
+    };
+    const QJsonObject asset{{"object_type", "assets"},
+                            {"id", "A1"},
+                            {"title", "Trailer"},
+                            {"media_type", "video"},
+                            {"versions", QJsonArray{QJsonObject{{"id", "V1"}}}}};
+    const QJsonObject collection{{"id", "C1"}, {"title", "Season"}};
+    const QJsonObject items{{"objects", QJsonArray{asset}}, {"page", 1}, {"pages", 1}};
+    struct Reply {
+        const char* what;
+        const char* type; // of the share
+        Handler handler;
+        QJsonObject context;
+        QJsonObject body;
+    };
+    const Reply replies[] = {
+        {"asset share", "assets", &Mirelo::setupAssetResponseShare, {{"assetId", "A1"}}, {}},
+        {"playlist share",
+         "playlists",
+         &Mirelo::setupPlaylistResponseShare,
+         {{"playlistId", "P1"}},
+         {}},
+        {"playlist",
+         "playlists",
+         &Mirelo::setupPlaylistResponse,
+         {{"playlistId", "P1"}, {"playlistAllowOriginalFiles", true}},
+         {{"playlist_items", QJsonArray{QJsonObject{{"id", "I1"}, {"object_id", "A1"}}}}}},
+        {"playlist items",
+         "playlists",
+         &Mirelo::setupPlaylistItemsResponse,
+         {{"playlistId", "P1"},
+          {"playlist_items", QJsonArray{}},
+          {"playlistAllowOriginalFiles", true}},
+         items},
+        {"collection share",
+         "collections",
+         &Mirelo::setupCollectionShareResponse,
+         {{"collectionId", ""}, {"korvalaGroupName", ""}},
+         collection},
+        {"collection contents",
+         "collections",
+         &Mirelo::setupCollectionShareContentResponse,
+         {{"collectionId", "C1"}, {"korvalaGroupName", ""}},
+         items},
+        {"collection watermark",
+         "collections",
+         &Mirelo::setupCollectionWaterMarkResponse,
+         {},
+         {{"show_watermark", true}}},
+    };
+    for (const Reply& reply : replies) {
+        for (const int status : {200, 500}) {
+            SCOPED_TRACE(std::string(reply.what) + ", " + std::to_string(status));
+            QString type = reply.type, share = "S1", object = "O1", link = "https://h/s/";
+            client->ShareSetupObject(type, share, object, link);
+            // What the share's reads carry when they are asked for.
+            const QJsonObject context = client->shareContext(reply.context);
+            window.ResetMirelo(); // "Leave Share", answered Yes
+            ASSERT_TRUE(client->shareId.empty());
+            sidebar->SetSidebarView(Sidebar::SharesViewIndex);
+            client->assetList = {MireloAsset{.title = "mine", .id = "A-MINE"}};
+            const std::size_t asked = held.requests().size();
+            const std::size_t items = GetPlaylistController()->GetNumberOfMovies();
+            deliver(reply.handler, context, reply.body, status);
+            EXPECT_EQ(Sidebar::SharesViewIndex, sidebar->GetSidebarView()) << "the tab stays";
+            EXPECT_EQ(asked, held.requests().size()) << "nothing asked for";
+            EXPECT_EQ(items, GetPlaylistController()->GetNumberOfMovies()) << "nothing added";
+            ASSERT_EQ(1U, client->assetList.size());
+            EXPECT_EQ("A-MINE", client->assetList[0].id);
+            EXPECT_FALSE(client->waterMark.show);
+        }
+    }
+    // The same reply while the share is held is taken: the panel shows the share's content.
+    QString type = "collections", share = "S1", object = "O1", link = "https://h/s/";
+    client->ShareSetupObject(type, share, object, link);
+    sidebar->SetSidebarView(Sidebar::SharesViewIndex);
+    deliver(&Mirelo::setupCollectionShareResponse,
+            client->shareContext({{"collectionId", ""}, {"korvalaGroupName", ""}}), collection,
+            200);
+    EXPECT_EQ(0, sidebar->GetSidebarView());
+    window.ResetMirelo();
+}
+
 TEST_F(MireloWindow, ASignedInUserLeavesEveryKindOfShareForTheirOwnSession) {
     // Signed in, the user opens a share by each road, then leaves it (or cancels the share's
     // password): the session and its token stay, My Shares lists the shares again, and the

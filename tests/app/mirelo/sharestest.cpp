@@ -1066,6 +1066,7 @@ TEST_F(MireloShares, APlaylistsVersionsAndFiles) {
     state->mireloShowAllTypes = false;
     std::shared_ptr<void> restore(nullptr, [state](void*) { state->mireloShowAllTypes = true; });
     client->userRoles.insert("web_can_download_original");
+    client->shareId = "S1";
     struct Case {
         const char* what;
         QString wanted;
@@ -1099,9 +1100,9 @@ TEST_F(MireloShares, APlaylistsVersionsAndFiles) {
         // A connected review sync only refreshes the list.
         GetReviziz()->connected = true;
         reply(&Mirelo::setupPlaylistItemsResponse, body,
-              {{"playlistId", "P1"},
-               {"playlist_items", items},
-               {"playlistAllowOriginalFiles", true}});
+              client->shareContext({{"playlistId", "P1"},
+                                    {"playlist_items", items},
+                                    {"playlistAllowOriginalFiles", true}}));
         GetReviziz()->connected = false;
         if (c.chosen.isEmpty()) {
             EXPECT_TRUE(client->assetList.empty());
@@ -1129,9 +1130,9 @@ TEST_F(MireloShares, APlaylistsVersionsAndFiles) {
                                                      {"file_set_id", "FS"}}});
         GetReviziz()->connected = true;
         reply(&Mirelo::setupPlaylistItemsResponse, {{"objects", QJsonArray{asset}}},
-              {{"playlistId", "P1"},
-               {"playlist_items", items},
-               {"playlistAllowOriginalFiles", originals}});
+              client->shareContext({{"playlistId", "P1"},
+                                    {"playlist_items", items},
+                                    {"playlistAllowOriginalFiles", originals}}));
         GetReviziz()->connected = false;
         ASSERT_EQ(1U, client->assetList.size());
         bool anOriginal = false;
