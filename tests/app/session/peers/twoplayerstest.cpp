@@ -133,6 +133,16 @@ struct TwoPlayers {
                    "the created session") >= 0;
     }
 
+    //! The host creates a session and the guest is asked to join it with its key; `created`
+    //! is the host's state once the session is made.
+    bool guestJoins(QJsonObject& created) {
+        if (!hostCreates()) {
+            return false;
+        }
+        created = host.state();
+        return "ok" == guest.command("join " + created.value("key").toString().toUtf8());
+    }
+
     mirelo::test::TestCertificates certificates;
     FakeVexaServer server;
     mirelo::test::HttpsTestServer webApi;
@@ -437,9 +447,8 @@ TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
     ASSERT_TRUE(players.ready());
     Player& host = players.host;
     Player& guest = players.guest;
-    ASSERT_TRUE(players.hostCreates());
-    const QJsonObject created = host.state();
-    ASSERT_EQ("ok", guest.command("join " + created.value("key").toString().toUtf8()));
+    QJsonObject created;
+    ASSERT_TRUE(players.guestJoins(created));
     ASSERT_GE(guest.shows(
                   [&](const QJsonObject& s) {
                       return s.value("inSession").toBool() && !s.value("replaying").toBool() &&
@@ -518,10 +527,9 @@ TEST(SessionPlayers, AShuttleAtTwiceTheSpeedPlaysSoOnTheGuestAndAWildLoopIsRefus
     ASSERT_TRUE(players.ready());
     Player& host = players.host;
     Player& guest = players.guest;
-    ASSERT_TRUE(players.hostCreates());
-    const QJsonObject created = host.state();
+    QJsonObject created;
+    ASSERT_TRUE(players.guestJoins(created));
     const QByteArray key = created.value("key").toString().toUtf8();
-    ASSERT_EQ("ok", guest.command("join " + key));
     ASSERT_GE(guest.shows(
                   [&](const QJsonObject& s) {
                       return s.value("inSession").toBool() && !s.value("replaying").toBool() &&
