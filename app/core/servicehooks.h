@@ -76,7 +76,9 @@ struct ServiceHooks {
                 void(bool answered, const QString& newest, const QString& minimum));
 
     // Control permission and the user's status in a sync session.
-    MIRELO_HOOK(showOnScreenMessage, void(const QString& text, int messageId)); //!< viewer
+    //! A message in the viewer, in place of those of the same id (other than 0); an empty text
+    //! only takes those away.
+    MIRELO_HOOK(showOnScreenMessage, void(const QString& text, int messageId));
     MIRELO_HOOK(mainWindowFullScreen, bool());
     //! One-button box with a check box; true when it closed with the box ticked.
     MIRELO_HOOK(messageBoxWithCheckBox, bool(const QString& heading, const QString& text,

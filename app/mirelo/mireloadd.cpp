@@ -647,7 +647,24 @@ void Mirelo::keepShownVersion(const MireloAsset& asset, unsigned int replacement
     versionChangeItem = replacement;
 }
 
+namespace {
+
+//! The viewer's message that a version could not be shown, replaced and taken away by its id.
+constexpr int versionNotShownMessageId = 6;
+
+void sayVersionNotShown(const QString& text) {
+    if (auto& show = GetServiceHooks().showOnScreenMessage) {
+        show(text, versionNotShownMessageId);
+    }
+}
+
+} // namespace
+
 void Mirelo::versionChangeLoaded(unsigned int movieId, bool opened) {
+    if (opened) {
+        // Whatever opens now, the word that a version could not be shown no longer holds.
+        sayVersionNotShown(QString());
+    }
     if (MovieIndex_Invalid == versionChangeItem || movieId != versionChangeItem) {
         return;
     }
@@ -681,11 +698,7 @@ void Mirelo::versionChangeLoaded(unsigned int movieId, bool opened) {
             window->UpdateMireloVersionsMenu();
         }
         // Said in the viewer, where the person looks; a box would stand over the review.
-        if (auto& show = GetServiceHooks().showOnScreenMessage) {
-            show(QCoreApplication::translate(
-                     "Mirelo",
-                     "Version cannot be shown: its file is not a movie the player can open"),
-                 0);
-        }
+        sayVersionNotShown(QCoreApplication::translate(
+            "Mirelo", "Version cannot be shown: its file is not a movie the player can open"));
     });
 }

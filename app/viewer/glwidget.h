@@ -128,6 +128,8 @@ public:
     void RenderOnScreenMessage(QPainter& painter);
     //! Asks for the repaint that takes away the first of the shown messages whose time is up.
     void ArmMessageExpiry();
+    //! Shows `text` for "onScreenMesssageTimeout" seconds in place of the messages of the same
+    //! `id` (other than 0); an empty text only takes those away.
     void ShowOnScreenMessage(QString& text, int id);
     void ClearOnScreenMessages();
     void GetCanvasMaskPoints(QPointF& topLeft, QPointF& bottomRight);

@@ -143,6 +143,11 @@ void GLWidget::ShowOnScreenMessage(QString& text, int id) {
                 message.shownAt = 0;
             }
         }
+        if (text.isEmpty()) {
+            // Taken away at the next paint.
+            update();
+            return;
+        }
     }
     onScreenMessages.push_back(OnScreenMessage{text, id, Now() / 1000});
     DisplayLinkStart(5000);

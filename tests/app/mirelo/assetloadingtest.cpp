@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 using mirelotest::account;
 using mirelotest::FakeMireloService;
@@ -838,9 +839,18 @@ TEST_F(AssetLoading, AVersionWhoseFileIsNoMediaLeavesTheShownVersionOnScreenAndS
     cache("P2", broken);
     cache("P3", good3);
     QStringList said;
+    std::vector<int> saidIds;
+    std::vector<int> withdrawn; // the ids of messages taken away (an empty text)
     ServiceHooks& services = GetServiceHooks();
     const auto viewerSays = services.showOnScreenMessage;
-    services.showOnScreenMessage = [&](const QString& text, int) { said << text; };
+    services.showOnScreenMessage = [&](const QString& text, int id) {
+        if (text.isEmpty()) {
+            withdrawn.push_back(id);
+        } else {
+            said << text;
+            saidIds.push_back(id);
+        }
+    };
     const struct Restore {
         std::function<void()> run;
         ~Restore() { run(); }
@@ -873,7 +883,10 @@ TEST_F(AssetLoading, AVersionWhoseFileIsNoMediaLeavesTheShownVersionOnScreenAndS
     ASSERT_EQ(1U, itemsOf("A1").size()) << "the item that could not open is gone";
     EXPECT_EQ(media->currentMovieId, itemsOf("A1")[0]->id);
 
+    ASSERT_EQ(1U, saidIds.size());
+    EXPECT_NE(0, saidIds[0]) << "a message the next version can take away";
     said.clear();
+    withdrawn.clear();
     ASSERT_TRUE(client->addAssetTokorvala("A1", "V3", -1, false, media->GetCurrentFrame()));
     ASSERT_TRUE(waitFor([&] { return shown().starts_with("V3 "); }));
     EXPECT_EQ("V3 " + good3.toStdString(), shown());
@@ -881,6 +894,8 @@ TEST_F(AssetLoading, AVersionWhoseFileIsNoMediaLeavesTheShownVersionOnScreenAndS
     EXPECT_TRUE(client->shownBeforeVersionChange == nullptr) << "nothing kept once v3 opened";
     waitFor([] { return false; }, 300);
     EXPECT_TRUE(said.isEmpty());
+    EXPECT_EQ(std::vector<int>{saidIds[0]}, withdrawn)
+        << "the message goes from over the version that opened";
     EXPECT_TRUE(boxes.isEmpty());
 }
 

@@ -402,6 +402,18 @@ bool wideShown(const QImage& window) {
     return rows > 150 && rows < 350 && movieRead(window);
 }
 
+//! A message in the viewer's upper right corner, over the letterbox of a 4:3 or 3:1 movie:
+//! its white text.
+bool viewerMessageShown(const QImage& window) {
+    int bright = 0;
+    for (int y = 88; y < std::min(window.height(), 120); ++y) {
+        for (int x = 400; x < std::min(window.width(), 800); ++x) {
+            bright += qGray(window.pixel(x, y)) > 200 ? 1 : 0;
+        }
+    }
+    return bright > 50;
+}
+
 //! "Yes" ("Join") in a question whose focus starts on "No": the box, drawn, saved under `png`,
 //! Shift+Tab, and once the box shows the focus on the other button, space; false when a step
 //! could not be done.
@@ -1167,6 +1179,7 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     bothLoad("P-V1", signedBefore, before);
     for (const QImage& shot : playingShots("after_broken", standardShown)) {
         EXPECT_GT(pictureRows(shot), 450) << "not the 4:3 version";
+        EXPECT_FALSE(viewerMessageShown(shot)) << "the message stays over the version shown";
     }
     answers = answersTo(reviewer, review, users);
     same(answers, itemAndPlay);

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStringList>
 
 #include <atomic>
 #include <map>
@@ -299,6 +300,36 @@ TEST_F(ViewerWindow, AShownMessageIsNotRedrawnAtEverySwapAndGoesWhenItsTimeIsUp)
     now += 2000;
     EXPECT_TRUE(waitFor([window] { return window->onScreenMessages.empty(); }, 5000));
     state->onScreenMesssageTimeout = timeout;
+}
+
+TEST_F(ViewerWindow, AMessageOfAnIdIsReplacedOrTakenAwayByTheNextOfThatId) {
+    std::atomic<int64_t> now{1000000};
+    int swaps = 0;
+    startCountedRedrawPeriod(now, swaps);
+    ASSERT_TRUE(waitFor([&swaps] { return swaps >= 2; }));
+    GLWidget* window = GetViewController()->GetRenderTarget();
+    const auto texts = [window] {
+        QStringList out;
+        for (const OnScreenMessage& message : window->onScreenMessages) {
+            out << message.text;
+        }
+        return out;
+    };
+    // The clock stands still: only a replacement or a withdrawal takes a message away.
+    QString first = "First", second = "Second", other = "Other", none;
+    window->ShowOnScreenMessage(first, 6);
+    window->ShowOnScreenMessage(other, 0);
+    window->ShowOnScreenMessage(second, 6);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return QStringList({"Other", "Second"}) == texts();
+        },
+        5000))
+        << texts().join(", ").toStdString();
+    window->ShowOnScreenMessage(none, 6);
+    EXPECT_TRUE(waitFor([&] { return QStringList({"Other"}) == texts(); }, 5000))
+        << texts().join(", ").toStdString();
+    window->ClearOnScreenMessages();
 }
 
 TEST_F(ViewerWindow, LiftingTheRenderVetoStartsRepaintingAgain) {
