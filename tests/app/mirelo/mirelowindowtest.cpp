@@ -122,17 +122,28 @@ TEST_F(MireloWindow, ReplyErrorsShowOnlyWhileErrorCodesAreOn) {
     EXPECT_EQ("Error, code 404\n{\"detail\":\"Not found.\"}", status->text());
 }
 
+//! A signed-in user's main window with the side panel's browser, its panel built; the
+//! requests wait in the queue.
+struct SignedInWindow {
+    SignedInWindow() {
+        GetApplicationState()->preferredMireloBrowserUI = 0;
+        client->appId = "APP-1";
+        client->authToken = "TOKEN-ANN";
+        sidebar->build();
+    }
+    HeldMireloQueue held;
+    MainWindow window;
+    Mirelo* client = MireloInstance();
+    Sidebar* sidebar = window.getSidebar();
+};
+
 TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
     // Every failure of a list the person asked for is told where that list is shown, with the
     // reason the request log has, and the list shown stays (a navigation's path with it).
-    HeldMireloQueue held;
-    MainWindow window;
-    GetApplicationState()->preferredMireloBrowserUI = 0; // the side panel's browser
-    Mirelo* client = MireloInstance();
-    client->appId = "APP-1";
-    client->authToken = "TOKEN-ANN";
-    Sidebar* sidebar = window.getSidebar();
-    sidebar->build();
+    SignedInWindow signedIn;
+    MainWindow& window = signedIn.window;
+    Mirelo* client = signedIn.client;
+    Sidebar* sidebar = signedIn.sidebar;
     QLabel* browserLine = sidebar->findChild<QLabel*>("label_Status");
     QLabel* sharesLine = sidebar->findChild<QLabel*>("label_sharesStatus");
     QLabel* commentsLine = sidebar->findChild<QLabel*>("label_commentsStatus");
@@ -274,14 +285,11 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
 TEST_F(MireloWindow, RepliesOfAShareJustLeftChangeNothing) {
     // The share's reads are under way when the user leaves it: their replies, coming late,
     // neither switch the side panel's tab nor add, list or ask anything.
-    HeldMireloQueue held;
-    MainWindow window;
-    GetApplicationState()->preferredMireloBrowserUI = 0; // the side panel's browser
-    Mirelo* client = MireloInstance();
-    client->appId = "APP-1";
-    client->authToken = "TOKEN-ANN";
-    Sidebar* sidebar = window.getSidebar();
-    sidebar->build();
+    SignedInWindow signedIn;
+    HeldMireloQueue& held = signedIn.held;
+    MainWindow& window = signedIn.window;
+    Mirelo* client = signedIn.client;
+    Sidebar* sidebar = signedIn.sidebar;
     MireloReplyHeaders headers;
     using Handler = void (Mirelo::*)(QString&, void*, int, MireloReplyHeaders&);
     const auto deliver = [&](Handler handler, const QJsonObject& context, const QJsonObject& body,

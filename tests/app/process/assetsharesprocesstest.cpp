@@ -961,16 +961,20 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
         << service.requests().join("\n").toStdString();
     EXPECT_TRUE(waitFor([&] { return firstFramesShown(ann.engineLog()) > annFrames; }, 60000));
 
-    // Bob joins after the change: his player opens the share's newest version, then takes the
-    // review's V1 from the state he is given, and both show it at the same frame.
-    signedBefore = signedUrls("P-V1");
+    // A late joiner's player opens the share's newest version, then the review's V1 from the
+    // state it is given, signed for it through the share.
+    const auto joinsLate = [&](PlayerProcess& player, const QString& name) {
+        const int signedFor = signedUrls("P-V1");
+        ASSERT_NO_FATAL_FAILURE(
+            openShareAndFollow(player, service, review, name + "@example.com", "U-" + name, true));
+        EXPECT_TRUE(waitFor([&] { return signedUrls("P-V1") > signedFor; }, 30000))
+            << service.requests().join("\n").toStdString();
+        EXPECT_TRUE(waitFor([&] { return firstFramesShown(player.engineLog()) >= 2; }, 60000))
+            << name.toStdString() << "'s player shows no second version";
+    };
+    // Bob joins after the change: both show V1 at the same frame.
     PlayerProcess bobs({}, homes.filePath("bob"));
-    ASSERT_NO_FATAL_FAILURE(
-        openShareAndFollow(bobs, service, review, "bob@example.com", "U-bob", true));
-    EXPECT_TRUE(waitFor([&] { return signedUrls("P-V1") > signedBefore; }, 30000))
-        << service.requests().join("\n").toStdString();
-    EXPECT_TRUE(waitFor([&] { return firstFramesShown(bobs.engineLog()) >= 2; }, 60000))
-        << "Bob's player shows no second version";
+    ASSERT_NO_FATAL_FAILURE(joinsLate(bobs, "bob"));
     const QStringList users{"U-ann", "U-bob"};
     const std::vector<PlayerProcess*> players{&ann, &bobs};
     // Each player's window once its viewer shows what `shown` accepts (or after 60 s).
@@ -1187,17 +1191,10 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     EXPECT_TRUE(answers[0].value("shouldBePlaying").toBool()) << "the next version plays on";
     EXPECT_EQ(2.0, answers[0].value("playbackRate").toDouble()) << "at the review's rate";
 
-    // Cid joins while the review plays V1 at twice the speed: his player opens the share's
-    // newest version, then takes V1, its play state and its rate from the state he is given,
-    // and plays it as the others do.
-    signedBefore = signedUrls("P-V1");
+    // Cid joins while the review plays V1 at twice the speed: his player takes V1, its play
+    // state and its rate from the state he is given, and plays it as the others do.
     PlayerProcess cids({}, homes.filePath("cid"));
-    ASSERT_NO_FATAL_FAILURE(
-        openShareAndFollow(cids, service, review, "cid@example.com", "U-cid", true));
-    EXPECT_TRUE(waitFor([&] { return signedUrls("P-V1") > signedBefore; }, 30000))
-        << service.requests().join("\n").toStdString();
-    EXPECT_TRUE(waitFor([&] { return firstFramesShown(cids.engineLog()) >= 2; }, 60000))
-        << "Cid's player shows no second version";
+    ASSERT_NO_FATAL_FAILURE(joinsLate(cids, "cid"));
     const QStringList all{"U-ann", "U-bob", "U-cid"};
     const auto cidPlays = [&] {
         answers = answersTo(reviewer, review, all);
