@@ -14,6 +14,8 @@
 #include "tests/support/Beeps.h"
 #include "tests/support/TestSupport.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +80,13 @@ struct Seek {
 class PlayerSound : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The sound is timed to the millisecond while the rest of the suite, and whatever else
+        // the machine runs, goes on beside it: a starved sound server or player thread plays
+        // silence the player never asked for. Where the test may (root, or CAP_SYS_NICE), this
+        // thread, and so every thread and program it starts from here (the player's, the sound
+        // server, the recorder), runs before the machine's ordinary work, as sound does on a
+        // desktop; elsewhere they stay as they are.
+        (void)setpriority(PRIO_PROCESS, 0, -10);
         if (haveProgram("pulseaudio") && haveProgram("parec") && haveProgram("pactl") &&
             haveProgram("ffmpeg")) {
             server = new SoundServer;
