@@ -4,7 +4,10 @@
 // 10 s after the space bar), beside the video playback cache of the settings and beside the
 // program started on no movie at all, each run in turn.
 //
-//     bench_program_memory [runs] [cache MiB[,cache MiB...]] [program...]
+//     bench_program_memory [--hd] [runs] [cache MiB[,cache MiB...]] [program...]
+//
+// --hd: a 1920x1080 ProRes 4444 movie instead, whose reader decodes on frame threads within
+// half the cache, a picture each, counted beside the cache.
 //
 // Programs named after the cache sizes (builds to compare) are started in turn within every
 // run, each on every size. 0 is a new user's default (1 GiB on a machine of 1.3 GB or more);
@@ -148,18 +151,24 @@ int main(int argc, char** argv) {
     if (!haveDisplay("bench_program_memory")) {
         return 1;
     }
+    const bool hd = argc > 1 && std::string(argv[1]) == "--hd";
+    if (hd) {
+        --argc;
+        ++argv;
+    }
+    const std::string size = hd ? "1920x1080" : "4096x2160";
     const int runs = runsFrom(argc, argv);
     const std::vector<uint64_t> cacheSizes = cacheSizesFrom(argc, argv);
     std::filesystem::create_directories(mediaDir());
-    const std::string movie = (mediaDir() / "prores4444_4096x2160p24.mov").string();
+    const std::string movie = (mediaDir() / ("prores4444_" + size + "p24.mov")).string();
     if (!makeMovie(movie, "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
-                   "4096x2160")) {
-        std::fprintf(stderr, "ffmpeg could not make the 4K movie\n");
+                   size)) {
+        std::fprintf(stderr, "ffmpeg could not make the %s movie\n", size.c_str());
         return 1;
     }
-    std::printf("4096x2160 ProRes 4444 in the program; goal: at most %.0f MiB beyond the video "
+    std::printf("%s ProRes 4444 in the program; goal: at most %.0f MiB beyond the video "
                 "playback cache\n",
-                goalMiB);
+                size.c_str(), goalMiB);
     const std::vector<std::string> programs = programsFrom(argc, argv, 3, MIRELO_PLAYER_PATH);
     bool failed = false;
     for (int run = 0; run < runs; ++run) {

@@ -15,8 +15,8 @@ namespace ffmpeg {
 //! copied into their images while the decoder goes on, and the one being decoded. Frames of
 //! 32 MiB or more (4K at 16 bits a sample and 4:2:2 or finer) have one copy under way at a
 //! time, others up to three. A decoder of frames that each decode on their own runs on frame
-//! threads, a picture each, where those stay within half the reader's cache's share of frames
-//! (`chooseIntraThreads`); without a cache it decodes one picture at a time.
+//! threads, up to two pictures each, where those stay within the reader's bound
+//! (`chooseIntraThreads`); without a cache or bound it decodes one picture at a time.
 size_t getPicturesHeld(uint64_t frameBytes);
 
 //! The decoded pictures a movie reader of FFmpeg's own thread count and the picture bound (see

@@ -197,7 +197,11 @@ DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound,
     }
     const uint64_t fit = pictureBound / pictureBytes;
     const uint64_t copies = getCopiesInFlight(pictureBytes);
-    const uint64_t threads = fit > copies ? std::min<uint64_t>(fit - copies, asked) : 0;
+    // Each frame thread holds two pictures at most: the one it decodes into, and the one it
+    // decoded last, which its own buffer pool keeps for it once it has been copied. The copies
+    // in flight are among the latter where there are more threads than copies.
+    const uint64_t threads =
+        fit > copies ? std::min<uint64_t>(std::min<uint64_t>(fit - copies, fit / 2), asked) : 0;
     if (threads >= 2 && threads * 10 >= asked * 9) {
         out.type = FF_THREAD_FRAME;
         out.count = static_cast<size_t>(threads);
@@ -206,11 +210,13 @@ DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound,
 }
 
 size_t getPicturesHeld(const DecoderThreads& threads, uint64_t pictureBytes) {
-    const size_t decoding =
-        FF_THREAD_FRAME == threads.type
-            ? std::max<size_t>(1, threads.count > 0 ? threads.count : getAutoThreadCount())
-            : 1;
-    return decoding + getCopiesInFlight(pictureBytes);
+    const size_t copies = getCopiesInFlight(pictureBytes);
+    if (FF_THREAD_FRAME != threads.type) {
+        return 1 + copies;
+    }
+    const size_t count =
+        std::max<size_t>(1, threads.count > 0 ? threads.count : getAutoThreadCount());
+    return std::max(2 * count, count + copies);
 }
 
 DecoderThreads chooseDecoderThreads(const AVCodec* codec, uint64_t pictureBytes,

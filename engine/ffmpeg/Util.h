@@ -107,12 +107,13 @@ size_t getCopiesInFlight(uint64_t pictureBytes);
 
 //! The threads of a decoder whose every frame decodes on its own and in slices (ProRes,
 //! DNxHD), for pictures of the byte size and the thread count asked for (0: FFmpeg's choice),
-//! where the decoded pictures may hold `pictureBound` bytes at once. Frame threads hold a
-//! picture each, slice threads one for them all; on slice threads a frame decodes at about
-//! nine tenths the rate of frames on threads of their own. So frame threads where their
-//! pictures and the copies in flight stay within the bound for at least nine in ten of the
-//! threads asked for (as many as fit, up to the count), slice threads otherwise (no bound,
-//! large pictures, a small cache).
+//! where the decoded pictures may hold `pictureBound` bytes at once. Frame threads hold up to
+//! two pictures each (the one being decoded and the last, which the thread's buffer pool
+//! keeps), slice threads one for them all; on slice threads a frame decodes at about nine
+//! tenths the rate of frames on threads of their own. So frame threads where their pictures
+//! (`getPicturesHeld`) stay within the bound for at least nine in ten of the threads asked for
+//! (as many as fit, up to the count), slice threads otherwise (no bound, large pictures, a
+//! small cache).
 DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound, size_t threadCount);
 
 //! The threads of a decoder of the codec for pictures of the byte size: as
@@ -121,9 +122,9 @@ DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound, 
 DecoderThreads chooseDecoderThreads(const AVCodec*, uint64_t pictureBytes, uint64_t pictureBound,
                                     size_t threadCount);
 
-//! The decoded pictures a reader holds at most at once with a decoder on those threads: one
-//! each frame thread decodes into (one for slice threads or a single thread) and the copies in
-//! flight.
+//! The decoded pictures a reader holds at most at once with a decoder on those threads: for
+//! slice threads or a single thread the one being decoded and the copies in flight; for frame
+//! threads two each, or one each and the copies in flight where those are more.
 size_t getPicturesHeld(const DecoderThreads&, uint64_t pictureBytes);
 
 //! The bytes of a decoded picture of the stream's size and format, its rows and height padded

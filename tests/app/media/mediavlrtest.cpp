@@ -345,9 +345,10 @@ TEST_F(EngineMedia, MovieReadersBoundTheirDecodedPicturesByThePlaybackCache) {
     };
     const std::vector<Case> cases = {
         {"hd.mov", 1024, true},
-        // 4K pictures of 50 MB: slices unless the cache holds a picture for every thread.
+        // 4K pictures of 50 MB: slices unless the cache holds two for every thread.
         {"uhd.mov", 1024, false},
-        {"uhd.mov", 2048, true},
+        {"uhd.mov", 2048, false},
+        {"uhd.mov", 4096, true},
         {"hd.mov", 100, false},
     };
     ApplicationState* state = GetApplicationState();
@@ -374,11 +375,15 @@ TEST_F(EngineMedia, MovieReadersBoundTheirDecodedPicturesByThePlaybackCache) {
         const size_t threads = read->getVideoFrameThreads();
         EXPECT_EQ(c.frameThreads, threads >= 2) << threads;
 
-        // Each frame thread's picture is counted beside the cache, in place of the one picture
-        // of slice threads, and with the copies in flight they stay within the bound.
+        // Each frame thread's two pictures (the one it decodes into and the last, which its
+        // buffer pool keeps) are counted beside the cache, in place of the one picture and the
+        // copies of slice threads, and they stay within the bound.
         const uint64_t beside = MediaVlr::framesHeldBesideTheCache(info, bound);
-        EXPECT_EQ(std::max<size_t>(threads, 1) - 1,
-                  beside - MediaVlr::framesHeldBesideTheCache(info, 0));
+        if (threads >= 2) {
+            EXPECT_EQ(2 * threads, beside - 2);
+        } else {
+            EXPECT_EQ(MediaVlr::framesHeldBesideTheCache(info, 0), beside);
+        }
         EXPECT_EQ(beside, MediaVlr::framesHeldBesideTheCache(media->player->ioInfo(), bound));
         EXPECT_LE((beside - 2) * vl::image::getDataByteCount(info.video[0]), bound);
     }

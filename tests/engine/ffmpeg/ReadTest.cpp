@@ -372,7 +372,7 @@ TEST(FFmpegRead, AGivenPictureBoundTakesThePlaceOfTheCachesShare) {
         std::string bound;   //!< empty: no option
         size_t frameThreads;
     };
-    // Pictures of 64x64 at 6 bytes a pixel: four threads and three copies take 172 KiB.
+    // Pictures of 64x64 at 6 bytes a pixel: four threads, two pictures each, take 192 KiB.
     const std::vector<Case> cases = {
         {"no cache", 0, "", 0},
         {"a cache whose share holds them", 64 << 20, "", 4},

@@ -18,9 +18,9 @@ TEST(FFmpegUtil, ProfileLabelsReadIgnoringCase) {
 
 TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
     // A decoder of frames that each decode on their own (ProRes) gets half its reader's cache's
-    // share of frames for its pictures: frame threads, a picture each, where those and the
-    // copies in flight fit for nine in ten of the threads asked for; slice threads, one
-    // picture, otherwise.
+    // share of frames for its pictures: frame threads, up to two pictures each, where those fit
+    // for nine in ten of the threads asked for; slice threads, one picture and the copies in
+    // flight, otherwise.
     const uint64_t MiB = 1024 * 1024;
     struct Case {
         std::string name;
@@ -38,20 +38,24 @@ TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
          16},
         {"4K 4:4:4, 1 GiB: 8 threads fit", 4096, 2160, AV_PIX_FMT_YUV444P10LE, share1G, 16,
          FF_THREAD_SLICE, 16},
-        {"4K 4:4:4, 2 GiB", 4096, 2160, AV_PIX_FMT_YUV444P10LE, 2 * share1G, 16, FF_THREAD_FRAME,
+        {"4K 4:4:4, 2 GiB: 9 threads fit", 4096, 2160, AV_PIX_FMT_YUV444P10LE, 2 * share1G, 16,
+         FF_THREAD_SLICE, 16},
+        {"4K 4:4:4, 4 GiB", 4096, 2160, AV_PIX_FMT_YUV444P10LE, 4 * share1G, 16, FF_THREAD_FRAME,
          16},
-        {"4K 4:4:4, 1.4 GiB: 13 threads fit, 16 asked", 4096, 2160, AV_PIX_FMT_YUV444P10LE,
-         1500000000, 16, FF_THREAD_SLICE, 16},
-        {"4K 4:4:4, 1.4 GiB: 13 threads fit, 14 asked", 4096, 2160, AV_PIX_FMT_YUV444P10LE,
-         1500000000, 14, FF_THREAD_FRAME, 13},
+        {"4K 4:4:4, 2.8 GiB: 14 threads fit, 16 asked", 4096, 2160, AV_PIX_FMT_YUV444P10LE,
+         3000000000, 16, FF_THREAD_SLICE, 16},
+        {"4K 4:4:4, 2.8 GiB: 14 threads fit, 15 asked", 4096, 2160, AV_PIX_FMT_YUV444P10LE,
+         3000000000, 15, FF_THREAD_FRAME, 14},
         {"1080p 4:4:4, 100 MiB", 1920, 1080, AV_PIX_FMT_YUV444P10LE, 100 * MiB / 10 * 9, 16,
          FF_THREAD_SLICE, 16},
         {"1080p 4:4:4 with alpha, 256 MiB", 1920, 1080, AV_PIX_FMT_YUVA444P10LE, 256 * MiB / 10 * 9,
          16, FF_THREAD_SLICE, 16},
-        {"1080p 4:2:2, 256 MiB, 8 asked", 1920, 1080, AV_PIX_FMT_YUV422P10LE, 256 * MiB / 10 * 9, 8,
+        {"1080p 4:2:2, 256 MiB, 8 asked: 7 threads fit", 1920, 1080, AV_PIX_FMT_YUV422P10LE,
+         256 * MiB / 10 * 9, 8, FF_THREAD_SLICE, 8},
+        {"1080p 4:2:2, 512 MiB, 8 asked", 1920, 1080, AV_PIX_FMT_YUV422P10LE, 512 * MiB / 10 * 9, 8,
          FF_THREAD_FRAME, 8},
-        {"SD 4:2:2, 100 MiB", 720, 486, AV_PIX_FMT_YUV422P10LE, 100 * MiB / 10 * 9, 16,
-         FF_THREAD_FRAME, 16},
+        {"SD 4:2:2, 100 MiB: 15 threads fit", 720, 486, AV_PIX_FMT_YUV422P10LE, 100 * MiB / 10 * 9,
+         16, FF_THREAD_FRAME, 15},
         {"1080p 4:4:4, FFmpeg's count, 1 GiB", 1920, 1080, AV_PIX_FMT_YUV444P10LE, share1G, 0,
          FF_THREAD_FRAME, vl::ffmpeg::getAutoThreadCount()},
         {"no cache", 1920, 1080, AV_PIX_FMT_YUV444P10LE, 0, 16, FF_THREAD_SLICE, 16},
@@ -76,7 +80,8 @@ TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
         EXPECT_EQ(c.count, threads.count);
         const size_t held = vl::ffmpeg::getPicturesHeld(threads, bytes);
         if (FF_THREAD_FRAME == threads.type) {
-            EXPECT_EQ(threads.count + vl::ffmpeg::getCopiesInFlight(bytes), held);
+            // Two pictures a thread: the one it decodes into and the last, kept by its pool.
+            EXPECT_EQ(2 * threads.count, held);
             EXPECT_LE(held * bytes, bound);
         } else {
             EXPECT_EQ(1 + vl::ffmpeg::getCopiesInFlight(bytes), held);
