@@ -4,6 +4,7 @@
 #include "tests/app/media/enginemediatestsupport.h"
 
 #include <engine/ffmpeg/Read.h>
+#include <engine/ffmpeg/Util.h>
 #include <engine/io/System.h>
 #include <engine/otio/Clip.h>
 #include <engine/otio/Gap.h>
@@ -342,15 +343,20 @@ TEST_F(EngineMedia, MovieReadersBoundTheirDecodedPicturesByThePlaybackCache) {
         std::string file;
         uint64_t cacheMiB; //!< the movies' playback cache setting
         bool frameThreads;
+        //! The choice holds only where the decoder asks for many threads (12 or more): on a
+        //! machine of a few cores every thread's two 4K pictures fit the smaller caches too, and
+        //! there only the bound is checked.
+        bool manyThreadsOnly = false;
     };
     const std::vector<Case> cases = {
         {"hd.mov", 1024, true},
         // 4K pictures of 50 MB: slices unless the cache holds two for every thread.
-        {"uhd.mov", 1024, false},
-        {"uhd.mov", 2048, false},
+        {"uhd.mov", 1024, false, true},
+        {"uhd.mov", 2048, false, true},
         {"uhd.mov", 4096, true},
         {"hd.mov", 100, false},
     };
+    const bool manyThreads = vl::ffmpeg::getAutoThreadCount() >= 12;
     ApplicationState* state = GetApplicationState();
     auto io = context->getSystem<vl::io::System>();
     ASSERT_TRUE(io);
@@ -373,14 +379,17 @@ TEST_F(EngineMedia, MovieReadersBoundTheirDecodedPicturesByThePlaybackCache) {
         const vl::io::Info info = read->getInfo().get();
         ASSERT_FALSE(info.video.empty());
         const size_t threads = read->getVideoFrameThreads();
-        EXPECT_EQ(c.frameThreads, threads >= 2) << threads;
+        if (manyThreads || !c.manyThreadsOnly) {
+            EXPECT_EQ(c.frameThreads, threads >= 2) << threads;
+        }
 
         // Each frame thread's two pictures (the one it decodes into and the last, which its
         // buffer pool keeps) are counted beside the cache, in place of the one picture and the
         // copies of slice threads, and they stay within the bound.
         const uint64_t beside = MediaVlr::framesHeldBesideTheCache(info, bound);
         if (threads >= 2) {
-            EXPECT_EQ(2 * threads, beside - 2);
+            // (With fewer threads than copies in flight, as on one core, the copies decide.)
+            EXPECT_GE(beside - 2, 2 * threads);
         } else {
             EXPECT_EQ(MediaVlr::framesHeldBesideTheCache(info, 0), beside);
         }

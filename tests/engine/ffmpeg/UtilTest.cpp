@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -80,8 +82,12 @@ TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
         EXPECT_EQ(c.count, threads.count);
         const size_t held = vl::ffmpeg::getPicturesHeld(threads, bytes);
         if (FF_THREAD_FRAME == threads.type) {
-            // Two pictures a thread: the one it decodes into and the last, kept by its pool.
-            EXPECT_EQ(2 * threads.count, held);
+            // Two pictures a thread: the one it decodes into and the last, kept by its pool
+            // (with fewer threads than copies in flight, as FFmpeg's count on one core, the
+            // copies decide).
+            EXPECT_EQ(
+                std::max(2 * threads.count, threads.count + vl::ffmpeg::getCopiesInFlight(bytes)),
+                held);
             EXPECT_LE(held * bytes, bound);
         } else {
             EXPECT_EQ(1 + vl::ffmpeg::getCopiesInFlight(bytes), held);
