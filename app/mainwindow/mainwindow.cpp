@@ -221,8 +221,6 @@ MainWindow::MainWindow(QWidget* parent)
         // request: the update check, the analytics' first, then whatever the command line asks.
         FinishCertificateLoad();
         GetApplicationController()->checkForUpdatesAndValidVersion();
-        // What runs that ended without closing their window (killed, crashed) left behind.
-        GetApplicationController()->PurgeKorvalaTempFolders(true);
         GetMixPanelController()->initialize(MixPanelController::deploymentToken());
         if (window) {
             window->trace("update check and analytics");
@@ -232,6 +230,12 @@ MainWindow::MainWindow(QWidget* parent)
         if (window) {
             // The next refresh shows the start panel if the movie did not open after all.
             window->_viewerAwaitsCommandLine = false;
+            // What runs that ended without closing their window (killed, crashed) left behind
+            // is removed with the work the first frame does not wait for: the listing of the
+            // temporary folder (hundreds of entries on a shared machine) no longer delays the
+            // opening of the command line's media.
+            window->WhenDeferredDialogsMade(
+                [] { GetApplicationController()->PurgeKorvalaTempFolders(true); });
             // The dialogs the first frame does not need: at once when nothing is opening,
             // else after that frame (updateForNewFrame), at the latest a few seconds on.
             const bool opening = GetMediaController()->currentMedia != nullptr;
