@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -326,8 +327,28 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         << site.transcriptText().toStdString();
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Publish to Flow").isEmpty(); }, 20000))
         << "the end of the batch left the window";
-    const QString box = newWindow(player, shown, 30000);
-    ASSERT_FALSE(box.isEmpty()) << "no closing message";
+    // The closing message: the one window new since the click that stays. (The busy notice is
+    // new since then too, and on a slow machine the window list may still hold it when the
+    // publish window has gone; it goes as the message comes.)
+    QString box;
+    QElapsedTimer steady;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QStringList added;
+            for (const QString& id : player.windowIds()) {
+                if (!shown.contains(id)) {
+                    added << id;
+                }
+            }
+            if (added.size() != 1 || added.front() != box) {
+                box = 1 == added.size() ? added.front() : QString();
+                steady.start();
+                return false;
+            }
+            return steady.elapsed() >= 500;
+        },
+        30000))
+        << "no closing message";
     ASSERT_FALSE(PlayerProcess::waitForPicture(box, textIn(QRect(10, 10, 200, 40)), 30000,
                                                outputPath("flow_notes_published_box.png"))
                      .isNull());
