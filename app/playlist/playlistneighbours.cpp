@@ -60,7 +60,71 @@ bool visible(DeferredDialog<Dialog> MainWindow::*member) {
     return shown && shown->isVisible();
 }
 
+//! The refreshes noted while refreshes are gathered, in the order they run.
+enum Refresh : unsigned {
+    MainWindowRefresh = 1U << 0U,
+    BannerRefresh = 1U << 1U,
+    SequenceEditorRefresh = 1U << 2U,
+    NotesWindowRefresh = 1U << 3U,
+    SidebarRefresh = 1U << 4U,
+};
+
+struct Gathered {
+    int depth = 0;
+    unsigned noted = 0;
+};
+
+Gathered& gathered() {
+    static Gathered state;
+    return state;
+}
+
+//! True when the refresh is noted for later, false when it is to run now.
+bool noted(Refresh refresh) {
+    Gathered& state = gathered();
+    if (0 == state.depth) {
+        return false;
+    }
+    state.noted |= refresh;
+    return true;
+}
+
 } // namespace
+
+GatheredRefreshes::GatheredRefreshes() {
+    ++gathered().depth;
+}
+
+GatheredRefreshes::~GatheredRefreshes() {
+    Gathered& state = gathered();
+    if (--state.depth > 0) {
+        return;
+    }
+    // Each runs as it would have at once; one asked for by another's run runs then too.
+    while (0 != state.noted) {
+        const unsigned noted = state.noted;
+        state.noted = 0;
+        if (0 != (noted & MainWindowRefresh)) {
+            refreshMainWindow();
+        }
+        if (0 != (noted & BannerRefresh)) {
+            updateBannerText();
+        }
+        if (0 != (noted & SequenceEditorRefresh)) {
+            refreshSequenceEditor();
+        }
+        if (0 != (noted & NotesWindowRefresh)) {
+            refreshNotesWindow();
+        }
+        if (0 != (noted & SidebarRefresh)) {
+            refreshSidebar();
+        }
+    }
+}
+
+bool GatheredRefreshes::active() {
+    return gathered().depth > 0;
+}
 
 void checkFor360Drawings() {
     if (MainWindow* window = getMainWindow()) {
@@ -69,12 +133,18 @@ void checkFor360Drawings() {
 }
 
 void refreshMainWindow() {
+    if (noted(MainWindowRefresh)) {
+        return;
+    }
     if (MainWindow* window = getMainWindow()) {
         emit window->updateUINow();
     }
 }
 
 void updateBannerText() {
+    if (noted(BannerRefresh)) {
+        return;
+    }
     if (MainWindow* window = getMainWindow()) {
         window->UpdateBannerText();
     }
@@ -93,6 +163,9 @@ void exportSequenceToOtio(unsigned int id) {
 }
 
 void refreshSequenceEditor() {
+    if (noted(SequenceEditorRefresh)) {
+        return;
+    }
     if (SequenceDialog* editor = dialog(&MainWindow::sequenceDialog);
         editor && editor->isVisible()) {
         emit editor->updateUINow();
@@ -150,6 +223,9 @@ bool sidebarMireloBrowserVisible() {
 }
 
 void refreshSidebar() {
+    if (noted(SidebarRefresh)) {
+        return;
+    }
     if (Sidebar* panel = sidebar()) {
         panel->UpdateUserInterface();
     }
@@ -267,6 +343,9 @@ void removeBulkUpload(unsigned int id) {
 }
 
 void refreshNotesWindow() {
+    if (noted(NotesWindowRefresh)) {
+        return;
+    }
     // A comments window not made yet has nothing to refresh: it fills itself when it is shown.
     if (notesWindowExists()) {
         getNotesWindow()->updateUserInterface();

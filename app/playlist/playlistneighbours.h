@@ -23,6 +23,20 @@ class Image;
 //! comments window, which is made on first use.
 namespace playlistneighbours {
 
+//! While one lives, the window refreshes that each change asks for at once (the main window,
+//! its banner, the sequence editor, the comments window, the side panel) are only noted, and
+//! each noted one runs once when the last ends, in that order. A script's run holds one: its
+//! thousand adds refresh the windows once, after the run, since none repaints within it.
+class GatheredRefreshes {
+public:
+    GatheredRefreshes();
+    ~GatheredRefreshes();
+    GatheredRefreshes(const GatheredRefreshes&) = delete;
+    GatheredRefreshes& operator=(const GatheredRefreshes&) = delete;
+    //! True while one lives.
+    static bool active();
+};
+
 // Main window.
 void refreshMainWindow();   //!< MainWindow::updateUINow
 void checkFor360Drawings(); //!< MainWindow::CheckFor360Drawings

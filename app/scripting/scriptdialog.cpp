@@ -6,6 +6,7 @@
 #include "app/core/servicehooks.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/mainwindow/deferreddialog.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/scripting/codeoutput.h"
 #include "app/scripting/findandreplacedialog.h"
 #include "app/scripting/pythoninterpreter.h"
@@ -162,6 +163,8 @@ void ScriptDialog::runQueued(quint64 id, qint64 handedOver) {
     const QueuedScript script = *found;
     queued.erase(found);
     handOvers.push_back(handedOver);
+    // Nothing repaints while the script runs: the windows its calls change refresh once, after.
+    const playlistneighbours::GatheredRefreshes refreshes;
     if (script.kind == QueuedScript::Kind::File) {
         execFile(script.text, script.arguments);
     } else {

@@ -104,4 +104,35 @@ TEST_F(ScriptPlaylistModule, AddedItemsKeepTheirPathOrWaitForTheirDownload) {
     EXPECT_EQ("Local", value("items[0].name").toStdString());
 }
 
+TEST_F(ScriptPlaylistModule, AScriptsAddsRefreshTheWindowsOnceAfterItsRun) {
+    // Each add still leaves its item in the playlist for the script's next line; the main
+    // window, which cannot repaint while the script runs, refreshes once, after the run, with
+    // every item in.
+    std::vector<size_t> refreshedWith;
+    QObject::connect(window.get(), &MainWindow::updateUINow, window.get(), [&refreshedWith] {
+        refreshedWith.push_back(GetPlaylistController()->GetPlaylistOrder().size());
+    });
+    QString script = "seen = []\n";
+    for (const char* name : {"a", "b", "c"}) {
+        const std::string path = writeFile(QString(name) + ".pdf", name);
+        script += "vadidozAvarlist.AddItemToPlaylist(r'" + QString::fromStdString(path) + "', '" +
+                  name + "')\nseen.append([i.name for i in vadidozAvarlist.GetPlaylist()])\n";
+    }
+    script += "print(seen)\n";
+    console->onClearConsoleAction();
+    console->RunScript(script);
+    drain();
+    EXPECT_TRUE(
+        console->debugWindow->toPlainText().startsWith("[['a'], ['a', 'b'], ['a', 'b', 'c']]"))
+        << console->debugWindow->toPlainText().toStdString();
+    EXPECT_EQ(std::vector<size_t>{3}, refreshedWith);
+    EXPECT_EQ(GetPlaylistController()->GetPlaylistOrder().front(), current());
+
+    // Outside a script's run each add refreshes at once.
+    refreshedWith.clear();
+    run("vadidozAvarlist.AddItemToPlaylist(r'" + QString::fromStdString(writeFile("d.pdf", "d")) +
+        "', 'd')");
+    EXPECT_EQ(std::vector<size_t>{4}, refreshedWith);
+}
+
 } // namespace
