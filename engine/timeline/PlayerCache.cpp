@@ -20,6 +20,9 @@ namespace {
 //! cached empty, so that playback goes on past it.
 constexpr int readAttempts = 3;
 
+//! The most frames one pass of the cache asks for (see `Player::Private::cacheUpdate`).
+constexpr size_t maxFramesAskedPerPass = 256;
+
 //! A cache length over the parts of the window, in frames at the rate (not floored).
 double toFrames(const opentime::RationalTime& time, double parts, double rate) {
     double value = time.value() / parts;
@@ -203,24 +206,36 @@ void Player::Private::cacheUpdate() {
                 missing.push_back(time);
             }
         }
+        // A pass asks for a bounded number of frames, the nearest: the next pass, 5 ms on, asks
+        // for the next ones. Asked for at once, a long window of small frames (some 12,000)
+        // kept the pass from taking the current frame's result for as long as it took to ask.
+        const size_t asked = std::min(missing.size(), maxFramesAskedPerPass);
         const int64_t rangeFrames = toCount(inOutRange.duration().to_seconds() * rate);
         if (rangeFrames > 0) {
             // How many frames playback runs from the current frame to the time, wrapping at
-            // the in/out range's ends as the window does.
-            const auto framesAhead = [&](const opentime::RationalTime& time) {
-                int64_t frames = toCount((time - currentTime).to_seconds() * rate);
+            // the in/out range's ends as the window does; worked out once a frame, ties kept
+            // in the window's order.
+            std::vector<std::pair<int64_t, size_t>> ahead;
+            ahead.reserve(missing.size());
+            for (size_t i = 0; i < missing.size(); ++i) {
+                int64_t frames = toCount((missing[i] - currentTime).to_seconds() * rate);
                 if (CacheDirection::Reverse == direction) {
                     frames = -frames;
                 }
-                return ((frames % rangeFrames) + rangeFrames) % rangeFrames;
-            };
-            std::stable_sort(missing.begin(), missing.end(),
-                             [&](const opentime::RationalTime& a, const opentime::RationalTime& b) {
-                                 return framesAhead(a) < framesAhead(b);
-                             });
+                ahead.emplace_back(((frames % rangeFrames) + rangeFrames) % rangeFrames, i);
+            }
+            std::partial_sort(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(asked),
+                              ahead.end());
+            std::vector<opentime::RationalTime> nearest;
+            nearest.reserve(asked);
+            for (size_t i = 0; i < asked; ++i) {
+                nearest.push_back(missing[ahead[i].second]);
+            }
+            missing = std::move(nearest);
+        } else {
+            missing.resize(asked);
         }
-        // The options of every request of the pass, made once: a long window asks for
-        // thousands of frames in its first pass, the current frame's result waiting for them.
+        // The options of every request of the pass, made once.
         std::vector<io::Options> options(1 + thread.compare.size(), thread.ioOptions);
         for (size_t i = 0; i < options.size(); ++i) {
             const int layer = i > 0 && i - 1 < thread.compareVideoLayers.size()

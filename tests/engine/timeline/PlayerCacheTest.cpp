@@ -227,6 +227,37 @@ TEST(PlayerCache, AsksForTheFramesPlaybackReachesNextThenTheFramesBehind) {
     }
 }
 
+// A window of more frames than a pass of the cache asks for (hundreds of small frames) is asked
+// for over several passes, so the current frame's result is taken without waiting for the
+// whole window's requests: every frame is still read once, the current one first and the
+// others as playback reaches them, across the passes.
+TEST(PlayerCache, AWindowLongerThanOnePassAsksIsReadWholeInPlaybackOrder) {
+    const struct {
+        Playback playback;
+        double current;
+        double first;
+        double last;
+    } cases[] = {
+        {Playback::Forward, 0, 0, 1000},
+        {Playback::Reverse, 1199, 1199, 199},
+    };
+    for (const auto& c : cases) {
+        PlayerFixture f;
+        f.control->info = test::videoOnlyInfo();
+        f.control->autoAnswer = true;
+        PlayerOptions options;
+        options.currentTime = RationalTime(c.current, 24);
+        options.cache.readAhead = RationalTime(1000, 24);
+        options.cache.readBehind = RationalTime(0, 24);
+        auto player = Player::create(f.makeTimeline("a.fake", 1200), f.context, options);
+        player->setPlayback(c.playback);
+        const auto expected = frameRange(c.first, c.last);
+        const auto frames = waitForReads(f.control, "a.fake", expected.size());
+        EXPECT_EQ(expected, frames) << c.current;
+        player->setPlayback(Playback::Stop);
+    }
+}
+
 namespace {
 
 //! Answers the reads the fake holds, and every later one, at once.
