@@ -188,53 +188,6 @@ void Player::Private::cacheUpdate() {
     // order asked, and a frame behind (or wrapped to the far end of the range) read first held
     // up the frames a cold start needs.
     if (!ioInfo.video.empty()) {
-        // The window's frames and the current one.
-        const size_t windowFrames = static_cast<size_t>(
-            std::max<int64_t>(0, toCount(readAhead.value()) + toCount(readBehind.value())) + 2);
-        // Each missing frame once (the current frame is in the window too): looked up in a set
-        // ordered as the cache's own maps, since a search of the list grew with the square of
-        // the window (some 12,000 frames of a long timeline of small frames, asked for on the
-        // first pass before the current frame's request).
-        std::vector<opentime::RationalTime> missing;
-        std::set<opentime::RationalTime> seen;
-        for (const auto& range : videoRanges) {
-            for (const auto& time : getFrames(range, direction, windowFrames)) {
-                if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
-                    !seen.insert(time).second) {
-                    continue;
-                }
-                missing.push_back(time);
-            }
-        }
-        // A pass asks for a bounded number of frames, the nearest: the next pass, 5 ms on, asks
-        // for the next ones. Asked for at once, a long window of small frames (some 12,000)
-        // kept the pass from taking the current frame's result for as long as it took to ask.
-        const size_t asked = std::min(missing.size(), maxFramesAskedPerPass);
-        const int64_t rangeFrames = toCount(inOutRange.duration().to_seconds() * rate);
-        if (rangeFrames > 0) {
-            // How many frames playback runs from the current frame to the time, wrapping at
-            // the in/out range's ends as the window does; worked out once a frame, ties kept
-            // in the window's order.
-            std::vector<std::pair<int64_t, size_t>> ahead;
-            ahead.reserve(missing.size());
-            for (size_t i = 0; i < missing.size(); ++i) {
-                int64_t frames = toCount((missing[i] - currentTime).to_seconds() * rate);
-                if (CacheDirection::Reverse == direction) {
-                    frames = -frames;
-                }
-                ahead.emplace_back(((frames % rangeFrames) + rangeFrames) % rangeFrames, i);
-            }
-            std::partial_sort(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(asked),
-                              ahead.end());
-            std::vector<opentime::RationalTime> nearest;
-            nearest.reserve(asked);
-            for (size_t i = 0; i < asked; ++i) {
-                nearest.push_back(missing[ahead[i].second]);
-            }
-            missing = std::move(nearest);
-        } else {
-            missing.resize(asked);
-        }
         // The options of every request of the pass, made once.
         std::vector<io::Options> options(1 + thread.compare.size(), thread.ioOptions);
         for (size_t i = 0; i < options.size(); ++i) {
@@ -243,54 +196,125 @@ void Player::Private::cacheUpdate() {
                                   : thread.videoLayer;
             options[i]["Layer"] = string::Format("{0}").arg(layer);
         }
-        // The frames each timeline is asked for, the current one apart: it goes before
-        // whatever read-ahead the timeline still has queued from earlier passes (thousands of
-        // frames across many clips). Each list is asked for at once, in its order.
-        struct Asks {
-            std::vector<opentime::RationalTime> times;
-            std::vector<VideoRequest*> requests;
+        // Asks each timeline for the frames, in their order; the current one apart: it goes
+        // before whatever read-ahead the timeline still has queued from earlier passes
+        // (thousands of frames across many clips).
+        const auto ask = [&](const std::vector<opentime::RationalTime>& times) {
+            struct Asks {
+                std::vector<opentime::RationalTime> times;
+                std::vector<VideoRequest*> requests;
+            };
+            std::vector<Asks> currentAsks(options.size());
+            std::vector<Asks> laterAsks(options.size());
+            for (const auto& time : times) {
+                // A frame kept from before the compare timelines changed asks only for what it
+                // misses.
+                std::vector<VideoRequest> kept(options.size());
+                const auto relinked = thread.relinkedVideo.find(time);
+                if (relinked != thread.relinkedVideo.end()) {
+                    kept = std::move(relinked->second);
+                    thread.relinkedVideo.erase(relinked);
+                }
+                auto& requests = thread.videoDataRequests[time];
+                requests = std::move(kept);
+                const bool current = std::abs((time - currentTime).to_seconds()) * rate < 1.0;
+                auto& asks = current ? currentAsks : laterAsks;
+                for (size_t i = 0; i < requests.size() && i < options.size(); ++i) {
+                    if (requests[i].future.valid()) {
+                        continue;
+                    }
+                    asks[i].times.push_back(
+                        i > 0 ? timeline::getCompareTime(time, timeRange,
+                                                         thread.compare[i - 1]->getTimeRange(),
+                                                         thread.compareTime)
+                              : time);
+                    asks[i].requests.push_back(&requests[i]);
+                }
+                changed = true;
+            }
+            for (const auto place : {Timeline::RequestPlace::First, Timeline::RequestPlace::Last}) {
+                auto& asks = Timeline::RequestPlace::First == place ? currentAsks : laterAsks;
+                for (size_t i = 0; i < asks.size(); ++i) {
+                    if (asks[i].times.empty()) {
+                        continue;
+                    }
+                    const auto& asked = i > 0 ? thread.compare[i - 1] : timeline;
+                    std::vector<VideoRequest> made =
+                        asked->getVideo(asks[i].times, options[i], place);
+                    for (size_t k = 0; k < made.size(); ++k) {
+                        *asks[i].requests[k] = std::move(made[k]);
+                    }
+                }
+            }
         };
-        std::vector<Asks> currentAsks(options.size());
-        std::vector<Asks> laterAsks(options.size());
-        for (const auto& time : missing) {
-            // A frame kept from before the compare timelines changed asks only for what it
-            // misses.
-            std::vector<VideoRequest> kept(options.size());
-            const auto relinked = thread.relinkedVideo.find(time);
-            if (relinked != thread.relinkedVideo.end()) {
-                kept = std::move(relinked->second);
-                thread.relinkedVideo.erase(relinked);
-            }
-            auto& requests = thread.videoDataRequests[time];
-            requests = std::move(kept);
-            const bool current = std::abs((time - currentTime).to_seconds()) * rate < 1.0;
-            auto& asks = current ? currentAsks : laterAsks;
-            for (size_t i = 0; i < requests.size() && i < options.size(); ++i) {
-                if (requests[i].future.valid()) {
-                    continue;
-                }
-                asks[i].times.push_back(
-                    i > 0 ? timeline::getCompareTime(time, timeRange,
-                                                     thread.compare[i - 1]->getTimeRange(),
-                                                     thread.compareTime)
-                          : time);
-                asks[i].requests.push_back(&requests[i]);
-            }
-            changed = true;
-        }
-        for (const auto place : {Timeline::RequestPlace::First, Timeline::RequestPlace::Last}) {
-            auto& asks = Timeline::RequestPlace::First == place ? currentAsks : laterAsks;
-            for (size_t i = 0; i < asks.size(); ++i) {
-                if (asks[i].times.empty()) {
-                    continue;
-                }
-                const auto& asked = i > 0 ? thread.compare[i - 1] : timeline;
-                std::vector<VideoRequest> made = asked->getVideo(asks[i].times, options[i], place);
-                for (size_t k = 0; k < made.size(); ++k) {
-                    *asks[i].requests[k] = std::move(made[k]);
-                }
+        // The current frame is asked for before the window is gone through: a long window of
+        // small frames (some 12,000) takes milliseconds to go through.
+        for (const auto& time : getFrames(videoRanges.front(), direction, 1)) {
+            if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
+                ask({time});
             }
         }
+
+        std::vector<opentime::RationalTime> missing;
+        if (!thread.unasked.empty() && inputs == thread.unaskedInputs) {
+            // The window is where the last pass left it: the frames it had still to ask for
+            // come next.
+            while (!thread.unasked.empty() && missing.size() < maxFramesAskedPerPass) {
+                const opentime::RationalTime time = thread.unasked.front();
+                thread.unasked.pop_front();
+                if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
+                    missing.push_back(time);
+                }
+            }
+        } else {
+            // The window's frames and the current one.
+            const size_t windowFrames = static_cast<size_t>(
+                std::max<int64_t>(0, toCount(readAhead.value()) + toCount(readBehind.value())) + 2);
+            // Each missing frame once (the current frame is in the window too): looked up in a
+            // set ordered as the cache's own maps, since a search of the list grew with the
+            // square of the window.
+            std::set<opentime::RationalTime> seen;
+            for (const auto& range : videoRanges) {
+                for (const auto& time : getFrames(range, direction, windowFrames)) {
+                    if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
+                        !seen.insert(time).second) {
+                        continue;
+                    }
+                    missing.push_back(time);
+                }
+            }
+            const int64_t rangeFrames = toCount(inOutRange.duration().to_seconds() * rate);
+            if (rangeFrames > 0) {
+                // How many frames playback runs from the current frame to the time, wrapping
+                // at the in/out range's ends as the window does; worked out once a frame, ties
+                // kept in the window's order.
+                std::vector<std::pair<int64_t, opentime::RationalTime>> ahead;
+                ahead.reserve(missing.size());
+                for (const auto& time : missing) {
+                    int64_t frames = toCount((time - currentTime).to_seconds() * rate);
+                    if (CacheDirection::Reverse == direction) {
+                        frames = -frames;
+                    }
+                    ahead.emplace_back(((frames % rangeFrames) + rangeFrames) % rangeFrames, time);
+                }
+                std::stable_sort(ahead.begin(), ahead.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                for (size_t i = 0; i < ahead.size(); ++i) {
+                    missing[i] = ahead[i].second;
+                }
+            }
+            // A pass asks for a bounded number of frames, the nearest, and keeps the others
+            // for the next passes, 5 ms apart, while the window stays: asked for at once, a
+            // long window held the pass, and the current frame's result with it, for as long
+            // as the asking took.
+            thread.unasked.clear();
+            if (missing.size() > maxFramesAskedPerPass) {
+                thread.unasked.assign(missing.begin() + maxFramesAskedPerPass, missing.end());
+                missing.resize(maxFramesAskedPerPass);
+            }
+            thread.unaskedInputs = inputs;
+        }
+        ask(missing);
     }
 
     // Ask for the missing audio seconds.
@@ -507,6 +531,7 @@ void Player::Private::clearRequests() {
     }
     thread.videoDataRequests.clear();
     thread.audioDataRequests.clear();
+    thread.unasked.clear();
     // Kept frames stay; their slots in flight are asked for again when needed.
     for (auto i = thread.relinkedVideo.begin(); i != thread.relinkedVideo.end();) {
         cancelVideo(i->second);
@@ -618,11 +643,13 @@ void Player::Private::relinkCompare(const std::vector<std::shared_ptr<Timeline>>
         }
     }
     thread.atRest = false;
+    thread.unasked.clear();
     thread.cacheChanged = true;
 }
 
 void Player::Private::clearCache() {
     thread.atRest = false;
+    thread.unasked.clear();
     thread.videoDataCache.clear();
     thread.relinkedVideo.clear();
     thread.videoErrors.clear();

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <mutex>
@@ -160,6 +161,12 @@ struct Player::Private {
             PlayerCacheOptions cacheOptions;
             bool operator==(const CacheInputs&) const = default;
         };
+        //! The window's frames a pass of the upkeep found missing but left for the next passes
+        //! (it asks for a bounded number), nearest first, with the inputs it found them with:
+        //! while they stay, the next pass asks for the next of them instead of going through
+        //! the window again.
+        std::deque<opentime::RationalTime> unasked;
+        CacheInputs unaskedInputs;
         //! A stopped player at rest skips the upkeep while its inputs stay those of the pass
         //! that left it at rest: nothing in flight, nothing to ask for, the cache information
         //! published after the last change.
