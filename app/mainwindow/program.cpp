@@ -11,6 +11,7 @@
 #include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/session/sessionload.h"
 #include "app/transfer/transferaccountkinds.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
@@ -33,6 +34,12 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     // hash, which adding it to the playlist computes, is read on a worker thread meanwhile.
     const std::string firstFile = GetCommandLineContoller()->FirstFileToOpen();
     const bool movieFirst = MediaVlr::ReadAhead(firstFile);
+    // A session's first item, when it is a timeline file, is read likewise: the JSON of a
+    // timeline of a thousand clips takes some 15 ms.
+    if (QFileInfo(QString::fromStdString(firstFile)).suffix().toLower() == "mvs") {
+        const QString session = QString::fromStdString(firstFile);
+        MediaVlr::ReadTimelineAhead([session] { return SessionFileToOpenFirst(session); });
+    }
     HashFileAhead(firstFile.c_str());
     setColourStyle();
     // The colour and compare controllers install their preference hooks when they are made,

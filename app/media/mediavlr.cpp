@@ -20,6 +20,7 @@
 #include <engine/otio/Transition.h>
 #include <engine/qt/TimelinePlayer.h>
 #include <engine/timeline/Player.h>
+#include <engine/timeline/Timeline.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -282,11 +283,16 @@ bool MediaVlr::ReadAhead(const std::string& path) {
     return true;
 }
 
+void MediaVlr::ReadTimelineAhead(std::function<std::string()> find) {
+    vl::timeline::readOTIOAhead([find = std::move(find)] { return vl::file::Path(find()); });
+}
+
 void MediaVlr::ReleaseReadAhead() {
     auto context = GetVlrController()->GetContext();
     if (auto io = context ? context->getSystem<vl::io::System>() : nullptr) {
         io->releaseReadAhead();
     }
+    vl::timeline::releaseOTIOReadAhead();
 }
 
 bool MediaVlr::Media_Open(const Media_Open_Args& args) {

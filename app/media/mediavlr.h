@@ -10,6 +10,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -184,7 +185,11 @@ public:
     //! instead of opening the file again. Paths the engine reads as image sequences, and
     //! anything but a local movie, are left alone. True when the movie is being read ahead.
     static bool ReadAhead(const std::string& path);
-    //! Drops a read-ahead that no open took.
+    //! Starts reading a timeline file on a thread of its own while the window is built: `find`
+    //! names the file there (nothing is read unless it names an ".otio" file). The first open
+    //! of that file, unchanged, takes the timeline instead of reading it again.
+    static void ReadTimelineAhead(std::function<std::string()> find);
+    //! Drops a read-ahead that no open took, of a movie and of a timeline file.
     static void ReleaseReadAhead();
 
     //! Test only: runs one pass of the preview timer at once.

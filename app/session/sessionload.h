@@ -3,9 +3,17 @@
 #include <QByteArray>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QJsonDocument;
+class QString;
+
+//! The file of the item a session document opens first when it fills an empty playlist outside a
+//! sync session: the current item it names, else its first entry (none for a sequence's entry);
+//! empty when the document cannot be read or is larger than a few MiB. Reads the file, so it is
+//! for a thread other than the GUI's.
+std::string SessionFileToOpenFirst(const QString& path);
 
 //! A session document read into the playlist entry by entry, so a long one can be read a slice
 //! at a time from the event loop while the window paints and the user may cancel. Outside a sync

@@ -635,6 +635,24 @@ struct SessionLoad::Private {
     unsigned int firstId = MovieIndex_Invalid;
 };
 
+std::string SessionFileToOpenFirst(const QString& path) {
+    constexpr qint64 largest = 8 << 20;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > largest) {
+        return std::string();
+    }
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray entries = root.value(QLatin1String("movies")).toArray();
+    const int current =
+        root.value(QLatin1String("current")).toObject().value(QLatin1String("movie")).toInt(-1);
+    const int index = current >= 0 && current < entries.size() ? current : 0;
+    if (index >= entries.size()) {
+        return std::string();
+    }
+    const QJsonObject entry = entries.at(index).toObject();
+    return isSequenceEntry(entry) ? std::string() : text(entry, "filePath");
+}
+
 SessionLoad::SessionLoad(const QJsonDocument& document)
     : d(std::make_unique<Private>()) {
     const QJsonObject root = document.object();

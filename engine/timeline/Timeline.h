@@ -9,6 +9,7 @@
 #include "engine/io/IO.h"
 #include "engine/otio/Timeline.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,16 @@ private:
 //! archive; entries that cannot be read in place throw "{archive}: Invalid zip entry: ...".
 opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline>
 readOTIO(const file::Path&, opentimelineio::ErrorStatus* = nullptr);
+
+//! Reads a timeline file (".otio") ahead of its open, on a thread of its own: `find` names the
+//! file there (nothing is read for another extension). The next `readOTIO` of that file takes
+//! the timeline, waiting for the read when it is still under way, as long as the read succeeded
+//! and the file is as it was; otherwise it reads the file itself. A read-ahead replaces the one
+//! before it.
+void readOTIOAhead(std::function<file::Path()> find);
+
+//! Ends the read ahead (waiting for it when under way) and drops a timeline no open took.
+void releaseOTIOReadAhead();
 
 //! Makes a timeline object from a media file, one frame of an image sequence, a timeline file
 //! or a bundle, with an optional separate audio file (an empty path for none). Throws

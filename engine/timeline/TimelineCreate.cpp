@@ -115,6 +115,10 @@ otio::SerializableObject::Retainer<otio::Timeline> readOTIO(const file::Path& pa
     const std::string fileName = path.get();
     const std::string extension = string::toLower(path.getExtension());
     if (".otio" == extension) {
+        out = takeOTIOReadAhead(fileName);
+        if (out) {
+            return out;
+        }
         otio::SerializableObject::Retainer<> object(
             otio::SerializableObject::from_json_file(fileName, errorStatus));
         out = dynamic_cast<otio::Timeline*>(object.value);

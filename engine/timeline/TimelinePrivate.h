@@ -36,6 +36,11 @@ createKeepingReaders(const file::Path& path, const file::Path& audioPath,
                      const std::shared_ptr<system::Context>&, const Options&,
                      std::vector<ProbeRead>& probes);
 
+//! The timeline read ahead (`readOTIOAhead`) of the file of that name, taken once; nothing when
+//! no read ahead was of it, it failed or the file changed since.
+opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline>
+takeOTIOReadAhead(const std::string& name);
+
 struct Timeline::Private {
     //! A reader of the cache with its media information, asked for once.
     struct Read {

@@ -9,6 +9,7 @@
 #include "engine/otio/ExternalReference.h"
 #include "engine/otio/ImageSequenceReference.h"
 #include "engine/otio/Marker.h"
+#include "engine/otio/Stack.h"
 #include "engine/otio/Track.h"
 #include "engine/zip/Writer.h"
 
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace otio = opentimelineio;
 using namespace vl;
@@ -305,4 +308,87 @@ TEST(TimelineCreate, AReadAheadServesTheOpenOfTheSamePathWithTheSameOptions) {
         std::unique_lock<std::mutex> lock(control->mutex);
         EXPECT_EQ(c.opens + 1, control->readCount);
     }
+}
+
+namespace {
+
+//! A timeline file of one empty track whose timeline is named `name`.
+void writeTimelineFile(const std::string& path, const std::string& name) {
+    otio::SerializableObject::Retainer<otio::Timeline> timeline(new otio::Timeline(name));
+    timeline->set_tracks(new otio::Stack());
+    timeline->tracks()->append_child(new otio::Track("video"));
+    ASSERT_TRUE(timeline->to_json_file(path));
+}
+
+} // namespace
+
+TEST(TimelineCreate, AReadAheadOfATimelineFileGivesWhatTheFileHoldsAtItsOpen) {
+    // A timeline file read ahead on a thread of its own is taken by the open of that file; an
+    // open of another file, a file changed since, a read-ahead that named nothing it could read
+    // or one taken already: the open reads the file itself.
+    enum class Change { None, Rewritten, Twice };
+    struct Case {
+        std::string name;
+        std::function<file::Path(const std::string&)> find;
+        Change change;
+    };
+    const std::vector<Case> cases = {
+        {"same file", [](const std::string& file) { return file::Path(file); }, Change::None},
+        {"rewritten after", [](const std::string& file) { return file::Path(file); },
+         Change::Rewritten},
+        {"opened twice", [](const std::string& file) { return file::Path(file); }, Change::Twice},
+        {"another file",
+         [](const std::string& file) {
+             return file::Path(file.substr(0, file.size() - 5) + "2.otio");
+         },
+         Change::Rewritten},
+        {"no timeline file",
+         [](const std::string& file) {
+             return file::Path(file.substr(0, file.size() - 5) + ".mov");
+         },
+         Change::Rewritten},
+        {"nothing found",
+         [](const std::string&) -> file::Path { throw std::runtime_error("no session"); },
+         Change::Rewritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mirelo::test::TempDir dir;
+        const std::string file = (dir / "cut.otio").string();
+        writeTimelineFile(file, "first");
+        writeTimelineFile((dir / "cut2.otio").string(), "other");
+        readOTIOAhead([find = c.find, file] { return find(file); });
+        if (Change::Rewritten == c.change) {
+            writeTimelineFile(file, "second, a longer name");
+        }
+        auto timeline = readOTIO(file::Path(file));
+        ASSERT_TRUE(timeline);
+        EXPECT_EQ(Change::Rewritten == c.change ? "second, a longer name" : "first",
+                  timeline->name());
+        if (Change::Twice == c.change) {
+            writeTimelineFile(file, "second, a longer name");
+            timeline = readOTIO(file::Path(file));
+            ASSERT_TRUE(timeline);
+            EXPECT_EQ("second, a longer name", timeline->name());
+        }
+        releaseOTIOReadAhead();
+    }
+}
+
+TEST(TimelineCreate, ATimelineFileThatFailsToReadAheadReportsItsErrorAtItsOpen) {
+    mirelo::test::TempDir dir;
+    const std::string file = (dir / "broken.otio").string();
+    std::ofstream(file) << "{\"OTIO_SCHEMA\": \"Timeline.1\", \"tracks\": ";
+    otio::ErrorStatus plain;
+    EXPECT_FALSE(readOTIO(file::Path(file), &plain));
+    ASSERT_TRUE(otio::is_error(plain));
+
+    readOTIOAhead([file] { return file::Path(file); });
+    otio::ErrorStatus status;
+    EXPECT_FALSE(readOTIO(file::Path(file), &status));
+    EXPECT_EQ(plain.outcome, status.outcome);
+    EXPECT_EQ(plain.full_description, status.full_description);
+    // Released with nothing taken, and released again: nothing is left to end.
+    releaseOTIOReadAhead();
+    releaseOTIOReadAhead();
 }
