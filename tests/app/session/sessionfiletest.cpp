@@ -14,9 +14,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -582,3 +584,38 @@ TEST_F(SessionFile, NumberedAutoSavesCountUpAndOthersReplaceTheLast) {
 }
 
 } // namespace
+
+// What a session given on the command line opens first is read ahead from the document alone:
+// the current item it names, else its first entry; nothing for a sequence or a document that
+// cannot be read.
+TEST(SessionFileToOpenFirst, NamesTheCurrentItemElseTheFirstEntry) {
+    const QString first = R"({"filePath": "/media/first.otio"})";
+    const QString second = R"({"filePath": "/media/second.mov"})";
+    const QString sequence = R"({"filePath": "/media/cut.otio", "sequenceMembersHashes": ["a"]})";
+    const struct {
+        const char* name;
+        QString text;
+        std::string expected;
+    } cases[] = {
+        {"no current item", "{\"movies\": [" + first + ", " + second + "]}", "/media/first.otio"},
+        {"the current item",
+         "{\"movies\": [" + first + ", " + second + "], \"current\": {\"movie\": 1, \"frame\": 3}}",
+         "/media/second.mov"},
+        {"a current item past the last",
+         "{\"movies\": [" + first + "], \"current\": {\"movie\": 4}}", "/media/first.otio"},
+        {"a sequence first", "{\"movies\": [" + sequence + ", " + first + "]}", ""},
+        {"no items", R"({"movies": []})", ""},
+        {"no document", "not a session", ""},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("session.mvs");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text.toUtf8());
+        file.close();
+        EXPECT_EQ(c.expected, SessionFileToOpenFirst(path));
+    }
+    EXPECT_EQ("", SessionFileToOpenFirst(dir.filePath("missing.mvs")));
+}
