@@ -256,7 +256,10 @@ void Player::Private::cacheUpdate() {
         }
 
         std::vector<opentime::RationalTime> missing;
-        if (!thread.unasked.empty() && inputs == thread.unaskedInputs) {
+        if (thread.windowAsked && inputs == thread.unaskedInputs) {
+            // Every frame of the window was cached or asked for when it was last gone through,
+            // and none has been asked for again since: nothing is missing.
+        } else if (!thread.unasked.empty() && inputs == thread.unaskedInputs) {
             // The window is where the last pass left it: the frames it had still to ask for
             // come next.
             while (!thread.unasked.empty() && missing.size() < maxFramesAskedPerPass) {
@@ -266,6 +269,7 @@ void Player::Private::cacheUpdate() {
                     missing.push_back(time);
                 }
             }
+            thread.windowAsked = thread.unasked.empty();
         } else {
             // The window's frames and the current one.
             const size_t windowFrames = static_cast<size_t>(
@@ -313,6 +317,7 @@ void Player::Private::cacheUpdate() {
                 missing.resize(maxFramesAskedPerPass);
             }
             thread.unaskedInputs = inputs;
+            thread.windowAsked = thread.unasked.empty();
         }
         ask(missing);
     }
@@ -386,6 +391,9 @@ void Player::Private::cacheUpdate() {
             }
         }
         if (failed) {
+            // Missing again until it is given up: the next pass goes through the window.
+            thread.windowAsked = false;
+            thread.unasked.clear();
             if (++thread.videoErrors[i->first] >= readAttempts) {
                 frames = std::vector<VideoData>(requests.size());
                 for (auto& frame : frames) {
@@ -532,6 +540,7 @@ void Player::Private::clearRequests() {
     thread.videoDataRequests.clear();
     thread.audioDataRequests.clear();
     thread.unasked.clear();
+    thread.windowAsked = false;
     // Kept frames stay; their slots in flight are asked for again when needed.
     for (auto i = thread.relinkedVideo.begin(); i != thread.relinkedVideo.end();) {
         cancelVideo(i->second);
@@ -644,12 +653,14 @@ void Player::Private::relinkCompare(const std::vector<std::shared_ptr<Timeline>>
     }
     thread.atRest = false;
     thread.unasked.clear();
+    thread.windowAsked = false;
     thread.cacheChanged = true;
 }
 
 void Player::Private::clearCache() {
     thread.atRest = false;
     thread.unasked.clear();
+    thread.windowAsked = false;
     thread.videoDataCache.clear();
     thread.relinkedVideo.clear();
     thread.videoErrors.clear();

@@ -167,6 +167,9 @@ struct Player::Private {
         //! the window again.
         std::deque<opentime::RationalTime> unasked;
         CacheInputs unaskedInputs;
+        //! Whether every frame of the window was cached or asked for with those inputs, none
+        //! asked for again since (a failed read): the next pass need not go through the window.
+        bool windowAsked = false;
         //! A stopped player at rest skips the upkeep while its inputs stay those of the pass
         //! that left it at rest: nothing in flight, nothing to ask for, the cache information
         //! published after the last change.
