@@ -9,7 +9,9 @@
 //
 // Then the 1,000 movies are added by a script given with `-r`, one call of the playlist module
 // each: the script runs in one turn of the GUI thread, and its longest stall is printed beside
-// the script's own time (`--scripted`: only the session and the script). Before it, a session
+// the script's own time and its adds' times (the first, which loads the movie; the others'
+// median; those over 1 ms, where the thread waited for a core) (`--scripted`: only the
+// session and the script). Before it, a session
 // file of 32,000 entries whose media are missing is given on the command line: when the event
 // loop first waits for input (beside a start on nothing) and its longest stall until at rest.
 //
@@ -21,6 +23,7 @@
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -221,6 +224,12 @@ struct Adds {
     //! The GUI thread's longest stall over a script's adds (scripted adds only).
     double scriptStallMs = -1.0;
     double scriptSeconds = -1.0;
+    //! The script's first add (it loads the movie), the median of the others, and the others
+    //! that took over 1 ms (mostly the thread waiting for a core): their count and sum.
+    double firstAddMs = -1.0;
+    double medianAddUs = -1.0;
+    int slowAdds = 0;
+    double slowAddsMs = 0.0;
     double restSeconds = -1.0;
     double residentMiB = -1.0;
     double longestAnswerMs = -1.0;
@@ -237,13 +246,17 @@ std::string addsScript(const std::string& folder, int count) {
     std::ofstream out(path);
     // Its first and last add's times on the monotonic clock (the bench's steady clock) go to
     // a file beside it.
+    // Each add's end follows, so the span can be split into its adds.
     out << "import time\n"
         << "begun = time.monotonic()\n"
+        << "ends = []\n"
         << "for i in range(" << count << "):\n"
         << "    vadidozAvarlist.AddItemToPlaylist('" << folder
         << "/clip_%d.mov' % i, 'clip_%d' % i)\n"
+        << "    ends.append(time.monotonic())\n"
         << "with open('" << path << ".times', 'w') as f:\n"
-        << "    f.write('%.6f %.6f' % (begun, time.monotonic()))\n";
+        << "    f.write('%.6f %.6f ' % (begun, time.monotonic()))\n"
+        << "    f.write(' '.join('%.6f' % t for t in ends))\n";
     return out ? path : std::string();
 }
 
@@ -273,7 +286,28 @@ Adds addFolder(const std::string& program, const std::vector<std::string>& argum
         }
         double begun = 0.0;
         double ended = 0.0;
-        if (!times.empty() && (std::ifstream(times) >> begun >> ended)) {
+        std::ifstream timesIn(times);
+        if (!times.empty() && (timesIn >> begun >> ended)) {
+            std::vector<double> adds;
+            double last = begun;
+            for (double end = 0.0; timesIn >> end; last = end) {
+                adds.push_back(1000.0 * (end - last));
+            }
+            if (!adds.empty()) {
+                out.firstAddMs = adds.front();
+                std::vector<double> others(adds.begin() + 1, adds.end());
+                for (const double ms : others) {
+                    if (ms > 1.0) {
+                        ++out.slowAdds;
+                        out.slowAddsMs += ms;
+                    }
+                }
+                if (!others.empty()) {
+                    std::nth_element(others.begin(), others.begin() + others.size() / 2,
+                                     others.end());
+                    out.medianAddUs = 1000.0 * others[others.size() / 2];
+                }
+            }
             const auto at = [](double seconds) {
                 return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
                     std::chrono::duration<double>(seconds)));
@@ -436,6 +470,9 @@ int main(int argc, char** argv) {
                         adds.longestAnswerMs, adds.longStalls, 100.0 * adds.longestRunningShare,
                         adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
                         adds.longestSleptIn.c_str());
+            std::printf("             its adds: the first (the movie's load) %.1f ms, the "
+                        "others' median %.1f us, %d of them over 1 ms (%.1f ms in all)\n",
+                        adds.firstAddMs, adds.medianAddUs, adds.slowAdds, adds.slowAddsMs);
             if (!adds.longStallsSeen.empty()) {
                 std::printf("             over 100 ms, from the first frame: %s\n",
                             adds.longStallsSeen.c_str());
