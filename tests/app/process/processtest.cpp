@@ -590,6 +590,110 @@ TEST_F(Process, ASessionFileGivenOnTheCommandLineShowsItsFirstItemWithTheStroke)
     expectSigIntEndsWithMinusOne(player);
 }
 
+// A session whose first item is a timeline file: the file is read ahead while the window is
+// built and its open takes it; what is shown is the timeline's first clip.
+TEST_F(Process, ASessionFileWhoseItemIsATimelineShowsTheTimelinesFirstClip) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const auto plate = [&dir](const std::string& name, const char* colour) {
+        const QString movie = QString::fromStdString((dir / name).string());
+        const QString source = QString("color=c=%1:s=640x360:r=24:d=2").arg(colour);
+        EXPECT_EQ(0,
+                  QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                               source, "-c:v", "mjpeg", "-q:v", "2", movie}));
+        return movie;
+    };
+    const QString blue = plate("blue.mov", "0x2040a0");
+    const QString red = plate("red.mov", "0xc02020");
+    const auto time = [](double value) {
+        return QJsonObject{{"OTIO_SCHEMA", "RationalTime.1"}, {"rate", 24.0}, {"value", value}};
+    };
+    const auto range = [&time](double start, double duration) {
+        return QJsonObject{{"OTIO_SCHEMA", "TimeRange.1"},
+                           {"start_time", time(start)},
+                           {"duration", time(duration)}};
+    };
+    const auto clip = [&range](const QString& name, const QString& movie) {
+        return QJsonObject{{"OTIO_SCHEMA", "Clip.1"},
+                           {"name", name},
+                           {"source_range", range(0, 24)},
+                           {"media_reference", QJsonObject{{"OTIO_SCHEMA", "ExternalReference.1"},
+                                                           {"target_url", movie},
+                                                           {"available_range", range(0, 48)}}}};
+    };
+    const QJsonObject track{{"OTIO_SCHEMA", "Track.1"},
+                            {"name", "video"},
+                            {"kind", "Video"},
+                            {"children", QJsonArray{clip("blue", blue), clip("red", red)}}};
+    const QJsonObject timeline{
+        {"OTIO_SCHEMA", "Timeline.1"},
+        {"name", "cut"},
+        {"tracks", QJsonObject{{"OTIO_SCHEMA", "Stack.1"}, {"children", QJsonArray{track}}}}};
+    const QString cut = QString::fromStdString((dir / "cut.otio").string());
+    {
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(timeline).toJson());
+    }
+    char hash[64] = {};
+    GetShortHashForFile(cut.toUtf8().constData(), hash);
+    ASSERT_NE('\0', hash[0]);
+    const QJsonObject item{{"name", "cut.otio"},
+                           {"filePath", cut},
+                           {"sourceFilePath", cut},
+                           {"hash", QString::fromLatin1(hash)},
+                           {"lastDisplayedFrame", 0}};
+    const QJsonObject session{{"groups", QJsonArray()}, {"movies", QJsonArray{item}}};
+    const QString file = QString::fromStdString((dir / "cut.mvs").string());
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(session).toJson());
+    }
+
+    PlayerProcess player({file});
+    const QString window = waitForMainWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(
+        closeReleaseNotes(player, CloseBy::Escape, "release_notes_timeline_session.png"));
+    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    }
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
+        << readEngineLog().toStdString();
+    const auto isBlue = [](const QColor& c) {
+        return std::abs(c.red() - 0x20) < 40 && std::abs(c.green() - 0x40) < 40 &&
+               std::abs(c.blue() - 0xa0) < 40;
+    };
+    const auto isRed = [](const QColor& c) {
+        return c.red() > 150 && c.green() < 80 && c.blue() < 80;
+    };
+    int blueSamples = 0;
+    int redSamples = 0;
+    waitFor(
+        [&] {
+            const QImage shot =
+                PlayerProcess::screenshot(window, outputPath("timeline_session.png"));
+            blueSamples = 0;
+            redSamples = 0;
+            for (int y = 0; y < shot.height(); y += 4) {
+                for (int x = 0; x < shot.width(); x += 4) {
+                    blueSamples += isBlue(shot.pixelColor(x, y)) ? 1 : 0;
+                    redSamples += isRed(shot.pixelColor(x, y)) ? 1 : 0;
+                }
+            }
+            return blueSamples > 1000;
+        },
+        20000);
+    EXPECT_GT(blueSamples, 1000) << "the first clip is not on screen";
+    EXPECT_LT(redSamples, 50) << "the second clip is on screen";
+    EXPECT_EQ("cut.otio", PlayerProcess::windowTitle(window).toStdString());
+    expectSigIntEndsWithMinusOne(player);
+}
+
 // A path that opens nothing costs only itself: the others open and one box names it.
 TEST_F(Process, AMissingPathOnTheCommandLineIsNamedAndTheOthersOpen) {
     if (!haveTools()) {
