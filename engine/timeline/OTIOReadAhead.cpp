@@ -103,13 +103,18 @@ void readOTIOAhead(std::function<file::Path()> find) {
         std::optional<FileStamp> stamp;
         if (!name.empty()) {
             // Only a read that succeeded on a file that stayed as it was is kept: any other
-            // open reads the file itself and meets its errors there.
-            stamp = stampOf(name);
-            otio::ErrorStatus status;
-            otio::SerializableObject::Retainer<> object(
-                stamp ? otio::SerializableObject::from_json_file(name, &status) : nullptr);
-            if (stamp && !otio::is_error(status) && stampOf(name) == stamp) {
-                timeline = dynamic_cast<otio::Timeline*>(object.value);
+            // open reads the file itself and meets its errors there (an exception too, such as
+            // running out of memory).
+            try {
+                stamp = stampOf(name);
+                otio::ErrorStatus status;
+                otio::SerializableObject::Retainer<> object(
+                    stamp ? otio::SerializableObject::from_json_file(name, &status) : nullptr);
+                if (stamp && !otio::is_error(status) && stampOf(name) == stamp) {
+                    timeline = dynamic_cast<otio::Timeline*>(object.value);
+                }
+            } catch (const std::exception&) {
+                timeline = nullptr;
             }
         }
         {
