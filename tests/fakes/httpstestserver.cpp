@@ -305,3 +305,7 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 } // namespace mirelo::test
+
+// The server's meta-object code, compiled in this file's unit with the Qt headers it has read
+// already, instead of in a unit of its own that reads them again.
+#include "moc_httpstestserver.cpp"

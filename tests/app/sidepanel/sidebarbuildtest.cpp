@@ -157,3 +157,8 @@ TEST_F(SidebarBuild, EveryUseOfTheFormBuildsAHiddenPanel) {
     EXPECT_TRUE(panel->isBuilt());
     EXPECT_EQ(panel->GetSidebarView(), 3);
 }
+
+// The support header's meta-object code, compiled once for the program in this file's unit
+// with the Qt headers it has read already, instead of in a unit of its own that reads them
+// again.
+#include "moc_sidebartestsupport.cpp"
