@@ -65,10 +65,14 @@ struct PlayerOptions {
     //! The default device identity follows the system's default device.
     audio::DeviceID audioDevice;
     PlayerCacheOptions cache;
-    //! Audio frames per device buffer: about 43 ms at 48 kHz, which a sound server is still
-    //! given in time on a loaded machine (10 ms buffers ran dry there, each time delaying all
-    //! the sound after them).
-    size_t audioBufferFrameCount = 2048;
+    //! Audio frames per device buffer: about 85 ms at 48 kHz. SDL's PulseAudio driver asks the
+    //! server for one buffer of latency and refills it when half of it has been played, so the
+    //! sound runs dry when the callback comes later than half a buffer; each time the server
+    //! plays silence for the wait, and all the sound after it comes that much later. With
+    //! 2048 frames (a 21 ms margin) a loaded machine ran dry now and then; this margin is twice
+    //! that. The clock counts what the device holds as not heard yet, so the picture keeps
+    //! with the sound.
+    size_t audioBufferFrameCount = 4096;
     //! While the current frame is missing during playback: the shortest time between two
     //! restarts of the playback clock, audio staying silent meanwhile.
     std::chrono::milliseconds muteTimeout = std::chrono::milliseconds(500);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace vl::timeline {
 
@@ -118,6 +119,12 @@ void Player::Private::audioInit(const std::shared_ptr<system::Context>& context)
         audioThread.outputFrame = 0;
         audioThread.resample.reset();
         audioThread.buffer.clear();
+        // SDL's PulseAudio driver gives its stream one buffer of latency and asks for the next
+        // buffer when half of it is left (an A/V offset measured through a sound server moves by
+        // half a buffer per buffer length with two counted); other drivers play one buffer
+        // while the next one waits.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        audioThread.deviceBuffers = driver && std::string(driver) == "pulseaudio" ? 1.5 : 2.0;
 
         SDL_AudioSpec desired;
         std::memset(&desired, 0, sizeof(desired));
@@ -395,10 +402,10 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
     if (!audioMutex.reset) {
         audioMutex.frame =
             static_cast<int64_t>(speedRatio * static_cast<double>(audioThread.outputFrame));
-        // Not heard yet: what the buffer keeps and two device buffers, this one and the one the
-        // device plays now.
-        const double queuedDevice =
-            static_cast<double>(audio::getSampleCount(audioThread.buffer) + 2 * frames);
+        // Not heard yet: what the buffer keeps, this device buffer and what the device still
+        // held when it asked for it.
+        const double queuedDevice = static_cast<double>(audio::getSampleCount(audioThread.buffer)) +
+                                    audioThread.deviceBuffers * static_cast<double>(frames);
         audioMutex.queued = static_cast<int64_t>(
             speedRatio * (deviceRate > 0.0 ? queuedDevice * mediaRate / deviceRate : 0.0));
         audioMutex.frameTime = system::Context::now();

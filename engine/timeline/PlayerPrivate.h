@@ -239,6 +239,9 @@ struct Player::Private {
         //! Media-rate samples mixed since the last reset, counted after the speed change.
         int64_t outputFrame = 0;
         std::shared_ptr<audio::AudioResample> resample;
+        //! Device buffers not heard yet when a callback returns: the one it filled and what the
+        //! device still held when it asked for it.
+        double deviceBuffers = 2.0;
         //! Audio in the device format waiting for the device.
         std::list<std::shared_ptr<audio::Audio>> buffer;
     };

@@ -285,7 +285,7 @@ TEST(Player, LogsItsOptionsWhenCreated) {
     }
     EXPECT_EQ(std::vector<std::string>({"\n    Cache read ahead: 48.000000/24.000000"
                                         "\n    Cache read behind: 0.500000/1.000000"
-                                        "\n    Audio buffer frame count: 2048"
+                                        "\n    Audio buffer frame count: 4096"
                                         "\n    Mute timeout: 250ms"
                                         "\n    Sleep timeout: 5ms"}),
               messages);

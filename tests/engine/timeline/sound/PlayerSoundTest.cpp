@@ -227,12 +227,15 @@ TEST_F(PlayerSound, BeepsStayOneSecondApartOverAWholeReel) {
     ASSERT_GE(found.size(), 30U) << beepTimes(found, recordRate);
     for (size_t i = 1; i < found.size(); ++i) {
         EXPECT_NEAR(1.0, found[i].seconds(recordRate) - found[i - 1].seconds(recordRate), 0.001)
-            << "beep " << i << ": " << beepTimes(found, recordRate);
+            << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
+            << server->underruns();
         EXPECT_NEAR(1.0 / 24.0, found[i].length(recordRate), 0.001)
-            << "beep " << i << ": " << beepTimes(found, recordRate);
+            << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
+            << server->underruns();
     }
     EXPECT_NEAR(static_cast<double>(found.size() - 1),
-                found.back().seconds(recordRate) - found.front().seconds(recordRate), 0.001);
+                found.back().seconds(recordRate) - found.front().seconds(recordRate), 0.001)
+        << server->underruns();
 }
 
 TEST_F(PlayerSound, SurroundFoldsDownToStereoWithoutClipping) {
@@ -264,10 +267,12 @@ TEST_F(PlayerSound, TheFirstBeepAfterALoopWrapIsAsLongAsTheOthers) {
     ASSERT_GE(found.size(), 10U) << beepTimes(found, recordRate);
     for (size_t i = 0; i < found.size(); ++i) {
         EXPECT_NEAR(1.0 / 24.0, found[i].length(recordRate), 0.001)
-            << "beep " << i << ": " << beepTimes(found, recordRate);
+            << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
+            << server->underruns();
         if (i > 0) {
             EXPECT_NEAR(1.0, found[i].seconds(recordRate) - found[i - 1].seconds(recordRate), 0.001)
-                << "beep " << i << ": " << beepTimes(found, recordRate);
+                << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
+                << server->underruns();
         }
     }
 }
@@ -298,6 +303,7 @@ TEST_F(PlayerSound, AMovieWithMissingPacketsKeepsItsBeepsOneSecondApart) {
     ASSERT_EQ(12U, found.size()) << beepTimes(found, recordRate);
     for (size_t i = 1; i < found.size(); ++i) {
         EXPECT_NEAR(1.0, found[i].seconds(recordRate) - found[i - 1].seconds(recordRate), 0.002)
-            << "beep " << i << ": " << beepTimes(found, recordRate);
+            << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
+            << server->underruns();
     }
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,7 +136,8 @@ public:
         _server = std::make_unique<Spawned>(
             std::vector<std::string>{"pulseaudio", "-n", "-F", (_dir / "server.pa").string(),
                                      "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                                     "--use-pid-file=no", "--log-target=stderr"},
+                                     "--use-pid-file=no", "--log-target=stderr",
+                                     "--log-level=debug", "--log-time=1"},
             _env, (_dir / "server.out").string(), (_dir / "server.log").string());
         // Ready once it answers; a loaded machine may take seconds to start it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -154,6 +156,20 @@ public:
     //! The server's address, as PULSE_SERVER takes it.
     std::string address() const { return "unix:" + _socket; }
     std::string log() const { return readText((_dir / "server.log").string()); }
+    //! The log's lines about streams that ran dry, with the seconds since the server started:
+    //! each stream shows one as it starts and one as it ends; one in between ("Implicit
+    //! underrun", then "end of underrun" once samples came again) is silence the server played
+    //! while the stream's client was late, and all the sound after it comes that much later.
+    std::string underruns() const {
+        std::string out;
+        std::istringstream lines(log());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("underrun") != std::string::npos) {
+                out += line + "\n";
+            }
+        }
+        return out;
+    }
 
     //! SDL's PulseAudio driver, connecting to this server.
     void useInThisProcess() const {
