@@ -384,9 +384,13 @@ constexpr size_t directlyMapped = size_t(64) << 10;
 //! Blocks made ahead for the length last missed: enough that the next frames of a filling
 //! cache find their storage mapped while the decoder works, four or as many as make up
 //! `aheadBytes`. Small frames come fast: a 1080p decoder at 500 frames a second asks for
-//! 1.5 GB/s, about what the storage's thread faults in, and a burst of frames would otherwise
-//! find none ready.
+//! 1.5 GB/s, and a burst of frames would otherwise find none ready.
 const size_t aheadCount = 4;
+//! Threads that help the storage's own fault in the blocks it makes ahead: on the machines
+//! measured here one thread faults in some 2 GB/s, three together 4-5 GB/s for no more
+//! processor time (blocks mapped before their faults begin), where a 1080p decoder filling a
+//! cache asks for up to 2.8 GB/s.
+const size_t faultHelpers = 2;
 const size_t aheadBytes = 32 * 1024 * 1024;
 
 size_t getAheadCount(size_t length) {
@@ -428,6 +432,46 @@ void populate(uint8_t* data, size_t length) {
     }
 }
 
+size_t pageSpan(size_t length) {
+    return (length + smallPage - 1) / smallPage * smallPage;
+}
+
+//! `count` blocks of the length, each starting on a large-page boundary, mapped in one go and
+//! not yet faulted in or marked for large pages. Faults run side by side on several threads
+//! only while no mapping is made or changed meanwhile (each waits for every fault under way and
+//! holds the next ones back): the blocks to fault in together are mapped first.
+std::vector<uint8_t*> mapBlocks(size_t length, size_t count) {
+    const size_t span = pageSpan(length);
+    const size_t stride = (span + largePage - 1) / largePage * largePage;
+    const size_t total = stride * count;
+    void* p = mmap(nullptr, total + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (MAP_FAILED == p) {
+        throw std::bad_alloc();
+    }
+    auto* begin = static_cast<uint8_t*>(p);
+    const auto address = reinterpret_cast<uintptr_t>(begin);
+    auto* aligned = reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
+    const size_t head = static_cast<size_t>(aligned - begin);
+    if (head > 0) {
+        munmap(begin, head);
+    }
+    if (largePage - head > 0) {
+        munmap(aligned + total, largePage - head);
+    }
+    std::vector<uint8_t*> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* block = aligned + i * stride;
+        if (stride > span) {
+            // Each block is given back on its own: no gap between them stays mapped.
+            munmap(block + span, stride - span);
+        }
+        out.push_back(block);
+    }
+    return out;
+}
+
 //! A block starting on a large-page boundary. Its pages are mapped in small pages first:
 //! on the machines measured here (virtual machines handing memory back to their host), a
 //! large page costs five to six times as long to fault in as its small pages. The block is
@@ -461,10 +505,6 @@ uint8_t* mapBlock(size_t length, bool fault, bool mark = true) {
     return aligned;
 }
 
-size_t pageSpan(size_t length) {
-    return (length + smallPage - 1) / smallPage * smallPage;
-}
-
 //! The storage of large images: blocks let go of are kept for the next storage of the same
 //! length (one size class per image layout), since fresh memory costs a page fault and the
 //! system's zeroing of every page on first touch, which, for frames that come and go by the
@@ -491,6 +531,13 @@ public:
     uint8_t* take(size_t length, bool& zero) {
         {
             std::unique_lock<std::mutex> lock(_mutex);
+            // A block of the length being faulted in comes sooner than one faulted in here,
+            // whose mapping would hold the faulting threads back meanwhile.
+            _made.wait(lock, [this, length] {
+                return _faulting == 0 || _faultingLength != length ||
+                       std::any_of(_blocks.begin(), _blocks.end(),
+                                   [length](const Block& b) { return b.length == length; });
+            });
             // A zero block first, the newest of them; else the newest of the length.
             auto found = _blocks.end();
             for (auto i = _blocks.end(); i != _blocks.begin();) {
@@ -583,13 +630,93 @@ private:
         }
     }
 
-    //! Under the lock. One thread for the whole program: a detached thread is no longer
-    //! joinable, so whether it runs is remembered apart.
+    //! Under the lock. One thread for the whole program, and its faulting helpers: a detached
+    //! thread is no longer joinable, so whether they run is remembered apart.
     void _startThread() {
         if (!_started) {
-            // Runs for the rest of the program, waiting while there is nothing to do.
+            // They run for the rest of the program, waiting while there is nothing to do.
             std::thread([this] { _run(); }).detach();
+            for (size_t i = 0; i < faultHelpers; ++i) {
+                std::thread([this] { _helpFault(); }).detach();
+            }
             _started = true;
+        }
+    }
+
+    //! Faults the blocks in, a large page's span at a time, on this thread and the helpers.
+    void _fault(const std::vector<uint8_t*>& blocks, size_t length) {
+        if (blocks.empty()) {
+            return;
+        }
+        const size_t spans = (length + largePage - 1) / largePage;
+        FaultJob job;
+        job.blocks = &blocks;
+        job.length = length;
+        job.spans = spans;
+        job.count = spans * blocks.size();
+        job.left = std::vector<std::atomic<size_t>>(blocks.size());
+        for (auto& left : job.left) {
+            left = spans;
+        }
+        {
+            std::unique_lock<std::mutex> lock(_faultMutex);
+            _faultJob = &job;
+            ++_faultGeneration;
+        }
+        _faultWake.notify_all();
+        _faultSpans(job);
+        std::unique_lock<std::mutex> lock(_faultMutex);
+        _faultJob = nullptr;
+        // The helpers that took part are done with the job before it goes.
+        _faultDone.wait(lock, [&job] { return 0 == job.helping; });
+    }
+
+    struct FaultJob {
+        const std::vector<uint8_t*>* blocks = nullptr;
+        size_t length = 0;
+        size_t spans = 0; //!< a block's spans
+        size_t count = 0; //!< every block's spans
+        std::atomic<size_t> next{0};
+        std::vector<std::atomic<size_t>> left; //!< each block's spans not yet in
+        size_t helping = 0;                    //!< under the faulting mutex
+    };
+
+    //! Takes the job's spans in turn, the first block's first; the thread that faults in a
+    //! block's last span keeps it.
+    void _faultSpans(FaultJob& job) {
+        for (size_t i = job.next++; i < job.count; i = job.next++) {
+            const size_t block = i / job.spans;
+            uint8_t* data = (*job.blocks)[block];
+            const size_t offset = i % job.spans * largePage;
+            populate(data + offset, std::min(largePage, job.length - offset));
+            if (1 == job.left[block]--) {
+                std::unique_lock<std::mutex> lock(_mutex);
+                _keep({job.length, data, true, true});
+                if (_faulting > 0) {
+                    --_faulting;
+                }
+                _made.notify_all();
+            }
+        }
+    }
+
+    void _helpFault() {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> lock(_faultMutex);
+        while (true) {
+            _faultWake.wait(lock, [this, &seen] { return _faultGeneration != seen; });
+            seen = _faultGeneration;
+            FaultJob* job = _faultJob;
+            if (!job) {
+                continue;
+            }
+            ++job->helping;
+            lock.unlock();
+            _faultSpans(*job);
+            lock.lock();
+            if (0 == --job->helping) {
+                _faultDone.notify_all();
+            }
         }
     }
 
@@ -716,18 +843,35 @@ private:
             if (_bytes + length > _limit) {
                 return;
             }
+            // Fresh blocks: this one and the others still to make, as many as the limit leaves
+            // room for, mapped together and faulted in on the faulting threads.
+            const size_t count =
+                std::min(_ahead + 1, static_cast<size_t>((_limit - _bytes) / length));
+            _ahead -= count - 1;
+            _faulting = count;
+            _faultingLength = length;
             lock.unlock();
-            uint8_t* data = nullptr;
+            std::vector<uint8_t*> blocks;
             try {
-                data = mapBlock(length, true);
+                blocks = mapBlocks(length, count);
             } catch (const std::bad_alloc&) {
             }
+            // Each block is kept as soon as its pages are in.
+            _fault(blocks, length);
             lock.lock();
-            if (!data) {
-                _ahead = 0;
-            } else {
-                _keep({length, data, true, true});
+            // Marked for large pages once all are in: the marking changes the mapping, which
+            // waits for the faults under way and holds the next ones back. Those taken
+            // meanwhile are the images' now, and stay as they are.
+            for (const auto& block : _blocks) {
+                if (std::find(blocks.begin(), blocks.end(), block.data) != blocks.end()) {
+                    madvise(block.data, length, MADV_HUGEPAGE);
+                }
             }
+            if (blocks.empty()) {
+                _ahead = 0;
+            }
+            _faulting = 0;
+            _made.notify_all();
             return;
         }
         auto dirty = _dirty(0);
@@ -759,6 +903,15 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake;
     bool _started = false;
+    std::mutex _faultMutex;
+    std::condition_variable _faultWake;
+    std::condition_variable _faultDone;
+    FaultJob* _faultJob = nullptr;
+    uint64_t _faultGeneration = 0;
+    //! Under the lock: blocks of `_faultingLength` made ahead and not yet kept.
+    size_t _faulting = 0;
+    size_t _faultingLength = 0;
+    std::condition_variable _made;
     std::list<Block> _blocks; //!< the oldest first
     size_t _bytes = 0;
     size_t _wanted = 0; //!< the length made ahead

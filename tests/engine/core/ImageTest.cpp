@@ -672,6 +672,47 @@ TEST(Image, NewStorageComesWithItsPagesInMemory) {
     setRecycleLimit(0);
     setRecycleLimit(before);
 }
+
+TEST(Image, StorageMadeAheadTogetherIsZeroInMemoryAndEachGoesOnItsOwn) {
+    const uint64_t before = getRecycleLimit();
+    setRecycleLimit(0);
+    // 1080p 4:2:0 frames of 8 bits (3.1 MB, not whole large pages) asked for as fast as a
+    // 1080p decoder fills a cache: the blocks made ahead are mapped together and faulted in
+    // on several threads. Each is zero, in memory and on a large page's boundary when handed
+    // out, and each goes back on its own, in any order, without touching its neighbours.
+    const Info info(1920, 1080, PixelType::YUV_420P_U8);
+    const size_t size = static_cast<size_t>(getDataByteCount(info));
+    const size_t count = 40;
+    setRecycleLimit(count * getStorageByteCount(size + 16));
+    std::vector<std::shared_ptr<Image>> images;
+    for (size_t i = 0; i < count; ++i) {
+        images.push_back(Image::create(info));
+        const uint8_t* data = images.back()->getData();
+        EXPECT_EQ(0U, reinterpret_cast<uintptr_t>(data) % (2 * 1024 * 1024)) << i;
+        EXPECT_EQ(0U, missingPages(data, size + 16)) << i;
+        EXPECT_TRUE(std::all_of(data, data + size + 16, [](uint8_t v) { return 0 == v; })) << i;
+        std::memset(images.back()->getData(), static_cast<int>(i + 1), size);
+    }
+    // Every other one let go of: the rest keep their own pixels.
+    for (size_t i = 0; i < count; i += 2) {
+        images[i].reset();
+    }
+    for (size_t i = 1; i < count; i += 2) {
+        const uint8_t* data = images[i]->getData();
+        EXPECT_TRUE(std::all_of(data, data + size, [i](uint8_t v) { return v == i + 1; })) << i;
+    }
+    images.clear();
+    for (size_t i = 0; i < count; ++i) {
+        images.push_back(Image::create(info));
+        const uint8_t* data = images.back()->getData();
+        EXPECT_TRUE(std::all_of(data, data + size + 16, [](uint8_t v) { return 0 == v; })) << i;
+        EXPECT_LE(getRecycledByteCount(), getRecycleLimit());
+    }
+    images.clear();
+    setRecycleLimit(0);
+    EXPECT_EQ(0U, getRecycledByteCount());
+    setRecycleLimit(before);
+}
 #endif
 
 TEST(Image, KeptStorageOfAnotherLayoutServesANewOneZeroAndUnderTheLimit) {
