@@ -480,29 +480,14 @@ std::vector<uint8_t*> mapBlocks(size_t length, size_t count) {
 //! to the caller, for a block whose pages are put in place first. `fault` faults its pages in
 //! (`populate`).
 uint8_t* mapBlock(size_t length, bool fault, bool mark = true) {
-    void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
-    if (MAP_FAILED == p) {
-        throw std::bad_alloc();
-    }
-    auto* begin = static_cast<uint8_t*>(p);
-    const auto address = reinterpret_cast<uintptr_t>(begin);
-    auto* aligned = reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
-    const size_t head = static_cast<size_t>(aligned - begin);
-    if (head > 0) {
-        munmap(begin, head);
-    }
-    const size_t tail = largePage - head;
-    if (tail > 0) {
-        munmap(aligned + length, tail);
-    }
+    uint8_t* out = mapBlocks(length, 1).front();
     if (fault) {
-        populate(aligned, length);
+        populate(out, length);
     }
     if (mark) {
-        madvise(aligned, length, MADV_HUGEPAGE);
+        madvise(out, length, MADV_HUGEPAGE);
     }
-    return aligned;
+    return out;
 }
 
 //! The storage of large images: blocks let go of are kept for the next storage of the same
