@@ -252,24 +252,40 @@ TEST_F(ViewerWindow, PlayingItemIsDrawnAtEverySwapOnlyWhereTheSwapWaitsForTheDis
     EXPECT_TRUE(GetViewController()->DisplayLinkRunning());
 
     // Where each swap waits for the display's refresh, every swap while playing asks for the
-    // next paint, so a new frame meets the first refresh after it arrives.
+    // next paint, so a new frame meets the first refresh after it arrives: the swaps outnumber
+    // what the bound above allows for new frames and resting repaints. Played at an eighth of
+    // its rate, so that the paints of a loaded machine, slower than the movie's 24 a second,
+    // still come far more often than its frames.
     window->swapWaitsForDisplay = true;
     // From the start again: the movie is a second long, and on a loaded machine the first part
     // can take most of it, which would leave this part playing to the end and stopping there.
     media->Media_SetCurrentFrameIndex(0);
     ASSERT_TRUE(waitFor([media] { return 0 == media->Media_GetCurrentFrameIndex(); }));
+    const double rate = media->player->getSpeed();
+    media->player->setSpeed(rate / 8.0);
     const int swapsBefore = swaps;
     const int firstAgain = media->Media_GetCurrentFrameIndex();
+    QElapsedTimer playing;
+    playing.start();
     media->speed = 1.0;
     media->player->setPlayback(vl::timeline::Playback::Forward);
-    waitFor([] { return false; }, 300);
-    const int advancedAgain = media->Media_GetCurrentFrameIndex() - firstAgain;
-    const int swapsPlaying = swaps - swapsBefore;
+    int advancedAgain = 0;
+    int swapsPlaying = 0;
+    const bool outnumbered = waitFor(
+        [&] {
+            advancedAgain = media->Media_GetCurrentFrameIndex() - firstAgain;
+            swapsPlaying = swaps - swapsBefore;
+            return swapsPlaying >
+                   advancedAgain + playing.elapsed() / GLWidget::restingRepaintMs + 3;
+        },
+        3000);
+    const qint64 playedFor = playing.elapsed();
     media->player->setPlayback(vl::timeline::Playback::Stop);
     media->speed = 0.0;
+    media->player->setSpeed(rate);
     window->swapWaitsForDisplay = false;
-    EXPECT_GT(swapsPlaying, advancedAgain + 2)
-        << "drawn only at new frames: " << swapsPlaying << " swaps, " << advancedAgain << " frames";
+    EXPECT_TRUE(outnumbered) << "drawn only at new frames: " << swapsPlaying << " swaps, "
+                             << advancedAgain << " frames in " << playedFor << " ms";
 }
 
 TEST_F(ViewerWindow, AShownMessageIsNotRedrawnAtEverySwapAndGoesWhenItsTimeIsUp) {
