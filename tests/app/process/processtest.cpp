@@ -244,6 +244,33 @@ QImage screenshotWhen(const QString& window, const QString& shot,
     return image;
 }
 
+//! A session file of the one item, written into the folder under the name.
+void writeSessionOf(const mirelo::test::TempDir& dir, const std::string& name,
+                    const QJsonObject& item, QString& file) {
+    const QJsonObject session{{"groups", QJsonArray()}, {"movies", QJsonArray{item}}};
+    file = QString::fromStdString((dir / name).string());
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QJsonDocument(session).toJson());
+}
+
+//! The started program's main window (its id in `window`), once the release notes it shows a
+//! new user are closed with Escape (their picture saved under the name) and its first frame is
+//! shown; `window` stays empty where the machine shows no viewer (the test is skipped, or
+//! fails where every test must run).
+void waitForFirstFrame(PlayerProcess& player, const QString& notesShot, QString& window) {
+    const QString main = waitForMainWindow(player);
+    ASSERT_FALSE(main.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, notesShot));
+    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    }
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
+        << readEngineLog().toStdString();
+    window = main;
+}
+
 //! Each test starts the program as a new user does, from an empty home folder.
 class Process : public NewUserCase {};
 
@@ -524,25 +551,15 @@ TEST_F(Process, ASessionFileGivenOnTheCommandLineShowsItsFirstItemWithTheStroke)
     QJsonObject item{{"name", "plate.mov"},     {"filePath", movie},
                      {"sourceFilePath", movie}, {"hash", QString::fromLatin1(hash)},
                      {"lastDisplayedFrame", 0}, {"annotations", QJsonArray{stroke}}};
-    QJsonObject session{{"groups", QJsonArray()}, {"movies", QJsonArray{item}}};
-    const QString file = QString::fromStdString((dir / "review.mvs").string());
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(session).toJson());
-    }
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(writeSessionOf(dir, "review.mvs", item, file));
 
     PlayerProcess player({file});
-    const QString window = waitForMainWindow(player);
-    ASSERT_FALSE(window.isEmpty()) << "no window";
-    ASSERT_NO_FATAL_FAILURE(
-        closeReleaseNotes(player, CloseBy::Escape, "release_notes_session.png"));
-    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
-        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(waitForFirstFrame(player, "release_notes_session.png", window));
+    if (window.isEmpty()) {
+        return;
     }
-    ASSERT_TRUE(
-        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
-        << readEngineLog().toStdString();
 
     // The picture is the blue area of the viewer; the stroke's middle is red there.
     QImage shot;
@@ -645,25 +662,16 @@ TEST_F(Process, ASessionFileWhoseItemIsATimelineShowsTheTimelinesFirstClip) {
                            {"sourceFilePath", cut},
                            {"hash", QString::fromLatin1(hash)},
                            {"lastDisplayedFrame", 0}};
-    const QJsonObject session{{"groups", QJsonArray()}, {"movies", QJsonArray{item}}};
-    const QString file = QString::fromStdString((dir / "cut.mvs").string());
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QJsonDocument(session).toJson());
-    }
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(writeSessionOf(dir, "cut.mvs", item, file));
 
     PlayerProcess player({file});
-    const QString window = waitForMainWindow(player);
-    ASSERT_FALSE(window.isEmpty()) << "no window";
+    QString window;
     ASSERT_NO_FATAL_FAILURE(
-        closeReleaseNotes(player, CloseBy::Escape, "release_notes_timeline_session.png"));
-    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
-        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+        waitForFirstFrame(player, "release_notes_timeline_session.png", window));
+    if (window.isEmpty()) {
+        return;
     }
-    ASSERT_TRUE(
-        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
-        << readEngineLog().toStdString();
     const auto isBlue = [](const QColor& c) {
         return std::abs(c.red() - 0x20) < 40 && std::abs(c.green() - 0x40) < 40 &&
                std::abs(c.blue() - 0xa0) < 40;
