@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -776,6 +777,10 @@ public:
     //! its file cannot be opened (not a movie), with a message in the viewer.
     std::unique_ptr<Movie> shownBeforeVersionChange;
     unsigned int versionChangeItem = 0xFFFFFFFFU; // MovieIndex_Invalid
+    //! Items whose adds wait for their file's address, and those of them whose version could
+    //! not be shown (the version shown before came back): their replies change nothing.
+    std::set<unsigned int> addsAwaitingAddress;
+    std::set<unsigned int> undoneVersionChanges;
     //! Called before `replacement` takes the current item's place.
     void keepShownVersion(const MireloAsset& asset, unsigned int replacement);
     //! The media of `movieId` opened (`opened`) or its file could not be opened.

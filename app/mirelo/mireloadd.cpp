@@ -418,6 +418,7 @@ bool Mirelo::addFileTokorvala(MireloAsset& asset, int fileIndex, bool promptForM
                               {"existingMovieIndex", static_cast<int>(movieId)},
                               {"frameIndex", frameIndex},
                               {"fps", static_cast<double>(file.frameRate)}};
+    addsAwaitingAddress.insert(movieId);
     queue(path, 1, &Mirelo::addFileTokorvalaResponse, contextData(context));
     return true;
 }
@@ -426,6 +427,14 @@ void Mirelo::addFileTokorvalaResponse(QString& replyText, void* blindData, int s
                                       MireloReplyHeaders&) {
     const QJsonObject context = readContext(blindData);
     const int existing = intOf(context, "existingMovieIndex", -1);
+    if (-1 != existing) {
+        addsAwaitingAddress.erase(static_cast<unsigned int>(existing));
+    }
+    if (-1 != existing && undoneVersionChanges.erase(static_cast<unsigned int>(existing)) > 0) {
+        // The add's item could not be shown and the version shown before came back in its
+        // place: its address, or its refusal, comes too late to change anything.
+        return;
+    }
     PlaylistController* playlist = GetPlaylistController();
     if (status > 399) {
         if (-1 != existing) {
@@ -681,6 +690,9 @@ void Mirelo::versionChangeLoaded(unsigned int movieId, bool opened) {
         if (!kept || media->currentMovieId != movieId || media->HasMedia() ||
             !QFileInfo::exists(QString::fromStdString(kept->filePath))) {
             return;
+        }
+        if (addsAwaitingAddress.erase(movieId) > 0) {
+            undoneVersionChanges.insert(movieId);
         }
         PlaylistController* playlist = GetPlaylistController();
         unsigned int restored = MovieIndex_Invalid;

@@ -872,16 +872,35 @@ TEST_F(AssetLoading, AVersionWhoseFileIsNoMediaLeavesTheShownVersionOnScreenAndS
     EXPECT_EQ("V1 " + good1.toStdString(), shown());
     media->SetPlayState(0.0, 2);
 
+    // The asset's items that have a file: the versions' own entries, which the versions' list
+    // adds after an add, wait for theirs.
+    const auto withFile = [&] {
+        std::vector<Movie*> items = itemsOf("A1");
+        std::erase_if(items, [](const Movie* m) { return m->filePath.empty(); });
+        return items;
+    };
+    // v2's address comes after v1 is back on screen, as from a slow service.
+    fake->command("fault GET /proxies/P2/ 200 delay=1500 keep");
     ASSERT_TRUE(client->addAssetTokorvala("A1", "V2", -1, false, media->GetCurrentFrame()));
     ASSERT_TRUE(waitFor([&] { return !said.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] {
+        for (const QJsonObject& entry : fake->entries()) {
+            if (entry.value("path").toString().contains("/proxies/P2/")) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    // Its reply read, if it were to bring v2 back.
+    waitFor([] { return false; }, 500);
     EXPECT_EQ((QStringList{"Version cannot be shown: its file is not a movie the player can open"}),
               said);
     EXPECT_TRUE(boxes.isEmpty()) << "no box stands over the review";
     EXPECT_EQ("V1 " + good1.toStdString(), shown());
     EXPECT_FALSE(media->loadFailed);
     EXPECT_EQ(2, media->GetCurrentFrame()) << "at the frame it was on";
-    ASSERT_EQ(1U, itemsOf("A1").size()) << "the item that could not open is gone";
-    EXPECT_EQ(media->currentMovieId, itemsOf("A1")[0]->id);
+    ASSERT_EQ(1U, withFile().size()) << "the item that could not open is gone";
+    EXPECT_EQ(media->currentMovieId, withFile()[0]->id);
 
     ASSERT_EQ(1U, saidIds.size());
     EXPECT_NE(0, saidIds[0]) << "a message the next version can take away";
@@ -890,7 +909,7 @@ TEST_F(AssetLoading, AVersionWhoseFileIsNoMediaLeavesTheShownVersionOnScreenAndS
     ASSERT_TRUE(client->addAssetTokorvala("A1", "V3", -1, false, media->GetCurrentFrame()));
     ASSERT_TRUE(waitFor([&] { return shown().starts_with("V3 "); }));
     EXPECT_EQ("V3 " + good3.toStdString(), shown());
-    EXPECT_EQ(1U, itemsOf("A1").size());
+    EXPECT_EQ(1U, withFile().size());
     EXPECT_TRUE(client->shownBeforeVersionChange == nullptr) << "nothing kept once v3 opened";
     waitFor([] { return false; }, 300);
     EXPECT_TRUE(said.isEmpty());
