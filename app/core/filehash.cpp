@@ -1,7 +1,7 @@
 #include "app/core/filehash.h"
 
 #include "app/core/applicationstate.h"
-#include "app/core/fileidentity.h"
+#include "engine/core/FileInfo.h"
 #include "app/core/platform.h"
 
 #include <openssl/evp.h>
@@ -354,7 +354,7 @@ void GetHashForWholeFile(const char* path, char* out) {
 namespace {
 
 struct AheadHash {
-    FileIdentity identity;
+    vl::file::FileIdentity identity;
     std::future<std::string> hash; //!< empty when the file changed while it was read
 };
 
@@ -371,6 +371,9 @@ AheadHashes& aheadHashes() {
 
 //! The long hash begun ahead for this file, if it is unchanged since; taken once.
 bool takeAheadHash(const char* path, char* out) {
+    if (!path) {
+        return false;
+    }
     AheadHashes& ahead = aheadHashes();
     std::future<std::string> hash;
     {
@@ -378,7 +381,7 @@ bool takeAheadHash(const char* path, char* out) {
         if (ahead.hashes.empty()) {
             return false;
         }
-        const std::optional<FileIdentity> identity = fileIdentity(path);
+        const std::optional<vl::file::FileIdentity> identity = vl::file::fileIdentity(path);
         if (!identity) {
             return false;
         }
@@ -401,7 +404,10 @@ bool takeAheadHash(const char* path, char* out) {
 } // namespace
 
 void HashFileAhead(const char* path) {
-    const std::optional<FileIdentity> identity = fileIdentity(path);
+    if (!path) {
+        return;
+    }
+    const std::optional<vl::file::FileIdentity> identity = vl::file::fileIdentity(path);
     if (!identity) {
         return;
     }
@@ -409,7 +415,7 @@ void HashFileAhead(const char* path) {
         std::async(std::launch::async, [file = std::string(path), before = *identity] {
             char out[64] = {};
             longHashOf(file.c_str(), out);
-            return fileIdentity(file.c_str()) == before ? std::string(out) : std::string();
+            return vl::file::fileIdentity(file) == before ? std::string(out) : std::string();
         });
     AheadHashes& ahead = aheadHashes();
     std::lock_guard<std::mutex> lock(ahead.mutex);
@@ -526,7 +532,7 @@ std::shared_ptr<LongHashLater> HashLongLater(const std::string& path) {
 struct FileHashesAhead::Work {
     struct File {
         std::string path;
-        std::optional<FileIdentity> identity; //!< as the file was before it was read
+        std::optional<vl::file::FileIdentity> identity; //!< as the file was before it was read
         bool done = false;
         char shortHash[64] = {};
         char longHash[64] = {};
@@ -542,7 +548,7 @@ struct FileHashesAhead::Work {
     void run() {
         for (size_t i = next++; i < files.size(); i = next++) {
             File& file = files[i];
-            const std::optional<FileIdentity> before = fileIdentity(file.path.c_str());
+            const std::optional<vl::file::FileIdentity> before = vl::file::fileIdentity(file.path);
             char shortHash[64] = {};
             char longHash[64] = {};
             if (before) {
@@ -551,7 +557,7 @@ struct FileHashesAhead::Work {
                     longHashOf(file.path.c_str(), longHash);
                 }
             }
-            const bool unchanged = before && fileIdentity(file.path.c_str()) == before;
+            const bool unchanged = before && vl::file::fileIdentity(file.path) == before;
             std::lock_guard<std::mutex> lock(mutex);
             if (unchanged) {
                 file.identity = before;
@@ -587,7 +593,7 @@ bool takeHashAhead(const char* path, char* out, bool shortHash) {
     std::unique_lock<std::mutex> lock(work->mutex);
     work->finished.wait(lock, [&file] { return file.done; });
     // A file changed since it was read is read again by the caller.
-    if (!file.identity || fileIdentity(path) != file.identity) {
+    if (!file.identity || vl::file::fileIdentity(path) != file.identity) {
         return false;
     }
     const char* hash = shortHash ? file.shortHash : file.longHash;

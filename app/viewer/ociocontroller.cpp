@@ -2,7 +2,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
-#include "app/core/fileidentity.h"
+#include "engine/core/FileInfo.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewerlinks.h"
@@ -40,11 +40,11 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 std::shared_ptr<const OCIO::Config> parsedConfig(const std::string& path) {
     struct Parsed {
         std::string path;
-        std::optional<FileIdentity> identity;
+        std::optional<vl::file::FileIdentity> identity;
         std::shared_ptr<const OCIO::Config> config;
     };
     static auto* last = new Parsed;
-    const std::optional<FileIdentity> identity = fileIdentity(path.c_str());
+    const std::optional<vl::file::FileIdentity> identity = vl::file::fileIdentity(path);
     if (last->config && identity && last->path == path && last->identity == identity) {
         return last->config;
     }

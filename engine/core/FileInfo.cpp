@@ -64,6 +64,20 @@ void FileInfo::sequence(const FileInfo& other) {
     _time = std::max(_time, other._time);
 }
 
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    FileIdentity out;
+    out.device = static_cast<uint64_t>(info.st_dev);
+    out.inode = static_cast<uint64_t>(info.st_ino);
+    out.size = static_cast<int64_t>(info.st_size);
+    out.modifiedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    out.modifiedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+    return out;
+}
+
 bool listFilter(const std::string& fileName, const ListOptions& options) {
     if (!options.dotAndDotDotDirs && ("." == fileName || ".." == fileName)) {
         return true;

@@ -4,6 +4,7 @@
 #include "engine/core/Path.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,22 @@ private:
     int _permissions = 0;
     int64_t _time = 0;
 };
+
+//! What tells one state of a file from another without reading it: the same file (device and
+//! inode), its size and its modification time. Hard and symbolic links of one file share it.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+//! The identity of the regular file at the path (symbolic links followed); none for anything
+//! else or a path that cannot be read.
+std::optional<FileIdentity> fileIdentity(const std::string& path);
 
 //! How a directory is listed.
 struct ListOptions {

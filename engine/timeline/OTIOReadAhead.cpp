@@ -1,6 +1,7 @@
 // A timeline file read ahead of its open, on a thread of its own.
 #include "engine/timeline/TimelinePrivate.h"
 
+#include "engine/core/FileInfo.h"
 #include "engine/core/String.h"
 #include "engine/otio/TypeRegistry.h"
 
@@ -9,39 +10,12 @@
 #include <optional>
 #include <thread>
 
-#include <sys/stat.h>
-
 namespace otio = opentimelineio;
 
 namespace vl {
 namespace timeline {
 
 namespace {
-
-//! What tells one state of a file from another: a file rewritten, replaced or touched since it
-//! was read is read again.
-struct FileStamp {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t seconds = 0;
-    int64_t nanoseconds = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> stampOf(const std::string& name) {
-    struct stat info = {};
-    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
-    }
-    FileStamp out;
-    out.device = static_cast<uint64_t>(info.st_dev);
-    out.inode = static_cast<uint64_t>(info.st_ino);
-    out.size = static_cast<int64_t>(info.st_size);
-    out.seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
-    out.nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
-    return out;
-}
 
 struct ReadAhead {
     std::mutex mutex;
@@ -55,7 +29,7 @@ struct ReadAhead {
     //! changed while it was read).
     bool done = false;
     otio::SerializableObject::Retainer<otio::Timeline> timeline;
-    std::optional<FileStamp> stamp;
+    std::optional<file::FileIdentity> stamp;
 
     ~ReadAhead() {
         if (thread.joinable()) {
@@ -100,17 +74,17 @@ void readOTIOAhead(std::function<file::Path()> find) {
         }
         ahead.changed.notify_all();
         otio::SerializableObject::Retainer<otio::Timeline> timeline;
-        std::optional<FileStamp> stamp;
+        std::optional<file::FileIdentity> stamp;
         if (!name.empty()) {
             // Only a read that succeeded on a file that stayed as it was is kept: any other
             // open reads the file itself and meets its errors there (an exception too, such as
             // running out of memory).
             try {
-                stamp = stampOf(name);
+                stamp = file::fileIdentity(name);
                 otio::ErrorStatus status;
                 otio::SerializableObject::Retainer<> object(
                     stamp ? otio::SerializableObject::from_json_file(name, &status) : nullptr);
-                if (stamp && !otio::is_error(status) && stampOf(name) == stamp) {
+                if (stamp && !otio::is_error(status) && file::fileIdentity(name) == stamp) {
                     timeline = dynamic_cast<otio::Timeline*>(object.value);
                 }
             } catch (const std::exception&) {
@@ -163,7 +137,7 @@ otio::SerializableObject::Retainer<otio::Timeline> takeOTIOReadAhead(const std::
     ahead.timeline = nullptr;
     // Taken once: a later open of the file reads it again.
     ahead.name.clear();
-    if (out && stampOf(name) != ahead.stamp) {
+    if (out && file::fileIdentity(name) != ahead.stamp) {
         return nullptr;
     }
     return out;

@@ -4,14 +4,13 @@
 #include "engine/timeline/Util.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/FileInfo.h"
 #include "engine/core/Format.h"
 #include "engine/io/System.h"
 #include "engine/otio/Transition.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include <sys/stat.h>
 
 namespace otio = opentimelineio;
 
@@ -116,11 +115,10 @@ const std::string& Timeline::Private::fileIdentity(const file::Path& path) {
     // One file on disk is named by its device and inode, so its hard and symbolic links share
     // one reader; a frame sequence, a file in a bundle or a file not there keeps its name.
     std::string identity = name;
-    struct stat info = {};
-    if (path.getNumber().empty() && 0 == ::stat(name.c_str(), &info) && S_ISREG(info.st_mode)) {
-        identity = string::Format("file {0}:{1}")
-                       .arg(static_cast<uint64_t>(info.st_dev))
-                       .arg(static_cast<uint64_t>(info.st_ino));
+    if (path.getNumber().empty()) {
+        if (const auto file = file::fileIdentity(name)) {
+            identity = string::Format("file {0}:{1}").arg(file->device).arg(file->inode);
+        }
     }
     return thread.fileIdentities.emplace(name, identity).first->second;
 }

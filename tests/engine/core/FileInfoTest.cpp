@@ -79,6 +79,35 @@ TEST(FileInfo, QueriesTheStatusOfAFile) {
     EXPECT_EQ(missing.getTime(), 0);
 }
 
+TEST(FileInfo, AFilesIdentityIsSharedByItsLinksAndChangesWithItsContents) {
+    Folder folder;
+    folder.file("a.mov", 5, 1000000);
+    folder.file("b.mov", 5, 1000000);
+    folder.dir("folder");
+    const std::string a = folder.path() + "/a.mov";
+    ASSERT_EQ(0, ::link(a.c_str(), (folder.path() + "/hard.mov").c_str()));
+    ASSERT_EQ(0, ::symlink(a.c_str(), (folder.path() + "/soft.mov").c_str()));
+
+    const auto identity = fileIdentity(a);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->size, 5);
+    EXPECT_EQ(identity->modifiedSeconds, 1000000);
+    EXPECT_EQ(fileIdentity(folder.path() + "/hard.mov"), identity);
+    EXPECT_EQ(fileIdentity(folder.path() + "/soft.mov"), identity);
+    // Another file of the same size and time is another file.
+    EXPECT_NE(fileIdentity(folder.path() + "/b.mov"), identity);
+    EXPECT_FALSE(fileIdentity(folder.path() + "/folder"));
+    EXPECT_FALSE(fileIdentity(folder.path() + "/missing.mov"));
+    EXPECT_FALSE(fileIdentity(""));
+
+    // Rewritten in place: the same inode, another state.
+    folder.file("a.mov", 6, 1000000);
+    EXPECT_NE(fileIdentity(a), identity);
+    folder.file("a.mov", 5, 1000001);
+    EXPECT_NE(fileIdentity(a), identity);
+    EXPECT_EQ(fileIdentity(a)->inode, identity->inode);
+}
+
 TEST(FileInfo, GroupsNumberedFilesIntoOneSequence) {
     Folder folder;
     folder.file("a.0001.exr", 1, 100);
