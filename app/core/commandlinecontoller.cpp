@@ -285,8 +285,21 @@ bool CommandLineContoller::continueRun(Run& run) {
         } else if ("logjavascript" == n || "j" == n) {
             state->logJavaScript = true;
         } else if ("run" == n || "r" == n) {
+            const QString script = QString::fromStdString(argument.value);
+            if (hooks.runScriptFile && hooks.afterStartUp) {
+                // The script holds the event loop until it ends: it runs in a turn of its own
+                // once the start-up's work is done, not within the turn that carries out the
+                // list (at start, the window's first turn); the arguments after it wait for it.
+                hooks.afterStartUp([this, script] {
+                    if (auto& runScriptFile = GetServiceHooks().runScriptFile) {
+                        runScriptFile(script);
+                    }
+                    continueRuns();
+                });
+                return false;
+            }
             if (hooks.runScriptFile) {
-                hooks.runScriptFile(QString::fromStdString(argument.value));
+                hooks.runScriptFile(script);
             }
         } else if ("addfolder" == n || "f" == n) {
             std::string name =

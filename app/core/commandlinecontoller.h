@@ -52,7 +52,8 @@ public:
     //! clears them; then, from a zero-delay shot, one box "Files Not Opened" names the paths
     //! the parse skipped. A folder's files are added in turns of the event loop, and the
     //! arguments after it wait for its last add; so do the arguments after a session file, read
-    //! in turns with its progress shown; a list run while another waits runs after it.
+    //! in turns with its progress shown, and those after a script, run in a turn of its own once
+    //! the start-up's work is done; a list run while another waits runs after it.
     void RunCommandLineArgs();
     //! Opens a movie or a session file; false when a session file is still being read in turns,
     //! and `resume` is called after its last turn.
@@ -73,8 +74,8 @@ public:
 
 private:
     struct Run;
-    //! Carries on with the first waiting run; false when it waits for a folder's adds or a
-    //! session file's turns.
+    //! Carries on with the first waiting run; false when it waits for a folder's adds, a
+    //! session file's turns or a script's turn.
     bool continueRun(Run& run);
     void continueRuns();
 

@@ -100,6 +100,10 @@ struct ServiceHooks {
 
     // Script console.
     MIRELO_HOOK(runScriptFile, void(const QString& path));
+    //! Runs `work` in a turn of the event loop of its own once the start-up's own work (the
+    //! dialogs made after the window is shown, the script interpreter's start, the side panel)
+    //! is done, or from the next turn when it is; never within the call.
+    MIRELO_HOOK(afterStartUp, void(std::function<void()> work));
 
     // Asset service.
     MIRELO_HOOK(assetServiceSignedIn, bool());

@@ -31,6 +31,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QThread>
+#include <QTimer>
 
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
@@ -257,6 +258,12 @@ void MainWindow::InstallWindowHooks() {
             emit compare->updateUINow();
         }
     };
+    // A script given on the command line runs once the deferred dialogs, the interpreter and the
+    // side panel are made, in a turn of its own.
+    services.afterStartUp = [this](std::function<void()> work) {
+        WhenDeferredDialogsMade(
+            [this, work = std::move(work)] { QTimer::singleShot(0, this, std::move(work)); });
+    };
     // A change of the user's status shows in the participants dialog.
     services.refreshParticipants = [this] {
         // Not made yet, the participants window fills itself when it is made.
@@ -279,4 +286,5 @@ void MainWindow::RemoveWindowHooks() {
     GetServiceHooks().mainWindowFullScreen = nullptr;
     GetServiceHooks().refreshPlaylistAndCompare = nullptr;
     GetServiceHooks().refreshParticipants = nullptr;
+    GetServiceHooks().afterStartUp = nullptr;
 }

@@ -246,4 +246,24 @@ TEST_F(CommandLine, RunsClearFirstThenTheRestInOrder) {
     ASSERT_EQ(1U, boxes.size());
     EXPECT_TRUE(boxes[0].endsWith("long.mvs': the file is empty")) << boxes[0].toStdString();
     GetApplicationHooks().showMessage = nullptr;
+
+    // A script waits for the start-up's work and runs in a turn of its own: not within the
+    // call that carries out the list; what follows it, and a list forwarded meanwhile, wait
+    // for it.
+    calls.clear();
+    std::vector<std::function<void()>> afterStartUp;
+    hooks.afterStartUp = [&](std::function<void()> work) {
+        calls.push_back("after start-up");
+        afterStartUp.push_back(std::move(work));
+    };
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", "-r", "x.py", p("a.mov")}));
+    controller->RunCommandLineArgs();
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", p("b.mov")}));
+    controller->RunCommandLineArgs();
+    EXPECT_EQ((std::vector<std::string>{"after start-up"}), calls);
+    ASSERT_EQ(1U, afterStartUp.size());
+    afterStartUp.front()();
+    EXPECT_EQ((std::vector<std::string>{"after start-up", "run x.py", "add a.mov 9",
+                                        "release read-ahead", "add b.mov 9", "release read-ahead"}),
+              calls);
 }

@@ -6,6 +6,7 @@
 #include "tests/app/mainwindow/windowtestenvironment.h"
 
 #include "app/annotations/displaystoreentry.h"
+#include "app/core/commandlinecontoller.h"
 #include "app/annotations/noteswindow.h"
 #include "app/annotations/screennotestextedit.h"
 #include "app/dialogs/kvfiledialog.h"
@@ -17,6 +18,7 @@
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserdialog.h"
 #include "app/playlist/playlistcombobox.h"
+#include "app/scripting/scriptdialog.h"
 #include "app/scripting/browserform.h"
 #include "app/session/logindialog.h"
 #include "app/sidepanel/sidebar.h"
@@ -38,6 +40,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -152,6 +155,41 @@ TEST_F(MainWindowStartUp, SidePanelShotTakesThePreferenceAsItIsWhenItFires) {
     GetApplicationState()->showSidebarOnStart = false;
     ASSERT_TRUE(mirelo::test::waitUntil([&] { return ran("side panel shot"); }));
     EXPECT_FALSE(window.ui->sidebar->isVisibleTo(&window));
+}
+
+TEST_F(MainWindowStartUp, AScriptOnTheCommandLineRunsAfterTheStartUpsWorkInATurnOfItsOwn) {
+    // The script holds the event loop until it ends: it runs once the dialogs made after the
+    // window is shown, the interpreter and the side panel are made, one a turn, not in the
+    // start-up shot that carries out the command line, which made them all in that one turn.
+    StoredPreferences stored;
+    stored.set("lastViewedWhatIsNew", "v1.0.5");
+    ResetCommandLineContollerForTests();
+    ASSERT_TRUE(GetCommandLineContoller()->SetCommandLineArgs({"prog", "-r", "x.py"}));
+    MainWindow window;
+    struct Seen {
+        QString script;
+        bool startUpShotDone = false;
+        bool dialogsMade = false;
+        bool interpreterStarted = false;
+        bool sidePanelBuilt = false;
+    };
+    std::optional<Seen> seen;
+    // The script console installs its own run as it is made, the first of the deferred
+    // dialogs: that run is replaced by one that tells what the script would find.
+    ASSERT_TRUE(
+        mirelo::test::waitUntil([&] { return window.scriptDialog.made() != nullptr; }, 60000));
+    GetServiceHooks().runScriptFile = [&](const QString& path) {
+        seen = Seen{path, ran("start-up shot"), window.DeferredDialogsMade(),
+                    window.scriptDialog.made() && window.scriptDialog.made()->pythonStarted(),
+                    window.getSidebar()->isBuilt()};
+    };
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return seen.has_value(); }, 60000));
+    EXPECT_EQ("x.py", seen->script);
+    EXPECT_TRUE(seen->startUpShotDone);
+    EXPECT_TRUE(seen->dialogsMade);
+    EXPECT_TRUE(seen->interpreterStarted);
+    EXPECT_TRUE(seen->sidePanelBuilt);
+    ResetCommandLineContollerForTests();
 }
 
 TEST_F(MainWindowStartUp, ReleaseNotesShowOnceForANewVersion) {
