@@ -157,7 +157,7 @@ TEST_F(MainWindowStartUp, SidePanelShotTakesThePreferenceAsItIsWhenItFires) {
     EXPECT_FALSE(window.ui->sidebar->isVisibleTo(&window));
 }
 
-TEST_F(MainWindowStartUp, AScriptOnTheCommandLineRunsAfterTheStartUpsWorkInATurnOfItsOwn) {
+TEST_F(MainWindowStartUp, AScriptOnTheCommandLineRunsOnceTheStartUpsWorkIsDoneInATurnOfItsOwn) {
     // The script holds the event loop until it ends: it runs once the dialogs made after the
     // window is shown, the interpreter and the side panel are made, one a turn, not in the
     // start-up shot that carries out the command line, which made them all in that one turn.
@@ -189,6 +189,12 @@ TEST_F(MainWindowStartUp, AScriptOnTheCommandLineRunsAfterTheStartUpsWorkInATurn
     EXPECT_TRUE(seen->dialogsMade);
     EXPECT_TRUE(seen->interpreterStarted);
     EXPECT_TRUE(seen->sidePanelBuilt);
+    // Once all that is done, a script (a list a second start forwards) still runs in a turn of
+    // its own, not within the turn that asked for it.
+    bool ran = false;
+    GetServiceHooks().afterStartUp([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(mirelo::test::waitUntil([&] { return ran; }, 60000));
     ResetCommandLineContollerForTests();
 }
 
