@@ -101,6 +101,11 @@ bool inFlight(const VideoRequest& request) {
 
 } // namespace
 
+double Player::Private::cacheFramesAhead(double rate) const {
+    const double parts = 1.0 + static_cast<double>(thread.compare.size());
+    return wholeFrames(toFrames(thread.cacheOptions.readAhead, parts, rate));
+}
+
 void Player::Private::cacheUpdate() {
     const double rate = timeRange.duration().rate();
     if (!(rate > 0.0)) {
@@ -125,7 +130,7 @@ void Player::Private::cacheUpdate() {
     const double parts = 1.0 + static_cast<double>(thread.compare.size());
     const double readAheadFrames = toFrames(thread.cacheOptions.readAhead, parts, rate);
     const double readBehindFrames = toFrames(thread.cacheOptions.readBehind, parts, rate);
-    const opentime::RationalTime readAhead(wholeFrames(readAheadFrames), rate);
+    const opentime::RationalTime readAhead(cacheFramesAhead(rate), rate);
     const opentime::RationalTime readBehind(wholeFrames(readBehindFrames), rate);
     const opentime::TimeRange window =
         CacheDirection::Forward == direction

@@ -44,6 +44,47 @@ bool Player::Private::audioStartCached(const opentime::RationalTime& time) {
            (!next || audioMutex.audioDataCache.count(second + 1) > 0);
 }
 
+namespace {
+
+//! The most a start of playback asks the frames after it to last (see
+//! `Player::Private::startFramesCached`).
+const std::chrono::milliseconds startPrerollLimit(500);
+
+} // namespace
+
+bool Player::Private::startFramesCached(const opentime::RationalTime& start, Playback playback,
+                                        Clock::time_point now) {
+    if (0 == thread.videoDataCache.count(start)) {
+        return false;
+    }
+    if (Playback::Stop == playback) {
+        return true;
+    }
+    // The frames asked for with the start were asked at about the same time and take about as
+    // long: those not in yet may take as long again as the start has waited so far. Playback
+    // starts once the frames in a row after the start last that long (the next one at least),
+    // instead of running into frames still being read (frames of a slow format, read side by
+    // side, come in any order). It waits no longer than `startPrerollLimit` for them, and for
+    // no more than the cache's window holds.
+    const double rate = timeRange.duration().rate();
+    const double waited = std::chrono::duration<double>(
+                              std::min<Clock::duration>(now - thread.startBegan, startPrerollLimit))
+                              .count();
+    const double frames = std::max(1.0, std::min(std::ceil(waited * rate), cacheFramesAhead(rate)));
+    const double step = Playback::Reverse == playback ? -1.0 : 1.0;
+    for (double i = 1.0; i <= frames; i += 1.0) {
+        const opentime::RationalTime time = start + opentime::RationalTime(i * step, rate);
+        if (!thread.inOutRange.contains(time)) {
+            // The range ends (or loops) before: what lies within it is cached.
+            return true;
+        }
+        if (0 == thread.videoDataCache.count(time)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void Player::Private::audioLoopUpdate() {
     const opentime::TimeRange range =
         Loop::Loop == loop->get() ? inOutRange->get() : time::invalidTimeRange;
@@ -267,7 +308,8 @@ void Player::_thread() {
             p->mutex.clearCache = false;
             if (!p->mutex.startTime.is_invalid_time()) {
                 p->thread.startTime = p->mutex.startTime;
-                p->thread.startLimit = system::Context::now() + startWaitLimit;
+                p->thread.startBegan = system::Context::now();
+                p->thread.startLimit = p->thread.startBegan + startWaitLimit;
                 p->mutex.startTime = time::invalidTime;
             }
         }
@@ -290,22 +332,17 @@ void Player::_thread() {
             // Playback that starts (or a seek) holds the clock at its frame until that frame
             // is cached, instead of running on over frames still being read and restarting
             // only once a mute time-out: the pipeline's start drops nothing.
-            // The frame after it too, when playback goes on to one: the clock starts once
-            // frames come in, not on a first frame read alone ahead of the others.
-            const opentime::RationalTime next =
-                p->thread.startTime +
-                opentime::RationalTime(Playback::Reverse == p->thread.playback ? -1.0 : 1.0,
-                                       p->timeRange.duration().rate());
-            const bool nextReady = Playback::Stop == p->thread.playback ||
-                                   !p->thread.inOutRange.contains(next) ||
-                                   p->thread.videoDataCache.count(next) > 0;
+            // The frames after it too, when playback goes on to them (`startFramesCached`):
+            // the clock starts once frames come in, not on a first frame read alone ahead of
+            // the others.
             // The sound at the start too: the clock that starts without it would run over the
             // seconds still being read, which then play as silence.
             const bool audioReady =
                 Playback::Stop == p->thread.playback || p->audioStartCached(p->thread.startTime);
-            if ((p->thread.videoDataCache.count(p->thread.startTime) > 0 && nextReady &&
+            const auto now = system::Context::now();
+            if ((p->startFramesCached(p->thread.startTime, p->thread.playback, now) &&
                  audioReady) ||
-                system::Context::now() > p->thread.startLimit) {
+                now > p->thread.startLimit) {
                 {
                     std::unique_lock<std::mutex> lock(p->mutex.mutex);
                     p->mutex.releasedStart = p->thread.startTime;

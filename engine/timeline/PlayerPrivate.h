@@ -144,6 +144,7 @@ struct Player::Private {
         //! While valid, the frame the clock is held at: playback starts when it is cached, at
         //! the latest by `startLimit`.
         opentime::RationalTime startTime = time::invalidTime;
+        Clock::time_point startBegan;
         Clock::time_point startLimit;
         Clock::time_point cacheTimer;
         Clock::time_point logTimer;
@@ -190,6 +191,11 @@ struct Player::Private {
     //! Whether the audio of a start of playback at the time is cached (or none is needed);
     //! player thread.
     bool audioStartCached(const opentime::RationalTime&);
+    //! Whether the frames after a start of playback at the time are cached for as long as it
+    //! has waited so far (see `Player::_thread`); player thread.
+    bool startFramesCached(const opentime::RationalTime&, Playback, Clock::time_point now);
+    //! The frames the cache's window holds ahead of the current time; player thread.
+    double cacheFramesAhead(double rate) const;
 
     //! Shared by the owner thread, the player thread and the audio callback.
     struct AudioMutex {

@@ -247,10 +247,20 @@ TEST(PlayerCache, AWindowLongerThanOnePassAsksIsReadWholeInPlaybackOrder) {
         f.control->autoAnswer = true;
         PlayerOptions options;
         options.currentTime = RationalTime(c.current, 24);
-        options.cache.readAhead = RationalTime(1000, 24);
+        options.cache.readAhead = RationalTime(0, 24);
         options.cache.readBehind = RationalTime(0, 24);
         auto player = Player::create(f.makeTimeline("a.fake", 1200), f.context, options);
+        // The window comes once playback runs: without one the stopped player asks for the
+        // current frame alone (a stopped player's window runs forwards, and a start of playback
+        // drops the requests in flight).
+        ASSERT_TRUE(test::tickUntil(player, [&] {
+            const auto& video = player->getCurrentVideo();
+            return !video.empty() && video[0].time == RationalTime(c.current, 24);
+        }));
         player->setPlayback(c.playback);
+        PlayerCacheOptions cache = options.cache;
+        cache.readAhead = RationalTime(1000, 24);
+        player->setCacheOptions(cache);
         const auto expected = frameRange(c.first, c.last);
         const auto frames = waitForReads(f.control, "a.fake", expected.size());
         EXPECT_EQ(expected, frames) << c.current;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vl;
 using namespace vl::timeline;
 using opentime::RationalTime;
@@ -200,6 +202,64 @@ TEST(PlayerPrivate, PlaybackThatStartsWaitsForItsFirstFrame) {
             EXPECT_EQ(RationalTime(0, 24), video[0].time);
         }
         return player->getCurrentTime().value() >= 3.0;
+    }));
+}
+
+// Frames asked for together come in any order when a slow format reads them side by side: a
+// start that has waited long for its first frames waits until the frames it has in a row after
+// the start last as long as it has waited, else it would run into the frames still being read.
+TEST(PlayerPrivate, AStartWaitsUntilTheFramesAfterItLastAsLongAsItHasWaited) {
+    mirelo::test::FakeClock clock;
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    f.control->autoAnswer = false;
+    f.control->cancellable = true;
+    auto player = Player::create(f.makeTimeline(), f.context, PlayerOptions());
+    test::AnswerAllAtEnd answerAll(f.control);
+    auto asked = [&](double frame) {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        return std::count_if(
+            f.control->videoTimes.begin(), f.control->videoTimes.end(),
+            [frame](const auto& read) { return read.second == RationalTime(frame, 24); });
+    };
+    // Every read of the frames, the stopped player's dropped by the start included.
+    auto answerFrames = [&](double first, double last) {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        for (auto i = f.control->video.begin(); i != f.control->video.end();) {
+            const double frame = i->time.value();
+            if (frame >= first && frame <= last) {
+                io::VideoData data;
+                data.time = i->time;
+                data.image = test::FakeControl::makeImage(i->path);
+                i->promise.set_value(data);
+                i = f.control->video.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    };
+    ASSERT_TRUE(test::tickUntil(player, [&] { return asked(12) >= 1; }));
+    const auto before = asked(12);
+    player->setPlayback(Playback::Forward);
+    // The start is taken (the stopped player's reads dropped and asked again) before the time
+    // runs.
+    ASSERT_TRUE(test::tickUntil(player, [&] { return asked(12) > before; }));
+
+    // 300 ms for the first frames: the two after the start (83 ms) are not enough.
+    clock.advance(std::chrono::milliseconds(300));
+    answerFrames(0, 2);
+    ASSERT_TRUE(test::tickUntil(player, [&] { return !player->getCurrentVideo().empty(); }));
+    for (int i = 0; i < 20; ++i) {
+        clock.advance(std::chrono::milliseconds(5));
+        player->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(RationalTime(0, 24), player->getCurrentTime());
+    }
+    // Twelve frames after it last 500 ms, the most a start asks for: the clock starts.
+    answerFrames(3, 12);
+    EXPECT_TRUE(test::tickUntil(player, [&] {
+        clock.advance(std::chrono::milliseconds(5));
+        return player->getCurrentTime() > RationalTime(0, 24);
     }));
 }
 
