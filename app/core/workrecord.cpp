@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QSettings>
 
+#include <future>
+#include <mutex>
+
 namespace workrecord {
 
 namespace {
@@ -17,7 +20,28 @@ Record& running() {
     return record;
 }
 
-void store() {
+//! The first record's write, made on a thread of its own: flushed to disk with its folder, it
+//! took 2-10 ms of the window's start, and over 200 ms while other programs wrote to the disk.
+//! Every later change of the record waits for it first, so the record on disk is the last one.
+struct FirstWrite {
+    std::mutex mutex;
+    std::future<void> write;
+};
+
+FirstWrite& firstWrite() {
+    static FirstWrite out;
+    return out;
+}
+
+void awaitFirstWrite() {
+    FirstWrite& first = firstWrite();
+    std::lock_guard<std::mutex> lock(first.mutex);
+    if (first.write.valid()) {
+        first.write.get();
+    }
+}
+
+QByteArray recordText() {
     const Record& record = running();
     QJsonObject object;
     if (!record.work.isEmpty()) {
@@ -27,7 +51,12 @@ void store() {
     if (!record.endedBy.isEmpty()) {
         object["endedBy"] = record.endedBy;
     }
-    wholefile::write(recordFile(), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+void store() {
+    awaitFirstWrite();
+    wholefile::write(recordFile(), recordText());
 }
 
 } // namespace
@@ -54,8 +83,12 @@ Record begin() {
         previous.endedBy = object.value("endedBy").toString();
     }
     running() = Record{true, {}, {}, {}};
-    QFileInfo(recordFile()).absoluteDir().mkpath(".");
-    store();
+    const QString path = recordFile();
+    QFileInfo(path).absoluteDir().mkpath(".");
+    FirstWrite& first = firstWrite();
+    std::lock_guard<std::mutex> lock(first.mutex);
+    first.write = std::async(std::launch::async,
+                             [path, text = recordText()] { wholefile::write(path, text); });
     return previous;
 }
 
@@ -75,6 +108,7 @@ void noteEndedBy(const QString& signal) {
 }
 
 void end() {
+    awaitFirstWrite();
     if (running().present) {
         QFile::remove(recordFile());
     }

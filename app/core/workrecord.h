@@ -24,7 +24,9 @@ QString settingsFile();
 //! The record's file.
 QString recordFile();
 
-//! The previous run's record, then this run's (empty) record is written.
+//! The previous run's record, then this run's (empty) record is written, on a thread of its own
+//! (every later change and end() wait for that write). An interrupted write's copies beside the
+//! record are to be removed before, not while that write runs.
 Record begin();
 //! The run's unsaved work is now in `path`.
 void noteWork(const QString& path, const QDateTime& at);

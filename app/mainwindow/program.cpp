@@ -59,10 +59,12 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     mainWindow = std::make_unique<MainWindow>();
     mainWindow->restoreGeometry(geometry);
     mainWindow->restoreState(state, 0);
+    // The copies interrupted saves left go first: this run's record is written on a thread of
+    // its own, through a copy of the same kind beside it.
+    mainWindow->RemoveInterruptedSaveCopies();
     // A record left by the last run: it ended without its own close (a crash, a kill, the
     // system's SIGTERM), and its unsaved work, when it put any aside, is offered back.
     const workrecord::Record previous = workrecord::begin();
-    mainWindow->RemoveInterruptedSaveCopies();
     const bool workAside =
         previous.present && !previous.work.isEmpty() && QFileInfo(previous.work).isFile();
     ShowCrashMessageIfNewDump(
