@@ -361,7 +361,9 @@ TEST_F(MireloShares, ARowShowsItsShareAndOpensIt) {
     other.personalUrl.clear();
     auto second = std::make_unique<MireloListShareCell>(&frame, other);
     QTest::mouseClick(second->findChild<QPushButton*>("pushButton_VisitShare"), Qt::LeftButton);
+    // Its two requests, sent together, may arrive in either order.
     ASSERT_TRUE(waitRequests("POST /API/assets/v1/shares/auth/login/", 2));
+    ASSERT_TRUE(waitRequests("GET /API/settings/v1/system/current/", 2));
     // While an opening runs, no other row opens.
     const int sent = fake->entries().size();
     auto third = std::make_unique<MireloListShareCell>(&frame, other);
