@@ -6,15 +6,17 @@
 // seconds until the program is at rest (two seconds in a row under a tenth of a core, after the
 // first frame), its resident memory and threads then, and the paused timeline's processor time over
 // the next 10 s as a share of one core. Then the frames the player's cache holds at rest (the
-// engine log's last "Video: ... cached" report) and the memory beside them: the cache's window is
-// the configured size over the size of a frame (with the default 1 GiB, about 470 s of these
-// small frames), so a timeline shorter than that caches all of itself and a longer one fills the
-// size, and the resident memory grows with the timeline's length up to the cache size whatever
-// the clips cost. Each figure is printed beside its ratio to the 10-clip timeline.
+// engine log's last "Video: ... cached" report), the images they hold and the memory beside
+// those: the cache's window is the configured size over the size of a frame (with the default
+// 1 GiB, about 470 s of these small frames), so a timeline shorter than that caches all of itself
+// and a longer one fills the size; clips that show one frame of one file share its image, so the
+// resident memory grows with the distinct frames the window shows, not with its length. Each
+// figure is printed beside its ratio to the 10-clip timeline.
 //
 // Last, timelines of 10 and 1,000 clips each on a hard link of its own of one of those movies,
 // added by a script given with `-r` (one call of the playlist module): the peak resident memory
-// (VmHWM) at rest and beside the cached frames then, and the first frame, beside 10 clips'.
+// (VmHWM) at rest and beside the cached frames' images then, and the first frame, beside 10
+// clips'.
 //
 //     bench_otio_program [--links] [runs] [program...]
 //
@@ -29,6 +31,8 @@
 #include "ProgramStart.h"
 
 #include "app/core/filehash.h"
+
+#include <set>
 
 #include "engine/core/Image.h"
 
@@ -71,6 +75,20 @@ std::vector<std::string> movies() {
         out.push_back(file);
     }
     return out;
+}
+
+//! How many images the timeline's first `frames` frames hold, laid out as `timelineOf` lays
+//! them out over `files` files: clips that show one frame of one file share its decoded image
+//! (the reader's cache answers each clip's request with it), so the cached frames take that
+//! many images' memory, not one a frame.
+int imagesOf(int count, int files, int frames) {
+    std::set<std::pair<int, int>> images;
+    for (int k = 0; k < count && k * clipFrames < frames; ++k) {
+        for (int f = 0; f < std::min(clipFrames, frames - k * clipFrames); ++f) {
+            images.emplace(k % files, (k / movieCount % 10) * clipFrames + f);
+        }
+    }
+    return static_cast<int>(images.size());
 }
 
 //! An OTIO file of one video track of `count` clips of 2 s: clip k plays movie k % 4 of
@@ -234,16 +252,21 @@ bool hardLinkedClips(const std::vector<std::string>& programs, const std::string
                 if (cacheMiB > 0) {
                     std::printf("(timeline cache set to %d MiB) ", static_cast<int>(cacheMiB));
                 }
+                // Every link is a name of one file: the cached frames share its images.
+                const int images = imagesOf(count, 1, figures.cachedFrames);
                 const double cacheMiB = figures.cachedFrames * frameMiB();
-                const double baseCacheMiB = base.cachedFrames * frameMiB();
+                const double imagesMiB = images * frameMiB();
+                const double baseImagesMiB = imagesOf(10, 1, base.cachedFrames) * frameMiB();
                 std::printf(
                     "%5d linked clips: first frame %7.1f ms (x%4.2f)  at rest %5.1f s  peak "
-                    "%7.1f MiB (x%4.2f)  resident %7.1f MiB  cached %5d frames (%6.1f MiB)  "
-                    "peak beside the cache %7.1f MiB (x%4.2f)  threads %3d\n",
+                    "%7.1f MiB (x%4.2f)  resident %7.1f MiB  cached %5d frames (%6.1f MiB) of "
+                    "%4d images (%6.1f MiB)  peak beside them %7.1f MiB (x%4.2f)  threads %3d\n",
                     count, figures.firstFrame * 1000.0, figures.firstFrame / base.firstFrame,
                     figures.restSeconds, figures.peakMiB, figures.peakMiB / base.peakMiB,
-                    figures.residentMiB, figures.cachedFrames, cacheMiB, figures.peakMiB - cacheMiB,
-                    (figures.peakMiB - cacheMiB) / (base.peakMiB - baseCacheMiB), figures.threads);
+                    figures.residentMiB, figures.cachedFrames, cacheMiB, images, imagesMiB,
+                    figures.peakMiB - imagesMiB,
+                    (figures.peakMiB - imagesMiB) / (base.peakMiB - baseImagesMiB),
+                    figures.threads);
                 std::fflush(stdout);
             }
         }
@@ -315,14 +338,17 @@ int main(int argc, char** argv) {
                     std::fflush(stdout);
                     continue;
                 }
+                const int images = imagesOf(count, movieCount, figures.cachedFrames);
                 const double cacheMiB = figures.cachedFrames * frameMiB();
-                const double beside = figures.residentMiB - cacheMiB;
-                const double baseBeside = base.residentMiB - base.cachedFrames * frameMiB();
-                std::printf("             cached %5d frames (%6.1f MiB, x%5.2f)  beside the cache "
-                            "%7.1f MiB (x%4.2f, %5.1f KiB a clip beyond 10)\n",
+                const double beside = figures.residentMiB - images * frameMiB();
+                const double baseBeside =
+                    base.residentMiB - imagesOf(10, movieCount, base.cachedFrames) * frameMiB();
+                std::printf("             cached %5d frames (%6.1f MiB, x%5.2f) of %4d images "
+                            "(%6.1f MiB)  beside them %7.1f MiB (x%4.2f, %5.1f KiB a clip beyond "
+                            "10)\n",
                             figures.cachedFrames, cacheMiB,
-                            static_cast<double>(figures.cachedFrames) / base.cachedFrames, beside,
-                            beside / baseBeside,
+                            static_cast<double>(figures.cachedFrames) / base.cachedFrames, images,
+                            images * frameMiB(), beside, beside / baseBeside,
                             count > 10 ? (beside - baseBeside) * 1024.0 / (count - 10) : 0.0);
                 std::fflush(stdout);
             }

@@ -7,8 +7,9 @@ ImagePool::ImagePool(size_t maxFree)
     : _maxFree(maxFree) {}
 
 std::shared_ptr<image::Image> ImagePool::get(const image::Info& info) {
-    // Only the pool holds an image whose use count is 1; no other thread can take a new
-    // reference to it, so it is safe to hand out again.
+    // Only the pool holds an image whose use count is 1: every frame handed out holds it
+    // through its own count until its last holder lets go, and no other thread can take a new
+    // reference then, so it is safe to hand out again.
     std::shared_ptr<image::Image> out;
     size_t free = 0;
     for (auto i = _images.begin(); i != _images.end();) {
@@ -30,7 +31,12 @@ std::shared_ptr<image::Image> ImagePool::get(const image::Info& info) {
         out = image::Image::create(info);
         _images.push_back(out);
     }
-    return out;
+    // Handed out under a count of its own, which holds the pool's: once its last holder lets
+    // go, a weak reference to this frame (the shared cache keeps them) expires before the pool
+    // can write the next frame into the image.
+    image::Image* const image = out.get();
+    return std::shared_ptr<image::Image>(
+        image, [owner = std::move(out)](image::Image*) mutable { owner.reset(); });
 }
 
 void ImagePool::setMaxFree(size_t value) {

@@ -514,8 +514,9 @@ void Read::_videoThread() {
             io::VideoData data;
             bool found = false;
             if (_cache) {
-                key = io::getVideoCacheKey(_path, videoRequest->time, _options,
-                                           videoRequest->options);
+                key =
+                    io::getVideoCacheKey(_path, videoRequest->time, _options,
+                                         io::getRequestKeyOptions(videoRequest->options, "FFmpeg"));
                 const auto run = p.videoRun.find(key);
                 if (run != p.videoRun.end()) {
                     // Answered in order with the requests still being filled, and cached then.
@@ -532,7 +533,7 @@ void Read::_videoThread() {
             if (!found) {
                 // The decoder moves on: the frames of the last run that were not asked for go.
                 p.videoRun.clear();
-                skippedOptions = videoRequest->options;
+                skippedOptions = io::getRequestKeyOptions(videoRequest->options, "FFmpeg");
                 if (seekNext || !sameTime(videoRequest->time, p.videoCurrentTime)) {
                     // A request in order after a release seeks for its new decoder only.
                     const bool moved = !sameTime(videoRequest->time, p.videoCurrentTime);
@@ -667,7 +668,8 @@ void Read::_audioThread() {
                 bool done = false;
                 if (_cache) {
                     key =
-                        io::getAudioCacheKey(_path, request->timeRange, _options, request->options);
+                        io::getAudioCacheKey(_path, request->timeRange, _options,
+                                             io::getRequestKeyOptions(request->options, "FFmpeg"));
                     if (_cache->getAudio(key, data)) {
                         p.audioCurrentTime += request->timeRange.duration();
                         request->promise.set_value(data);

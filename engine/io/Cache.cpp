@@ -6,6 +6,7 @@
 #include "engine/core/String.h"
 
 #include <mutex>
+#include <unordered_map>
 #include <sstream>
 #include <vector>
 
@@ -22,12 +23,55 @@ uint64_t getShare(uint64_t max, float share) {
 
 } // namespace
 
+//! A frame the cache has let go of, found again while something else still holds its image.
+struct HeldFrame {
+    opentime::RationalTime time = time::invalidTime;
+    uint16_t layer = 0;
+    std::weak_ptr<image::Image> image;
+};
+
 struct Cache::Private {
     uint64_t max = defaultMax;
     //! Each part drops its least recently used entries first, the sizes in bytes.
     memory::LRUCache<std::string, VideoData> video;
     memory::LRUCache<std::string, AudioData> audio;
+    //! Every frame added, by its key, as long as its image lives: a frame the video part let go
+    //! of while the player's cache of a timeline still shows it (clips that show one file's
+    //! frames, a window longer than this cache holds) is answered with that image instead of
+    //! being decoded into a second copy. Gone frames are swept once there are twice as many
+    //! entries as at the last sweep.
+    std::unordered_map<std::string, HeldFrame> held;
+    size_t heldSwept = 0;
     mutable std::mutex mutex;
+
+    bool findHeld(const std::string& key, VideoData& out) const {
+        const auto i = held.find(key);
+        if (i == held.end()) {
+            return false;
+        }
+        auto image = i->second.image.lock();
+        if (!image) {
+            return false;
+        }
+        out.time = i->second.time;
+        out.layer = i->second.layer;
+        out.image = std::move(image);
+        return true;
+    }
+
+    void hold(const std::string& key, const VideoData& data) {
+        if (!data.image) {
+            held.erase(key);
+            return;
+        }
+        held[key] = HeldFrame{data.time, data.layer, data.image};
+        if (held.size() >= 2 * heldSwept + 1024) {
+            for (auto i = held.begin(); i != held.end();) {
+                i = i->second.image.expired() ? held.erase(i) : std::next(i);
+            }
+            heldSwept = held.size();
+        }
+    }
 };
 
 Cache::Cache()
@@ -84,20 +128,38 @@ float Cache::getPercentage() const {
     return max > 0.F ? size / max * 100.F : 0.F;
 }
 
+namespace {
+
+uint64_t getVideoSize(const VideoData& data) {
+    return data.image ? image::getDataByteCount(data.image->getInfo()) : 1;
+}
+
+} // namespace
+
 bool Cache::containsVideo(const std::string& key) const {
     std::lock_guard<std::mutex> lock(_p->mutex);
-    return _p->video.contains(key);
+    VideoData held;
+    return _p->video.contains(key) || _p->findHeld(key, held);
 }
 
 bool Cache::getVideo(const std::string& key, VideoData& out) {
     std::lock_guard<std::mutex> lock(_p->mutex);
-    return _p->video.get(key, out);
+    if (_p->video.get(key, out)) {
+        return true;
+    }
+    if (!_p->findHeld(key, out)) {
+        return false;
+    }
+    // Taken back: it is the most recently used again.
+    _p->video.add(key, out, getVideoSize(out));
+    return true;
 }
 
 void Cache::addVideo(const std::string& key, const VideoData& data) {
-    const uint64_t size = data.image ? image::getDataByteCount(data.image->getInfo()) : 1;
+    const uint64_t size = getVideoSize(data);
     std::lock_guard<std::mutex> lock(_p->mutex);
     _p->video.add(key, data, size);
+    _p->hold(key, data);
 }
 
 bool Cache::containsAudio(const std::string& key) const {
@@ -124,6 +186,8 @@ void Cache::addAudio(const std::string& key, const AudioData& data) {
 void Cache::clear() {
     std::lock_guard<std::mutex> lock(_p->mutex);
     _p->video.clear();
+    _p->held.clear();
+    _p->heldSwept = 0;
     _p->audio.clear();
 }
 
@@ -183,6 +247,18 @@ std::string getAudioCacheKey(const file::Path& path, const opentime::TimeRange& 
     addOptionItems(items, readerOptions);
     addOptionItems(items, requestOptions);
     return string::join(items, ';');
+}
+
+Options getRequestKeyOptions(const Options& requestOptions, const std::string& plugin) {
+    Options out;
+    for (const auto& i : requestOptions) {
+        const auto slash = i.first.find('/');
+        if (slash == std::string::npos ||
+            (slash == plugin.size() && i.first.compare(0, slash, plugin) == 0)) {
+            out.insert(out.end(), i);
+        }
+    }
+    return out;
 }
 
 } // namespace io

@@ -12,7 +12,9 @@ namespace io {
 //! The shared cache of decoded video frames and audio, limited by bytes. The limit is split
 //! nine to one (in single precision) between video and audio; each part drops its least
 //! recently used entries first. One mutex guards everything; stored images and audio are
-//! shared, never copied.
+//! shared, never copied. A frame let go of is still found while something else holds its image
+//! (the player's cache of a timeline), and taken back in: one frame is never decoded into two
+//! images at once. Clearing forgets those too.
 class Cache : public std::enable_shared_from_this<Cache> {
 protected:
     void _init();
@@ -69,6 +71,12 @@ std::string getVideoCacheKey(const file::Path&, const opentime::RationalTime&,
 //! The cache key of audio: as the frame key with the time range in place of the time.
 std::string getAudioCacheKey(const file::Path&, const opentime::TimeRange&,
                              const Options& readerOptions, const Options& requestOptions);
+
+//! The request options that can tell one reader's frames apart: those of no plugin ("Layer")
+//! and the reader's own ("<plugin>/..."). A reader ignores other plugins' keys, so they go into
+//! no key of its: a timeline asks every clip's frames with the clip's "USD/cameraName", and
+//! clips showing one file's frames would otherwise decode and keep each frame once a clip.
+Options getRequestKeyOptions(const Options& requestOptions, const std::string& plugin);
 
 } // namespace io
 } // namespace vl

@@ -279,7 +279,9 @@ void ISequenceRead::_thread() {
         try {
             while (!videoRequests.empty()) {
                 const auto request = videoRequests.front();
-                request->key = getVideoCacheKey(_path, request->time, _options, request->options);
+                request->key =
+                    getVideoCacheKey(_path, request->time, _options,
+                                     getRequestKeyOptions(request->options, "SequenceIO"));
                 VideoData cached;
                 if (_cache && _cache->getVideo(request->key, cached)) {
                     videoRequests.pop_front();

@@ -63,12 +63,13 @@ TEST(FFmpegImagePool, HandsOutOnlyImagesNobodyElseHolds) {
 
     // Another layout gets an image of its own; images of the old layout are not kept for it.
     const Info other(32, 32, PixelType::RGBA_U8);
-    std::weak_ptr<vl::image::Image> old = c;
+    std::memset(c->getData(), 2, c->getDataByteCount());
     c.reset();
     auto e = pool.get(other);
     EXPECT_EQ(other, e->getInfo());
     EXPECT_TRUE(isZero(e));
-    EXPECT_TRUE(old.expired());
+    // c's image is gone: the old layout's next image is a new one.
+    EXPECT_TRUE(isZero(pool.get(info)));
 }
 
 TEST(FFmpegImagePool, KeepsAtMostTheFreeLimit) {
@@ -77,17 +78,27 @@ TEST(FFmpegImagePool, KeepsAtMostTheFreeLimit) {
     std::vector<std::shared_ptr<vl::image::Image>> images;
     for (int i = 0; i < 6; ++i) {
         images.push_back(pool.get(info));
+        // Marked, where a new image is zero.
+        images.back()->getData()[0] = static_cast<uint8_t>(i + 1);
     }
     std::vector<std::weak_ptr<vl::image::Image>> weak(images.begin(), images.end());
     images.clear();
-    auto kept = pool.get(info);
-    const auto alive =
-        std::count_if(weak.begin(), weak.end(),
-                      [](const std::weak_ptr<vl::image::Image>& w) { return !w.expired(); });
-    // The one handed out again and the limit's two.
-    EXPECT_EQ(3, alive);
+    // A frame handed out is gone for its holders once they let go, whatever the pool keeps.
+    EXPECT_TRUE(std::all_of(weak.begin(), weak.end(),
+                            [](const std::weak_ptr<vl::image::Image>& w) { return w.expired(); }));
+    // The one handed out again and the limit's two come back; the next one is new.
+    std::vector<std::shared_ptr<vl::image::Image>> again;
+    for (int i = 0; i < 4; ++i) {
+        again.push_back(pool.get(info));
+    }
+    const auto reused = std::count_if(
+        again.begin(), again.end(),
+        [](const std::shared_ptr<vl::image::Image>& image) { return image->getData()[0] != 0; });
+    EXPECT_EQ(3, reused);
+    EXPECT_TRUE(isZero(again.back()));
     pool.clear();
-    EXPECT_TRUE(kept);
+    // Images in use outlive the pool's forgetting them.
+    EXPECT_EQ(info, again.front()->getInfo());
 }
 
 TEST(FFmpegImagePool, ReaderImagesKeepTheirFrameWhileHeldOrCached) {

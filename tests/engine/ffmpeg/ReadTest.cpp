@@ -226,6 +226,49 @@ TEST(FFmpegRead, CacheHitsDecodeNothing) {
     const auto second = get(read->readVideo(RationalTime(3, 24)));
     EXPECT_EQ(first.image, second.image);
     EXPECT_EQ(1U, read->getVideoSeekCount());
+    // Clips of a timeline that show one file's frame ask with their own camera name, an option
+    // only another plugin reads: one frame, decoded once, serves them all.
+    for (const char* camera : {"clip 1", "clip 2"}) {
+        const auto clip = get(read->readVideo(RationalTime(3, 24), {{"USD/cameraName", camera}}));
+        EXPECT_EQ(first.image, clip.image) << camera;
+    }
+    EXPECT_EQ(1U, read->getVideoSeekCount());
+    // The reader's own options are another frame.
+    const auto own = get(read->readVideo(RationalTime(3, 24), {{"FFmpeg/Other", "1"}}));
+    ASSERT_TRUE(own.image);
+    EXPECT_NE(first.image, own.image);
+    EXPECT_EQ(2U, read->getVideoSeekCount());
+}
+
+// The frames a timeline's cache holds are more than the shared cache keeps: a second clip of
+// the same frames is answered with the images the first one's still hold, decoding nothing, and
+// each image keeps its own frame however often the decoder's images were reused meanwhile.
+TEST(FFmpegRead, FramesHeldAfterTheCacheLetThemGoAreAnsweredWithTheirImages) {
+    TempDir dir;
+    const std::string fileName = (dir / "held.mkv").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 24) + " -c:v ffv1 " + fileName));
+    auto cache = vl::io::Cache::create();
+    // About two frames of video.
+    cache->setMax(static_cast<uint64_t>(64 * 48 * 3 / 2 * 2 / 0.9));
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, cache, {});
+    std::vector<std::shared_ptr<vl::image::Image>> shown;
+    for (int i = 0; i < 12; ++i) {
+        shown.push_back(get(read->readVideo(RationalTime(i, 24), {{"USD/cameraName", "a"}})).image);
+        ASSERT_TRUE(shown.back()) << i;
+    }
+    const size_t seeks = read->getVideoSeekCount();
+    for (int i = 0; i < 12; ++i) {
+        const auto data = get(read->readVideo(RationalTime(i, 24), {{"USD/cameraName", "b"}}));
+        EXPECT_EQ(shown[i], data.image) << i;
+        EXPECT_EQ(i, frameFromLuma(centreValue(data.image))) << i;
+    }
+    EXPECT_EQ(seeks, read->getVideoSeekCount());
+    // A frame nobody holds any more is decoded again.
+    shown.clear();
+    const auto again = get(read->readVideo(RationalTime(0, 24)));
+    ASSERT_TRUE(again.image);
+    EXPECT_EQ(0, frameFromLuma(centreValue(again.image)));
+    EXPECT_EQ(seeks + 1, read->getVideoSeekCount());
 }
 
 TEST(FFmpegRead, ReadingBackwardsDecodesEachKeyFrameRunOnce) {

@@ -87,6 +87,43 @@ TEST(Cache, EvictsTheLeastRecentlyUsedEntryFirst) {
     }
 }
 
+// A frame the cache let go of while the player still shows it is answered with that image, not
+// decoded into a second copy; one nobody holds is gone, and clearing forgets both.
+TEST(Cache, AFrameLetGoWhileItsImageIsHeldElsewhereIsFoundAgain) {
+    auto cache = io::Cache::create();
+    cache->setMax(1000);
+    io::VideoData shown = frame(400);
+    shown.time = opentime::RationalTime(7, 24);
+    shown.layer = 2;
+    cache->addVideo("shown", shown);
+    cache->addVideo("gone", frame(400));
+    cache->addVideo("C", frame(400));
+    cache->addVideo("D", frame(400));
+    EXPECT_FALSE(cache->containsVideo("gone"));
+    io::VideoData out;
+    EXPECT_FALSE(cache->getVideo("gone", out));
+    ASSERT_TRUE(cache->containsVideo("shown"));
+    ASSERT_TRUE(cache->getVideo("shown", out));
+    EXPECT_EQ(shown.image, out.image);
+    EXPECT_EQ(shown.time, out.time);
+    EXPECT_EQ(2, out.layer);
+    // Taken back in as the most recently used, within the limit: the oldest goes.
+    EXPECT_EQ(800U, cache->getSize());
+    EXPECT_FALSE(cache->containsVideo("C"));
+    EXPECT_TRUE(cache->containsVideo("D"));
+
+    // Many frames come and go: the ones still held stay found.
+    for (int i = 0; i < 5000; ++i) {
+        cache->addVideo("frame " + std::to_string(i), frame(400));
+    }
+    ASSERT_TRUE(cache->getVideo("shown", out));
+    EXPECT_EQ(shown.image, out.image);
+
+    cache->clear();
+    EXPECT_FALSE(cache->containsVideo("shown"));
+    EXPECT_FALSE(cache->getVideo("shown", out));
+}
+
 TEST(Cache, LimitChangesEvictOnlyWhenLowered) {
     auto cache = io::Cache::create();
     cache->setMax(1000);

@@ -160,9 +160,19 @@ TEST(SequenceIORead, FailedReadsAreLoggedOnceAndCachedUntilTheCacheIsCleared) {
     EXPECT_EQ(2, log->reads);
     EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
     EXPECT_EQ(2, log->reads);
-    // Other request options make another key.
+    // Other request options make another key, the reader's own and those of no plugin; other
+    // plugins' options (a timeline's camera name on each clip's requests) do not.
     EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24), {{"Layer", "1"}}).get().image);
     EXPECT_EQ(3, log->reads);
+    EXPECT_TRUE(
+        read->readVideo(opentime::RationalTime(5, 24), {{"SequenceIO/X", "1"}}).get().image);
+    EXPECT_EQ(4, log->reads);
+    for (const char* camera : {"clip 1", "clip 2"}) {
+        EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24), {{"USD/cameraName", camera}})
+                        .get()
+                        .image);
+    }
+    EXPECT_EQ(4, log->reads);
 }
 
 // A reader opened for one frame keeps nothing in the shared cache: each request reads again.
