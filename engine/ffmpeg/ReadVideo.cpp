@@ -16,6 +16,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -166,19 +167,26 @@ const uint64_t streamBytes = 1024 * 1024;
 //! on one thread (the helpers then only take the decoder's threads' time), one of 16-bit 4:2:2 in
 //! four bands.
 const uint64_t bandBytes = 2 * 1024 * 1024;
+//! The bands of a conversion to RGBA with alpha: on one thread it reads and writes at most of
+//! the memory's speed, so that two threads reach it (a 1080p picture in 0.5 ms), and more only
+//! wait on the memory, each taking processor time from the decoder's threads meanwhile (four
+//! took half as much again as two).
+const size_t conversionBands = 2;
 
-//! Runs the row copy of every plane, in bands on the helpers for a large picture.
+//! Runs the row copy of every plane, in bands on the helpers for a large picture, in at most
+//! `most` of them.
 void copyPlanes(Bands& bands, const std::vector<image::Plane>& planes, size_t threads,
-                const std::function<void(size_t plane, int y0, int y1, bool stream)>& copy) {
+                const std::function<void(size_t plane, int y0, int y1, bool stream)>& copy,
+                size_t most = std::numeric_limits<size_t>::max()) {
     uint64_t bytes = 0;
     for (const auto& plane : planes) {
         bytes += plane.byteCount;
     }
     const bool stream = bytes >= streamBytes;
     const size_t hardware = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-    const size_t count = std::max<size_t>(
-        1,
-        std::min<uint64_t>({0 == threads ? hardware : threads, bands.getMax(), bytes / bandBytes}));
+    const size_t count =
+        std::max<size_t>(1, std::min<uint64_t>({0 == threads ? hardware : threads, bands.getMax(),
+                                                bytes / bandBytes, most}));
     bands.run(count, [&planes, &copy, count, stream](size_t b) {
         for (size_t i = 0; i < planes.size(); ++i) {
             const int h = planes[i].size.h;
@@ -885,9 +893,12 @@ bool ReadVideo::_convertYUVA(const AVFrame* frame, const std::shared_ptr<image::
         }
     }
     uint8_t* data = image->getData();
-    copyPlanes(*_bands, planes, _options.threadCount, [&](size_t i, int y0, int y1, bool stream) {
-        _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1, stream);
-    });
+    copyPlanes(
+        *_bands, planes, _options.threadCount,
+        [&](size_t i, int y0, int y1, bool stream) {
+            _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1, stream);
+        },
+        conversionBands);
     return true;
 }
 

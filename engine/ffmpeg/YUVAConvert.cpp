@@ -11,6 +11,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -86,6 +87,24 @@ struct RowMatrix {
     int32_t alphaShift;
 };
 
+//! The same sums rearranged for products of 16-bit numbers. With `s` = 17 - depth and every
+//! sample taken less the chroma's zero (`centre`, which for luma is folded into the constant),
+//! a channel's sum is 2^s * (M + Kh) + Kl, where M adds the samples times their factors, each
+//! of 16 bits, and Kh and Kl (0 <= Kl < 2^s) split the constant; so its 14 fractional bits off
+//! give (M + Kh) >> (14 - s). `base` is Kh less half the output's range, so that the signed
+//! 16-bit saturation clips, and offset by half the range gives the scaler's unsigned sample.
+struct PairMatrix {
+    int32_t centre;
+    int32_t yScale;
+    int32_t v2r;
+    int32_t v2g;
+    int32_t u2g;
+    int32_t u2b;
+    int32_t base;
+    int32_t shift;
+    int32_t alphaShift;
+};
+
 uint16_t pack(int32_t value) {
     return static_cast<uint16_t>(std::clamp((value >> 14) + 32768, 0, 65535));
 }
@@ -153,59 +172,90 @@ bool hasVectors() {
     return out;
 }
 
-__attribute__((target("avx2"))) inline __m256i load8(const uint16_t* p) {
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+//! Two 16-bit factors in each 32-bit lane, the first in the low half.
+__attribute__((target("avx2"))) inline __m256i pairFactors(int32_t first, int32_t second) {
+    return _mm256_set1_epi32(
+        static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16) |
+                             static_cast<uint16_t>(first)));
 }
 
-__attribute__((target("avx2"))) inline __m256i descale8(__m256i half, __m256i value) {
-    return _mm256_add_epi32(_mm256_srai_epi32(value, 14), half);
+//! One channel of eight pixels from their sums of products: the constant added, the fraction
+//! shifted off.
+__attribute__((target("avx2"))) inline __m256i pairChannel(__m256i sums, __m256i base,
+                                                           __m128i shift) {
+    return _mm256_sra_epi32(_mm256_add_epi32(sums, base), shift);
 }
 
-//! Eight pixels at a time, the same sums as `scalarRow`, streamed past the caches when asked
-//! and the row is aligned for it; the number of pixels done.
+//! Sixteen samples of a channel from the sums of pixels 0-3 and 8-11 (`lo`) and of 4-7 and
+//! 12-15 (`hi`), in order: saturated to signed 16 bits, then offset by half the range, which
+//! is the scaler's clipping.
+__attribute__((target("avx2"))) inline __m256i pairPack(__m256i lo, __m256i hi, __m256i base,
+                                                        __m128i shift) {
+    return _mm256_xor_si256(
+        _mm256_packs_epi32(pairChannel(lo, base, shift), pairChannel(hi, base, shift)),
+        _mm256_set1_epi16(static_cast<int16_t>(0x8000)));
+}
+
+__attribute__((target("avx2"))) inline __m256i load16(const uint16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
 template <bool Stream>
-__attribute__((target("avx2"))) int vectorRowAVX2(const RowMatrix& m, const uint16_t* y,
-                                                  const uint16_t* u, const uint16_t* v,
-                                                  const uint16_t* a, uint16_t* out, int width) {
-    const __m256i up = _mm256_set1_epi32(m.up);
-    const __m256i yBase = _mm256_set1_epi32(m.yBase);
-    const __m256i yScale = _mm256_set1_epi32(m.yScale);
-    const __m256i centre = _mm256_set1_epi32(m.centre);
-    const __m256i v2r = _mm256_set1_epi32(m.v2r);
-    const __m256i v2g = _mm256_set1_epi32(m.v2g);
-    const __m256i u2g = _mm256_set1_epi32(m.u2g);
-    const __m256i u2b = _mm256_set1_epi32(m.u2b);
-    const __m256i half = _mm256_set1_epi32(32768);
+__attribute__((target("avx2"))) inline void store(__m256i* p, __m256i value) {
+    if (Stream) {
+        _mm256_stream_si256(p, value);
+    } else {
+        _mm256_storeu_si256(p, value);
+    }
+}
+
+template <bool Stream>
+__attribute__((target("avx2"))) int pairRowAVX2(const PairMatrix& m, const uint16_t* y,
+                                                const uint16_t* u, const uint16_t* v,
+                                                const uint16_t* a, uint16_t* out, int width) {
+    const __m256i centre = _mm256_set1_epi16(static_cast<int16_t>(m.centre));
+    const __m256i red = pairFactors(m.yScale, m.v2r);
+    const __m256i greenV = pairFactors(m.yScale, m.v2g);
+    const __m256i greenU = pairFactors(0, m.u2g);
+    const __m256i blue = pairFactors(m.yScale, m.u2b);
+    const __m256i base = _mm256_set1_epi32(m.base);
+    const __m128i shift = _mm_cvtsi32_si128(m.shift);
     const __m128i alphaShift = _mm_cvtsi32_si128(m.alphaShift);
     int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m256i luma = _mm256_add_epi32(_mm256_mullo_epi32(load8(y + x), yScale), yBase);
-        const __m256i cu = _mm256_sub_epi32(_mm256_mullo_epi32(load8(u + x), up), centre);
-        const __m256i cv = _mm256_sub_epi32(_mm256_mullo_epi32(load8(v + x), up), centre);
-        const __m256i r = descale8(half, _mm256_add_epi32(luma, _mm256_mullo_epi32(cv, v2r)));
-        const __m256i g =
-            descale8(half, _mm256_add_epi32(luma, _mm256_add_epi32(_mm256_mullo_epi32(cv, v2g),
-                                                                   _mm256_mullo_epi32(cu, u2g))));
-        const __m256i b = descale8(half, _mm256_add_epi32(luma, _mm256_mullo_epi32(cu, u2b)));
-        const __m256i alpha = _mm256_sll_epi32(load8(a + x), alphaShift);
-        // Within each half of the registers as in `vectorRow`: pixels 0, 1 | 4, 5 and 2, 3 |
-        // 6, 7, put in order by the last two steps.
-        const __m256i rb = _mm256_packus_epi32(r, b);
-        const __m256i ga = _mm256_packus_epi32(g, alpha);
-        const __m256i rg = _mm256_unpacklo_epi16(rb, ga);
-        const __m256i ba = _mm256_unpackhi_epi16(rb, ga);
-        const __m256i lo = _mm256_unpacklo_epi32(rg, ba);
-        const __m256i hi = _mm256_unpackhi_epi32(rg, ba);
-        const __m256i first = _mm256_permute2x128_si256(lo, hi, 0x20);
-        const __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);
-        auto* p = reinterpret_cast<__m256i*>(out + x * 4);
-        if (Stream) {
-            _mm256_stream_si256(p, first);
-            _mm256_stream_si256(p + 1, second);
-        } else {
-            _mm256_storeu_si256(p, first);
-            _mm256_storeu_si256(p + 1, second);
-        }
+    for (; x + 16 <= width; x += 16) {
+        // Less the zero, every sample fits a signed 16-bit number.
+        const __m256i ys = _mm256_sub_epi16(load16(y + x), centre);
+        const __m256i us = _mm256_sub_epi16(load16(u + x), centre);
+        const __m256i vs = _mm256_sub_epi16(load16(v + x), centre);
+        // Pixels 0-3 and 8-11 in the low pairs, 4-7 and 12-15 in the high ones.
+        const __m256i yvLo = _mm256_unpacklo_epi16(ys, vs);
+        const __m256i yvHi = _mm256_unpackhi_epi16(ys, vs);
+        const __m256i yuLo = _mm256_unpacklo_epi16(ys, us);
+        const __m256i yuHi = _mm256_unpackhi_epi16(ys, us);
+        const __m256i r =
+            pairPack(_mm256_madd_epi16(yvLo, red), _mm256_madd_epi16(yvHi, red), base, shift);
+        const __m256i g = pairPack(
+            _mm256_add_epi32(_mm256_madd_epi16(yvLo, greenV), _mm256_madd_epi16(yuLo, greenU)),
+            _mm256_add_epi32(_mm256_madd_epi16(yvHi, greenV), _mm256_madd_epi16(yuHi, greenU)),
+            base, shift);
+        const __m256i b =
+            pairPack(_mm256_madd_epi16(yuLo, blue), _mm256_madd_epi16(yuHi, blue), base, shift);
+        const __m256i alpha = _mm256_sll_epi16(load16(a + x), alphaShift);
+        // RGBA of pixels 0, 1 | 8, 9, then 2, 3 | 10, 11, and so on; the last step puts the
+        // halves in order.
+        const __m256i rgLo = _mm256_unpacklo_epi16(r, g);
+        const __m256i rgHi = _mm256_unpackhi_epi16(r, g);
+        const __m256i baLo = _mm256_unpacklo_epi16(b, alpha);
+        const __m256i baHi = _mm256_unpackhi_epi16(b, alpha);
+        const __m256i p0 = _mm256_unpacklo_epi32(rgLo, baLo);
+        const __m256i p2 = _mm256_unpackhi_epi32(rgLo, baLo);
+        const __m256i p4 = _mm256_unpacklo_epi32(rgHi, baHi);
+        const __m256i p6 = _mm256_unpackhi_epi32(rgHi, baHi);
+        auto* o = reinterpret_cast<__m256i*>(out + x * 4);
+        store<Stream>(o, _mm256_permute2x128_si256(p0, p2, 0x20));
+        store<Stream>(o + 1, _mm256_permute2x128_si256(p4, p6, 0x20));
+        store<Stream>(o + 2, _mm256_permute2x128_si256(p0, p2, 0x31));
+        store<Stream>(o + 3, _mm256_permute2x128_si256(p4, p6, 0x31));
     }
     return x;
 }
@@ -375,8 +425,10 @@ bool YUVAConvert::learn(AVPixelFormat format,
         high > std::numeric_limits<int32_t>::max() || low < std::numeric_limits<int32_t>::min()) {
         return false;
     }
+    _learnPairs();
 
-    // Every probe sample, alpha included, as the scaler gave it.
+    // Every probe sample, alpha included, as the scaler gave it (the rows take every path a
+    // row takes: 16-bit products, vectors of 32-bit sums, the scalar end).
     std::vector<uint16_t> row(static_cast<size_t>(w) * 4);
     for (int y = 0; y < h; ++y) {
         const size_t o = static_cast<size_t>(y) * w;
@@ -388,6 +440,41 @@ bool YUVAConvert::learn(AVPixelFormat format,
     }
     _valid = true;
     return true;
+}
+
+void YUVAConvert::_learnPairs() {
+    _pairs = false;
+    const int32_t factors[] = {_yScale, _v2r, _v2g, _u2g, _u2b};
+    for (const int32_t factor : factors) {
+        if (factor < std::numeric_limits<int16_t>::min() ||
+            factor > std::numeric_limits<int16_t>::max()) {
+            return;
+        }
+    }
+    const int shift = 17 - _depth;
+    const int64_t constant =
+        int64_t(_up) * _centre * _yScale - int64_t(_yOffset) * _yScale + fixedHalf;
+    const int64_t base = floorDiv(constant, _up) - (int64_t(32768) << (14 - shift));
+    // Each channel's sums, over every sample less the zero, stay within 32 bits.
+    auto span = [this](int64_t factor) {
+        const int64_t a = factor * -_centre;
+        const int64_t b = factor * (_centre - 1);
+        return std::pair<int64_t, int64_t>(std::min(a, b), std::max(a, b));
+    };
+    const auto luma = span(_yScale);
+    const std::pair<int64_t, int64_t> chroma[] = {
+        span(_v2r),
+        {span(_v2g).first + span(_u2g).first, span(_v2g).second + span(_u2g).second},
+        span(_u2b)};
+    for (const auto& c : chroma) {
+        if (base + luma.first + c.first < std::numeric_limits<int32_t>::min() ||
+            base + luma.second + c.second > std::numeric_limits<int32_t>::max()) {
+            return;
+        }
+    }
+    _pairBase = static_cast<int32_t>(base);
+    _pairShift = 14 - shift;
+    _pairs = true;
 }
 
 bool YUVAConvert::isValid() const {
@@ -408,10 +495,12 @@ void YUVAConvert::_row(const uint16_t* y, const uint16_t* u, const uint16_t* v, 
     m.alphaShift = _alphaShift;
     int x = 0;
 #if defined(MIRELO_YUVA_SSE41)
-    if (hasAVX2()) {
+    if (_pairs && hasAVX2()) {
+        const PairMatrix p = {_centre, _yScale,   _v2r,       _v2g,       _u2g,
+                              _u2b,    _pairBase, _pairShift, _alphaShift};
         x = stream && 0 == reinterpret_cast<uintptr_t>(out) % 32
-                ? vectorRowAVX2<true>(m, y, u, v, a, out, width)
-                : vectorRowAVX2<false>(m, y, u, v, a, out, width);
+                ? pairRowAVX2<true>(p, y, u, v, a, out, width)
+                : pairRowAVX2<false>(p, y, u, v, a, out, width);
     }
     if (hasVectors()) {
         x += vectorRow(m, y + x, u + x, v + x, a + x, out + x * 4, width - x);

@@ -37,6 +37,7 @@ public:
 private:
     void _row(const uint16_t* y, const uint16_t* u, const uint16_t* v, const uint16_t* a,
               uint16_t* out, int width, bool stream = false) const;
+    void _learnPairs();
 
     bool _valid = false;
     int _depth = 0;
@@ -49,6 +50,11 @@ private:
     int32_t _u2g = 0;
     int32_t _u2b = 0;
     int32_t _alphaShift = 0;
+    //! The factors fit 16-bit products (always, for the scaler's matrices) and these give
+    //! the constant of their sums.
+    bool _pairs = false;
+    int32_t _pairBase = 0;
+    int32_t _pairShift = 0;
 };
 
 } // namespace ffmpeg

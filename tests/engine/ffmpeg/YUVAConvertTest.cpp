@@ -7,7 +7,9 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -127,6 +129,74 @@ TEST(FFmpegYUVAConvert, EqualsTheScalerForEachDepthMatrixAndRange) {
                         streamed.data() + (32 - reinterpret_cast<uintptr_t>(streamed.data()) % 32);
                     convert.convert(frames.in, aligned, rowBytes, 0, size[1], true);
                     EXPECT_EQ(0, std::memcmp(aligned, mine.data(), mine.size())) << name;
+                }
+            }
+        }
+    }
+}
+
+// A table of pixels (the ends of each sample's range, where the sums clip both ways, black,
+// white, mid grey, alpha at its ends and between) in every place of a row, at widths that end
+// within the sixteen pixels converted at a time and the four after them: each pixel's samples,
+// alpha included, stay its own and equal the scaler's.
+TEST(FFmpegYUVAConvert, GivesTheScalersPixelsInEveryPlaceOfOddWidths) {
+    // Y, U, V, A as a share of the largest sample, in 16ths.
+    const int table[][4] = {{0, 8, 8, 0},   {16, 8, 8, 16}, {8, 8, 8, 8},    {16, 16, 16, 16},
+                            {0, 0, 0, 0},   {16, 0, 16, 4}, {0, 16, 0, 12},  {1, 15, 1, 16},
+                            {15, 1, 15, 1}, {4, 16, 8, 9},  {12, 0, 8, 7},   {8, 16, 0, 3},
+                            {8, 0, 16, 13}, {2, 3, 14, 5},  {14, 13, 2, 11}, {16, 16, 0, 2},
+                            {0, 0, 16, 14}};
+    const int count = static_cast<int>(std::size(table));
+    for (const AVPixelFormat format : {AV_PIX_FMT_YUVA444P10LE, AV_PIX_FMT_YUVA444P16LE}) {
+        const int maximum = (1 << av_pix_fmt_desc_get(format)->comp[0].depth) - 1;
+        for (const int space : {SWS_CS_DEFAULT, SWS_CS_ITU709}) {
+            for (const int range : {0, 1}) {
+                vl::ffmpeg::YUVAConvert convert;
+                ASSERT_TRUE(convert.learn(
+                    format, [&](int w, int h) { return makeScaler(format, w, h, space, range); }));
+                for (const int width : {1, 15, 17, 19, 33, 47}) {
+                    const std::string name = std::string(av_get_pix_fmt_name(format)) + " matrix " +
+                                             std::to_string(space) + " range " +
+                                             std::to_string(range) + " width " +
+                                             std::to_string(width);
+                    // Row r holds the table from its entry r on, so every entry comes at
+                    // every place of the first pixels.
+                    Frames frames(format, width, count);
+                    for (int p = 0; p < 4; ++p) {
+                        for (int y = 0; y < count; ++y) {
+                            auto* row = reinterpret_cast<uint16_t*>(frames.in->data[p] +
+                                                                    y * frames.in->linesize[p]);
+                            for (int x = 0; x < width; ++x) {
+                                row[x] =
+                                    static_cast<uint16_t>(table[(x + y) % count][p] * maximum / 16);
+                            }
+                        }
+                    }
+                    SwsContext* sws = makeScaler(format, width, count, space, range);
+                    ASSERT_TRUE(sws) << name;
+                    ASSERT_GE(sws_scale_frame(sws, frames.out, frames.in), 0) << name;
+                    sws_freeContext(sws);
+                    const size_t rowBytes = static_cast<size_t>(width) * 8;
+                    for (const bool stream : {false, true}) {
+                        std::vector<uint8_t> mine(rowBytes * count + 32);
+                        uint8_t* data =
+                            mine.data() + (32 - reinterpret_cast<uintptr_t>(mine.data()) % 32);
+                        convert.convert(frames.in, data, rowBytes, 0, count, stream);
+                        for (int y = 0; y < count; ++y) {
+                            const auto* got =
+                                reinterpret_cast<const uint16_t*>(data + y * rowBytes);
+                            const auto* want = reinterpret_cast<const uint16_t*>(
+                                frames.out->data[0] + y * frames.out->linesize[0]);
+                            const auto wrong = std::mismatch(got, got + width * 4, want);
+                            if (wrong.first != got + width * 4) {
+                                const auto x = wrong.first - got;
+                                ADD_FAILURE() << name << (stream ? " streamed" : "") << ": pixel "
+                                              << x / 4 << " of row " << y << " (entry "
+                                              << (x / 4 + y) % count << "), sample " << x % 4
+                                              << ": " << *wrong.first << " for " << *wrong.second;
+                            }
+                        }
+                    }
                 }
             }
         }
