@@ -167,11 +167,14 @@ const uint64_t streamBytes = 1024 * 1024;
 //! on one thread (the helpers then only take the decoder's threads' time), one of 16-bit 4:2:2 in
 //! four bands.
 const uint64_t bandBytes = 2 * 1024 * 1024;
-//! The bands of a conversion to RGBA with alpha: on one thread it reads and writes at most of
-//! the memory's speed, so that two threads reach it (a 1080p picture in 0.5 ms), and more only
-//! wait on the memory, each taking processor time from the decoder's threads meanwhile (four
-//! took half as much again as two).
-const size_t conversionBands = 2;
+//! The decoder's threads that one band of a conversion to RGBA with alpha keeps up with. The
+//! conversion waits on the memory for most of its time (a 1080p picture in 1.0-1.5 ms on one
+//! thread, 0.7 ms of it with the picture in the caches), and each band beside it waits too,
+//! taking processor time from the decoder's threads meanwhile: in two bands it took a tenth
+//! more processor time than in one, in four half as much again. A decoder's thread takes about
+//! twenty times as long over the picture (25 ms of processor time for 1080p ProRes 4444 with
+//! alpha), so that one band converts what eight of them decode in a third of its time.
+const size_t threadsPerConversionBand = 8;
 
 //! Runs the row copy of every plane, in bands on the helpers for a large picture, in at most
 //! `most` of them.
@@ -353,6 +356,10 @@ void ReadVideo::start() {
         throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
     }
     _bands = std::make_unique<Bands>(3);
+    // A decoder made anew later has the same threads.
+    const size_t threads =
+        static_cast<size_t>(std::max(_stream.contexts.at(_stream.index)->thread_count, 1));
+    _conversionBands = (threads + threadsPerConversionBand - 1) / threadsPerConversionBand;
     _copyThread = std::make_unique<CopyThread>();
 }
 
@@ -898,7 +905,7 @@ bool ReadVideo::_convertYUVA(const AVFrame* frame, const std::shared_ptr<image::
         [&](size_t i, int y0, int y1, bool stream) {
             _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1, stream);
         },
-        conversionBands);
+        _conversionBands);
     return true;
 }
 

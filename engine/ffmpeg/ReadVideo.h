@@ -198,6 +198,9 @@ private:
 
     //! Helpers of the copy thread for large pictures.
     std::unique_ptr<Bands> _bands;
+    //! The bands of a conversion to RGBA with alpha, for the decoder's threads; set before the
+    //! copy thread starts.
+    size_t _conversionBands = 1;
     //! Runs `_copy` and everything it uses (the scaler and its picture) after the decoder has
     //! moved on; made last, stopped first.
     std::unique_ptr<CopyThread> _copyThread;
