@@ -342,11 +342,10 @@ void MainWindow::on_actionReset_Transfer_URLs_triggered() {
 }
 
 void MainWindow::buildComboPlaylist() {
-    QComboBox* box = ui->playlistComboBox;
+    PlaylistComboBox* box = ui->playlistComboBox;
     const QSignalBlocker blocker(box);
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
-    box->clear();
     // A new delegate each time; the one it replaces goes with it.
     QAbstractItemDelegate* previous = box->itemDelegate();
     box->setItemDelegate(new PlaylistComboBoxDelegate(box));
@@ -355,16 +354,10 @@ void MainWindow::buildComboPlaylist() {
     }
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
     const unsigned int current = GetMediaController()->currentMovieId;
-    int selected = -1;
-    for (size_t position = 0; position < order.size(); ++position) {
-        box->addItem(QIcon(), QString(), QVariant(static_cast<qint64>(order[position])));
-        if (order[position] == current) {
-            selected = static_cast<int>(position);
-        }
-    }
-    box->addItem(QIcon(), QString(), QVariant(-1));
-    box->addItem(QIcon(), QString(), QVariant(-1));
-    box->setCurrentIndex(selected);
+    // Only the rows that changed: a refresh after a few adds to a long playlist touches those.
+    box->setItems(order);
+    const auto found = std::find(order.begin(), order.end(), current);
+    box->setCurrentIndex(found == order.end() ? -1 : static_cast<int>(found - order.begin()));
     playlist->UnLock();
 }
 

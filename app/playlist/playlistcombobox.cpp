@@ -8,10 +8,20 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include <algorithm>
+
+namespace {
+
+//! A row's data: an item's id, or -1 for the action rows.
+QVariant rowData(qint64 id) {
+    return id < 0 ? QVariant(-1) : QVariant(id);
+}
+
+} // namespace
 
 PlaylistComboBox::PlaylistComboBox(QWidget* parent)
     : QComboBox(parent) {
@@ -42,6 +52,69 @@ void PlaylistComboBox::setAllowCurrentMovieIcon(bool value) {
 void PlaylistComboBox::renderText(QPainter* painter, const QRect& rect, const QString& text,
                                   int pointSize) {
     PlaylistComboBoxDelegate::renderText(painter, rect, text, pointSize);
+}
+
+void PlaylistComboBox::setItems(const std::vector<unsigned int>& ids) {
+    std::vector<qint64> wanted(ids.begin(), ids.end());
+    wanted.push_back(-1);
+    wanted.push_back(-1);
+    auto* rows = qobject_cast<QStandardItemModel*>(model());
+    if (!rows) {
+        clear();
+        for (const qint64 id : wanted) {
+            addItem(QIcon(), QString(), rowData(id));
+        }
+        return;
+    }
+    // What the rows hold now, then the stretch that differs between the common first and last
+    // rows: a playlist that grew at its end differs only in the new rows.
+    const int held = rows->rowCount();
+    std::vector<qint64> shown(static_cast<size_t>(held), -1);
+    for (int row = 0; row < held; ++row) {
+        if (const QStandardItem* item = rows->item(row)) {
+            bool isId = false;
+            const qint64 id = item->data(Qt::UserRole).toLongLong(&isId);
+            shown[static_cast<size_t>(row)] = isId ? id : -1;
+        }
+    }
+    const size_t common = std::min(shown.size(), wanted.size());
+    size_t first = 0;
+    while (first < common && shown[first] == wanted[first]) {
+        ++first;
+    }
+    size_t last = 0;
+    while (last < common - first &&
+           shown[shown.size() - 1 - last] == wanted[wanted.size() - 1 - last]) {
+        ++last;
+    }
+    const int from = static_cast<int>(first);
+    const int before = static_cast<int>(shown.size() - first - last);
+    const int after = static_cast<int>(wanted.size() - first - last);
+    const int kept = std::min(before, after);
+    for (int row = from; row < from + kept; ++row) {
+        if (shown[static_cast<size_t>(row)] == wanted[static_cast<size_t>(row)]) {
+            continue;
+        }
+        if (QStandardItem* item = rows->item(row)) {
+            item->setData(rowData(wanted[static_cast<size_t>(row)]), Qt::UserRole);
+        } else {
+            auto* made = new QStandardItem(QString());
+            made->setData(rowData(wanted[static_cast<size_t>(row)]), Qt::UserRole);
+            rows->setItem(row, made);
+        }
+    }
+    if (after > before) {
+        QList<QStandardItem*> added;
+        added.reserve(after - before);
+        for (int row = from + kept; row < from + after; ++row) {
+            auto* item = new QStandardItem(QString());
+            item->setData(rowData(wanted[static_cast<size_t>(row)]), Qt::UserRole);
+            added.append(item);
+        }
+        rows->invisibleRootItem()->insertRows(from + kept, added);
+    } else if (before > after) {
+        rows->removeRows(from + kept, before - after);
+    }
 }
 
 void PlaylistComboBox::wheelEvent(QWheelEvent* event) {

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include <vector>
+
 //! The control strip's playlist box: the closed box draws the current item (icon, name, file
 //! path or download progress); the popup lists every item through PlaylistComboBoxDelegate,
 //! then "SHOW PLAYLIST" and "ADD FROM MIRELO". The wheel never changes the item.
@@ -18,6 +20,12 @@ public:
     //! The popup marks the current item with the eye.
     void setAllowCurrentMovieIcon(bool value);
     bool allowCurrentMovieIconEnabled() const { return allowCurrentMovieIcon; }
+
+    //! Makes the box's rows one per item of `ids` in order (empty text, no icon, the id as its
+    //! data), then the two action rows (data -1). Only the rows that differ from what the box
+    //! holds are changed: a long playlist that grew by a few items costs those items, not a row
+    //! per item. The current index is left to the caller.
+    void setItems(const std::vector<unsigned int>& ids);
 
     //! Opens the popup, unless this user may not control the sync session.
     void showPopup() override;

@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 std::shared_ptr<PlaylistController> PlaylistController::instance;
 
@@ -677,6 +679,9 @@ std::vector<unsigned int> PlaylistController::GetPlaylist(QList<QString>& terms,
     auto eligible = [hideServiceAssets](const Movie& movie) {
         return !hideServiceAssets || movie.mireloAssetId.empty() || movie.mireloPublishing;
     };
+    if (terms.isEmpty() && !hideServiceAssets) {
+        return playlist;
+    }
     std::vector<unsigned int> out;
     if (terms.isEmpty()) {
         for (const unsigned int id : playlist) {
@@ -789,9 +794,20 @@ void PlaylistController::ValidateOcioProfiles() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     MediaController* media = GetMediaController();
     OcioController* colours = GetOcioController();
+    // Most items name one of a few profiles: each name is looked up once.
+    std::unordered_map<std::string, bool> known;
     for (const unsigned int id : playlist) {
         Movie* movie = findMovie(id);
-        if (!movie || colours->HasOcioProfile(QString::fromStdString(movie->colour.ocioProfile))) {
+        if (!movie) {
+            continue;
+        }
+        const std::string& name = movie->colour.ocioProfile;
+        auto found = known.find(name);
+        if (found == known.end()) {
+            found =
+                known.emplace(name, colours->HasOcioProfile(QString::fromStdString(name))).first;
+        }
+        if (found->second) {
             continue;
         }
         movie->colour.ocioProfile = "Default";

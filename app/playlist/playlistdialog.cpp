@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -264,10 +266,22 @@ void PlayListDialog::fillRows(RowFill& fill, const std::vector<unsigned int>& li
                               QImage& defaultImage, const std::vector<unsigned int>* selected) {
     PlaylistTable* table = fill.table;
     PlaylistController* playlist = GetPlaylistController();
+    const int rows = static_cast<int>(list.size());
+    // The rows before the first that shows another item keep their item. Those without their
+    // widgets yet have nothing to refresh (their widgets, made later, take their thumbnail),
+    // so a refresh after adds to a long playlist costs the new rows and the made ones.
+    int same = 0;
+    if (table->rowCount() == static_cast<int>(fill.ids.size())) {
+        const size_t common = std::min(fill.ids.size(), list.size());
+        const auto differ = std::mismatch(
+            fill.ids.begin(), fill.ids.begin() + static_cast<std::ptrdiff_t>(common), list.begin());
+        same = static_cast<int>(differ.first - fill.ids.begin());
+    }
+    const int made = std::min({fill.nextRow, same, rows});
     fill.ids = list;
-    table->setRowCount(static_cast<int>(list.size()));
-    fill.nextRow = static_cast<int>(list.size());
-    for (int row = 0; row < static_cast<int>(list.size()); ++row) {
+    table->setRowCount(rows);
+    fill.nextRow = made;
+    const auto refresh = [&](int row) {
         Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
         setThumbnail(table, row, *movie, defaultImage);
         auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
@@ -279,15 +293,39 @@ void PlayListDialog::fillRows(RowFill& fill, const std::vector<unsigned int>& li
         if (status) {
             status->updateCellForNewMovie(*movie);
         }
-        if (!cell || (fill.mainTable && !status)) {
+        return cell && (!fill.mainTable || status);
+    };
+    for (int row = 0; row < made; ++row) {
+        if (!refresh(row)) {
             fill.nextRow = std::min(fill.nextRow, row);
         }
-        if (selected &&
-            std::find(selected->begin(), selected->end(), movie->id) != selected->end()) {
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select |
-                                                QItemSelectionModel::Rows);
+    }
+    // A row whose thumbnail cell could not be made (no cell size yet) is tried again.
+    for (int row = made; row < same; ++row) {
+        if (!table->item(row, 0)) {
+            refresh(row);
         }
+    }
+    // The rows that show another item than before, or are new: those that have their widgets
+    // right after the made ones count as made.
+    bool madeSoFar = fill.nextRow == same;
+    for (int row = same; row < rows; ++row) {
+        const bool rowMade = refresh(row);
+        madeSoFar = madeSoFar && rowMade;
+        if (madeSoFar) {
+            fill.nextRow = row + 1;
+        }
+    }
+    if (selected && !selected->empty()) {
+        const std::unordered_set<unsigned int> chosen(selected->begin(), selected->end());
+        QItemSelection rowsChosen;
+        for (int row = 0; row < rows; ++row) {
+            if (chosen.count(list[static_cast<size_t>(row)])) {
+                rowsChosen.select(table->model()->index(row, 0), table->model()->index(row, 0));
+            }
+        }
+        table->selectionModel()->select(rowsChosen,
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     makeRows(fill);
 }
@@ -325,6 +363,9 @@ void PlayListDialog::makeRows(RowFill& fill) {
             continue;
         }
         Movie* movie = playlist->GetMovie(fill.ids[static_cast<size_t>(row)]);
+        // A refresh leaves the thumbnails of rows without widgets as they were.
+        setThumbnail(table, row, *movie,
+                     fill.mainTable ? defaultThumbnail : sidebarDefaultThumbnail);
         if (needsCell) {
             table->setCellWidget(row, 1,
                                  fill.mainTable ? new PlayListItem(this, *movie, true)

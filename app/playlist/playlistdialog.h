@@ -99,7 +99,7 @@ private:
         bool mainTable = false;
         //! The items of the rows, in row order.
         std::vector<unsigned int> ids;
-        //! The first row that may still lack its row widgets.
+        //! The rows before it have their row widgets; those from it on have none yet.
         int nextRow = 0;
         //! The next slice of row widgets is scheduled.
         bool scheduled = false;
@@ -118,14 +118,16 @@ private:
     //! Puts the thumbnail (or the default image) into column 0 of the row, unless it shows it,
     //! with the row's item id (`PlaylistTable::ItemIdRole`).
     void setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage);
-    //! Gives the table one row per item of `list` (under the playlist lock): every row gets its
-    //! thumbnail cell and, when among `selected`, its selection at once; rows that have row
-    //! widgets are pointed at their item and refreshed; the missing row widgets are made by
-    //! `makeRows`.
+    //! Gives the table one row per item of `list` (under the playlist lock): every row names its
+    //! item in its thumbnail cell and, when among `selected`, is selected at once; rows that
+    //! have row widgets are pointed at their item and refreshed; the missing row widgets are
+    //! made by `makeRows`. Rows that kept their item and have no widgets yet are left as they
+    //! are, so the work follows the rows that changed and the rows made, not the playlist.
     void fillRows(RowFill& fill, const std::vector<unsigned int>& list, QImage& defaultImage,
                   const std::vector<unsigned int>* selected);
-    //! Makes missing row widgets in slices of about 10 ms, one per turn of the event loop,
-    //! and tells `tableRefreshed` when the table has them all.
+    //! Makes missing row widgets (and brings their thumbnail cells up to date) in slices of
+    //! about 10 ms, one per turn of the event loop, and tells `tableRefreshed` when the table
+    //! has them all.
     void makeRows(RowFill& fill);
     //! Refreshes the rows of the contents passes for a slice of time, oldest pass first, and
     //! schedules the next slice while rows are left.

@@ -19,8 +19,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -239,6 +241,79 @@ TEST_F(PlayListDialogTest, ALongPlaylistsRowsNameTheirItemsBeforeTheirWidgetsAre
         EXPECT_NE(table->cellWidget(row, 2), nullptr) << "row " << row;
     }
     EXPECT_EQ(table->SelectedMovies(), Ids{ids[299]});
+}
+
+TEST_F(PlayListDialogTest, RowsKeptAcrossRefreshesEndAsAFreshPanelsAfterAddsRemovalsAndRenames) {
+    PlayListDialog panel;
+    bool complete = false;
+    onTableRefresh(panel, [&complete] { complete = true; });
+    const auto refresh = [&complete](PlayListDialog& which) {
+        complete = false;
+        which.updatePlaylistTable();
+        for (int waited = 0; !complete && waited < 30000; waited += 10) {
+            wait(10);
+        }
+        return complete;
+    };
+    Ids ids;
+    for (int i = 0; i < 6; ++i) {
+        ids.push_back(static_cast<unsigned int>(
+            add("/nowhere/" + std::to_string(i) + ".mov", "shot " + std::to_string(i))));
+    }
+    ASSERT_TRUE(refresh(panel));
+    PlaylistTable* table = panel.getPlayListTable();
+    table->selectRow(3);
+    ASSERT_EQ(table->SelectedMovies(), Ids{ids[3]});
+
+    // While the panel is hidden its rows have no widgets: a kept row's new thumbnail, a
+    // rename, adds and a removal in between refreshes.
+    QImage red(160, 90, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    movie(static_cast<int>(ids[1]))->thumbnail = red;
+    ASSERT_TRUE(refresh(panel));
+    for (int i = 6; i < 9; ++i) {
+        ids.push_back(static_cast<unsigned int>(
+            add("/nowhere/" + std::to_string(i) + ".mov", "shot " + std::to_string(i))));
+    }
+    GetPlaylistController()->RemoveMovie(ids[2], false);
+    ids.erase(ids.begin() + 2);
+    movie(static_cast<int>(ids[3]))->name = "shot 4, renamed";
+    ASSERT_TRUE(refresh(panel));
+    panel.show();
+    ASSERT_TRUE(refresh(panel));
+    // Shown, with every row's widgets: another rename and an add.
+    movie(static_cast<int>(ids[4]))->name = "shot 5, renamed";
+    ids.push_back(static_cast<unsigned int>(add("/nowhere/9.mov", "shot 9")));
+    ASSERT_TRUE(refresh(panel));
+
+    PlayListDialog fresh;
+    onTableRefresh(fresh, [&complete] { complete = true; });
+    fresh.show();
+    ASSERT_TRUE(refresh(fresh));
+    PlaylistTable* whole = fresh.getPlayListTable();
+    ASSERT_EQ(table->rowCount(), static_cast<int>(ids.size()));
+    ASSERT_EQ(whole->rowCount(), table->rowCount());
+    const auto nameOf = [](PlaylistTable* in, int row) {
+        return in->cellWidget(row, 1)->findChild<QLabel*>("movieName")->text();
+    };
+    const auto pictureOf = [](PlaylistTable* in, int row) {
+        return in->item(row, 0)->data(Qt::DecorationRole).value<QPixmap>().toImage();
+    };
+    for (int row = 0; row < table->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        unsigned int id = 0;
+        ASSERT_TRUE(table->RowMovie(row, id));
+        EXPECT_EQ(id, ids[static_cast<size_t>(row)]);
+        ASSERT_NE(qobject_cast<PlayListItem*>(table->cellWidget(row, 1)), nullptr);
+        EXPECT_EQ(qobject_cast<PlayListItem*>(table->cellWidget(row, 1))->movieId, id);
+        EXPECT_NE(table->cellWidget(row, 2), nullptr);
+        EXPECT_EQ(nameOf(table, row), nameOf(whole, row));
+        EXPECT_EQ(pictureOf(table, row), pictureOf(whole, row));
+    }
+    EXPECT_EQ(nameOf(table, 3), "shot 4, renamed");
+    EXPECT_EQ(nameOf(table, 4), "shot 5, renamed");
+    EXPECT_EQ(pictureOf(table, 1).pixelColor(40, 40), QColor(Qt::red));
+    EXPECT_EQ(table->SelectedMovies(), Ids{ids[2]}) << "the selected item, now a row higher";
 }
 
 TEST_F(PlayListDialogTest, TheSidePanelTableLeavesAssetServiceItemsOut) {
