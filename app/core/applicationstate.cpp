@@ -311,7 +311,8 @@ bool ApplicationState::IsExtForVideo(std::string& extension) const {
 
 bool ApplicationState::FileExtensionValidForFileSuffix(QString& suffix) const {
     const std::string lower = suffix.toLower().toStdString();
-    const auto list = GetAllSupportedExt();
+    // The lists are fixed: made once, not for every file a search for missing media looks at.
+    static const std::vector<std::string> list = GetAllSupportedExt();
     return std::find(list.begin(), list.end(), lower) != list.end();
 }
 

@@ -186,8 +186,9 @@ public slots:
     void onProxyAuthenticationRequired(QNetworkProxy proxy, QAuthenticator* auth);
 
 private:
-    //! After a session file loaded: its folder searched for missing media, its digest kept.
-    void sessionFileLoaded(const QString& given, const QByteArray& bytes);
+    //! After a session file loaded: its folder searched for missing media, the digest of its
+    //! text (`md5Hex`) kept.
+    void sessionFileLoaded(const QString& given, const QByteArray& digest);
     //! One turn of `OpenSessionFileInTurns`.
     void sessionTurn(std::shared_ptr<SessionTurns> turns);
     //! Posts the form to the web API path; false (nothing sent) when it would carry a password

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -529,17 +530,27 @@ bool VexaController::LoadSession(const std::string& path) {
     if (bytes.isEmpty() || !LoadSessionFromText(bytes)) {
         return false;
     }
-    sessionFileLoaded(given, bytes);
+    sessionFileLoaded(given, md5Hex(bytes));
     return true;
 }
 
 namespace {
 
-//! A session file read and parsed away from the GUI thread.
+//! A session file read and parsed away from the GUI thread, with the digest of its text.
 struct ReadSession {
-    QByteArray bytes;
+    bool read = false;
     QJsonDocument document;
+    QByteArray digest;
 };
+
+//! Lets a load that ended go on a thread of its own: what a long session's load holds (the
+//! index of every item it added, the parsed entries) takes tens of milliseconds to free, which
+//! the GUI thread would spend in the turn that ends the load.
+void releaseAside(std::unique_ptr<SessionLoad> load) {
+    if (load) {
+        std::thread([ended = std::move(load)]() mutable { ended.reset(); }).detach();
+    }
+}
 
 } // namespace
 
@@ -547,7 +558,7 @@ struct ReadSession {
 struct SessionTurns {
     std::string path;
     std::future<ReadSession> read;
-    QByteArray bytes;
+    QByteArray digest;
     std::unique_ptr<SessionLoad> load;
     std::unique_ptr<QProgressDialog> progress;
     //! From the document parsed.
@@ -565,14 +576,14 @@ constexpr int sessionProgressAfterMs = 400;
 
 } // namespace
 
-void VexaController::sessionFileLoaded(const QString& given, const QByteArray& bytes) {
+void VexaController::sessionFileLoaded(const QString& given, const QByteArray& digest) {
     // Copies that an interrupted save of this file left beside it; never the file itself.
     wholefile::removeLeftovers(given);
     // The folder the user named, not the target of a link in it.
     std::string folder = QFileInfo(given).absoluteDir().absolutePath().toStdString();
     ApplicationState* state = GetApplicationState();
     state->AddLocationDirectory(folder);
-    state->sessionDigest = md5Hex(bytes);
+    state->sessionDigest = digest;
 }
 
 namespace {
@@ -796,11 +807,11 @@ void VexaController::OpenSessionFileInTurns(const std::string& path,
     turns->read = std::async(std::launch::async, [resolved] {
         ReadSession read;
         QFile file(resolved);
-        if (file.open(QIODevice::ReadOnly)) {
-            read.bytes = file.readAll();
-        }
-        if (!read.bytes.isEmpty()) {
-            read.document = QJsonDocument::fromJson(read.bytes);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (!bytes.isEmpty()) {
+            read.read = true;
+            read.document = QJsonDocument::fromJson(bytes);
+            read.digest = md5Hex(bytes);
         }
         return read;
     });
@@ -816,7 +827,7 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
     };
     const auto end = [turns](bool loaded, const QString& why) {
         turns->progress.reset();
-        turns->load.reset();
+        releaseAside(std::move(turns->load));
         const auto done = std::move(turns->done);
         if (done) {
             done(loaded, why);
@@ -828,11 +839,11 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
             return;
         }
         ReadSession read = turns->read.get();
-        if (read.bytes.isEmpty() || read.document.isNull()) {
+        if (!read.read || read.document.isNull()) {
             end(false, sessionFileProblem(QString::fromStdString(turns->path)));
             return;
         }
-        turns->bytes = std::move(read.bytes);
+        turns->digest = std::move(read.digest);
         turns->load = std::make_unique<SessionLoad>(read.document);
         turns->started.start();
     }
@@ -845,7 +856,7 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
     if (complete) {
         turns->load->Finish();
         const QString given = QString::fromStdString(turns->path);
-        sessionFileLoaded(given, turns->bytes);
+        sessionFileLoaded(given, turns->digest);
         GetApplicationState()->SetLastUsedSessionFilePath(turns->path);
         end(true, QString());
         return;
