@@ -355,6 +355,8 @@ struct Start {
     double firstWaitMs = -1.0;    //!< the event loop's first wait for input
     double longestStallMs = -1.0; //!< from that wait until at rest
     int longStalls = 0;
+    //! The stalls over 100 ms, each with its time from the start.
+    std::string longStallsSeen;
     double restSeconds = -1.0;
 };
 
@@ -377,6 +379,7 @@ Start startOn(const std::string& program, const std::vector<std::string>& argume
         }
         out.longestStallMs = probe.longestMs();
         out.longStalls = probe.longStalls();
+        out.longStallsSeen = probe.longStallsSeen();
     }
     stop(pid);
     std::filesystem::remove_all(home);
@@ -451,6 +454,10 @@ int main(int argc, char** argv) {
                         loaded.firstWaitMs, loaded.firstWaitMs / bare.firstWaitMs, bare.firstWaitMs,
                         loaded.longestStallMs, loaded.longStalls, bare.longestStallMs,
                         loaded.restSeconds, bare.restSeconds);
+            if (!loaded.longStallsSeen.empty()) {
+                std::printf("             over 100 ms, from the start: %s\n",
+                            loaded.longStallsSeen.c_str());
+            }
             std::fflush(stdout);
         }
         // The same 1,000 movies added by a script (`-r`), one module call each: the script runs

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 std::shared_ptr<PlaylistController> PlaylistController::instance;
 
@@ -794,20 +795,24 @@ void PlaylistController::ValidateOcioProfiles() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     MediaController* media = GetMediaController();
     OcioController* colours = GetOcioController();
-    // Most items name one of a few profiles: each name is looked up once.
+    // Each profile name the items give is looked up once; items in a row mostly give the same.
     std::unordered_map<std::string, bool> known;
+    const std::pair<const std::string, bool>* last = nullptr;
     for (const unsigned int id : playlist) {
         Movie* movie = findMovie(id);
         if (!movie) {
             continue;
         }
         const std::string& name = movie->colour.ocioProfile;
-        auto found = known.find(name);
-        if (found == known.end()) {
-            found =
-                known.emplace(name, colours->HasOcioProfile(QString::fromStdString(name))).first;
+        if (!last || last->first != name) {
+            auto found = known.find(name);
+            if (found == known.end()) {
+                found = known.emplace(name, colours->HasOcioProfile(QString::fromStdString(name)))
+                            .first;
+            }
+            last = &*found;
         }
-        if (found->second) {
+        if (last->second) {
             continue;
         }
         movie->colour.ocioProfile = "Default";
