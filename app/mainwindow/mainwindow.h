@@ -385,6 +385,8 @@ public:
     //! 1 while the viewer stack shows the viewer, 0 while it shows the start panel.
     int getRenderTarget() const;
     //! 1 shows the viewer, 0 the start panel; a change updates the timeline strip's visibility.
+    //! Asked for within a script's run, the viewer is shown in a turn of its own once the run
+    //! ends, unless the start panel is asked for first.
     void setRenderTarget(int target);
     //! The command line's first movie opens into the viewer: shown before the window is, the
     //! viewer's window is made and mapped with the main window's own, and the refresh leaves it
@@ -538,6 +540,8 @@ public:
     bool _deferredDialogsMade = false;
     //! The viewer waits for the command line's movie (showViewerForCommandLine).
     bool _viewerAwaitsCommandLine = false;
+    //! The viewer was asked for within a script's run and is shown in a turn after it.
+    bool _viewerShowAfterRun = false;
     //! What waits for the deferred dialogs (`WhenDeferredDialogsMade`).
     std::vector<std::function<void()>> _afterDeferredDialogs;
     //! The release notes are due (`CheckWhatisNew`) or shown, not closed yet.

@@ -16,6 +16,7 @@
 #include "app/output/audiosyncdialog.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/playlist/sequencedialog.h"
 #include "app/scripting/browserform.h"
 #include "app/session/vexa.h"
@@ -140,13 +141,27 @@ void MainWindow::setRenderTarget(int target) {
     }
     if (1 == target) {
         QWidget* viewer = GetViewController()->GetRenderTargetWidget();
-        if (viewerStack->currentWidget() == viewer) {
+        if (viewerStack->currentWidget() == viewer || _viewerShowAfterRun) {
+            return;
+        }
+        // A script's run holds the event loop for its whole length, and the viewer's show (its
+        // window made and mapped, then its resize and first draw, 30-90 ms with software
+        // OpenGL) would follow with no wait for input between: it waits for a turn after it.
+        if (playlistneighbours::GatheredRefreshes::active()) {
+            _viewerShowAfterRun = true;
+            playlistneighbours::GatheredRefreshes::inATurnOfItsOwn(this, [this] {
+                if (_viewerShowAfterRun) {
+                    _viewerShowAfterRun = false;
+                    setRenderTarget(1);
+                }
+            });
             return;
         }
         viewerStack->setCurrentWidget(viewer);
         viewer->resize(viewerStack->width() - 1, viewerStack->height());
         viewer->resize(viewerStack->size());
     } else {
+        _viewerShowAfterRun = false;
         if (viewerStack->currentWidget() == splashScreen) {
             return;
         }

@@ -4,6 +4,7 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/backgroundturns.h"
 #include "app/core/encrypter.h"
 #include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
@@ -27,9 +28,11 @@
 
 #include <QMenuBar>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QStackedWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -259,10 +262,18 @@ void MainWindow::InstallWindowHooks() {
         }
     };
     // A script given on the command line runs once the deferred dialogs, the interpreter and the
-    // side panel are made, in a turn of its own.
+    // side panel are made, in a turn of its own. The viewer's OpenGL is set up before it, in a
+    // turn of its own too, when nothing has shown the viewer yet: the script's first add shows
+    // it, and the set-up would lengthen that show.
     services.afterStartUp = [this](std::function<void()> work) {
-        WhenDeferredDialogsMade(
-            [this, work = std::move(work)] { QTimer::singleShot(0, this, std::move(work)); });
+        WhenDeferredDialogsMade([this, work = std::move(work)] {
+            QTimer::singleShot(0, this, [this, work] {
+                QElapsedTimer clock;
+                clock.start();
+                GetViewController()->SetUpRenderTargetUnshown(viewerStack->size());
+                QTimer::singleShot(pauseAfterTurnMs(clock.nsecsElapsed()), this, work);
+            });
+        });
     };
     // A change of the user's status shows in the participants dialog.
     services.refreshParticipants = [this] {

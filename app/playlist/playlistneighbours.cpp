@@ -22,8 +22,12 @@
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
 
+#include "app/core/backgroundturns.h"
+
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace playlistneighbours {
 
@@ -72,6 +76,8 @@ enum Refresh : unsigned {
 struct Gathered {
     int depth = 0;
     unsigned noted = 0;
+    //! What waits for a turn of its own after the last ends (`inATurnOfItsOwn`).
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> later;
 };
 
 Gathered& gathered() {
@@ -120,10 +126,34 @@ GatheredRefreshes::~GatheredRefreshes() {
             refreshSidebar();
         }
     }
+    // Each waits for what the run left queued (deleted menus, layouts, repaints), then for the
+    // shortest pause, in which the event loop waits for input.
+    auto later = std::move(state.later);
+    state.later.clear();
+    for (auto& [context, work] : later) {
+        if (context) {
+            QObject* target = context.data();
+            QMetaObject::invokeMethod(
+                target,
+                [target, work = std::move(work)] {
+                    QTimer::singleShot(pauseAfterTurnMs(0), target, work);
+                },
+                Qt::QueuedConnection);
+        }
+    }
 }
 
 bool GatheredRefreshes::active() {
     return gathered().depth > 0;
+}
+
+void GatheredRefreshes::inATurnOfItsOwn(QObject* context, std::function<void()> work) {
+    Gathered& state = gathered();
+    if (0 == state.depth) {
+        work();
+        return;
+    }
+    state.later.emplace_back(context, std::move(work));
 }
 
 void checkFor360Drawings() {

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class FileTransferAccount;
 class PlaylistTable;
+class QObject;
 class QDropEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -35,6 +37,10 @@ public:
     GatheredRefreshes& operator=(const GatheredRefreshes&) = delete;
     //! True while one lives.
     static bool active();
+    //! Work that would make the run's turn longer still (the viewer's show): while one lives it
+    //! waits until the last ends and then runs in a turn of its own, after the shortest pause for
+    //! input (`pauseAfterTurnMs`), unless `context` is gone by then; with none alive it runs now.
+    static void inATurnOfItsOwn(QObject* context, std::function<void()> work);
 };
 
 // Main window.

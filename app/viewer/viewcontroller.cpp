@@ -14,6 +14,7 @@
 #include <engine/device/OutputDevice.h>
 
 #include <QCoreApplication>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -70,6 +71,22 @@ void ViewController::CreateRenderTarget() {
     renderTargetWidget = nullptr;
     renderTarget = new GLWidget();
     renderTargetWidget = QWidget::createWindowContainer(renderTarget);
+}
+
+void ViewController::SetUpRenderTargetUnshown(const QSize& size) {
+    if (!renderTarget || renderTarget->context() || !renderTarget->supportsOpenGL()) {
+        return;
+    }
+    if (!size.isEmpty()) {
+        renderTarget->resize(size);
+    }
+    // Made where its container keeps it until shown; the container's first show places it in
+    // the main window, and the context goes with it.
+    renderTarget->create();
+    // The window makes its context and runs initializeGL from its resize, before its first
+    // paint.
+    QResizeEvent resized(renderTarget->size(), QSize());
+    QCoreApplication::sendEvent(renderTarget, &resized);
 }
 
 void ViewController::DisplayLinkStart() {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
 
     //! Deletes the viewer window and its container, and makes new ones.
     void CreateRenderTarget();
+    //! Sets the viewer window's OpenGL up while the window is not shown, as its first show does:
+    //! its context made and `initializeGL` run (the renderer, the shaders), at the given size.
+    //! The first show then only maps and draws it (with software OpenGL the set-up is a third
+    //! of that show). Nothing once set up, nor where the platform gives the window no OpenGL.
+    void SetUpRenderTargetUnshown(const QSize& size);
     GLWidget* GetRenderTarget() const { return renderTarget; }
     QWidget* GetRenderTargetWidget() const { return renderTargetWidget; }
 

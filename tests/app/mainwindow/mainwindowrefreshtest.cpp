@@ -6,12 +6,14 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/maskingdialog.h"
 
 #include "ui_mainwindow.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -198,6 +200,44 @@ TEST_F(MainWindowRefresh, AViewerShownForTheCommandLinesMovieStaysUntilTheComman
     EXPECT_EQ(0, window.getRenderTarget());
     EXPECT_EQ("Open a saved session or add media to start playing",
               window.splashScreen->backgroundText());
+}
+
+TEST_F(MainWindowRefresh, TheViewerAskedForWithinAScriptsRunIsShownInATurnAfterIt) {
+    // A script's run holds the event loop, and the viewer's show (its window made, mapped and
+    // first drawn) would follow it with no wait for input between: the first add of a script
+    // of a thousand had the window frozen for both. The start panel asked for before that turn
+    // (the item gone again) keeps the viewer hidden.
+    struct Case {
+        const char* name;
+        bool startPanelAskedAfterTheRun;
+        int shown;
+    };
+    for (const Case c :
+         {Case{"the viewer asked for", false, 1}, Case{"then the start panel", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        MainWindow window;
+        // The window's own refresh would ask for the start panel of the empty playlist.
+        window.killTimer(window.refreshTimerId);
+        window.refreshTimerId = 0;
+        {
+            const playlistneighbours::GatheredRefreshes run;
+            window.setRenderTarget(1);
+            EXPECT_EQ(0, window.getRenderTarget()) << "shown within the run";
+        }
+        EXPECT_EQ(0, window.getRenderTarget()) << "shown in the turn that ended the run";
+        if (c.startPanelAskedAfterTheRun) {
+            window.setRenderTarget(0);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        mirelo::test::waitUntil(
+            [&] { return clock.elapsed() > 200 || 1 == window.getRenderTarget(); }, 20000);
+        EXPECT_EQ(c.shown, window.getRenderTarget());
+    }
+    // Outside a run it is shown at once.
+    MainWindow window;
+    window.setRenderTarget(1);
+    EXPECT_EQ(1, window.getRenderTarget());
 }
 
 TEST_F(MainWindowRefresh, StartPanelTellsWhatTheCurrentItemLacks) {

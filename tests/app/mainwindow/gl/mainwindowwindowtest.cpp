@@ -1,6 +1,7 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "tests/app/mainwindow/windowtestenvironment.h"
+#include "app/core/commandlinecontoller.h"
 #include "app/core/surfaceformat.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/whatisnewdialog.h"
@@ -11,6 +12,8 @@
 #include "app/annotations/undoredomanager.h"
 #include "app/viewer/glwidget.h"
 #include "app/media/movie.h"
+#include "app/scripting/codeoutput.h"
+#include "app/scripting/scriptdialog.h"
 #include "app/viewer/zoommodifier.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/colourmeterdialog.h"
@@ -27,17 +30,21 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QSurfaceFormat>
+
+#include <optional>
 
 namespace {
 
@@ -266,6 +273,69 @@ TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
     EXPECT_TRUE(shows(shot, box, QColor(0, 255, 0)));
     EXPECT_TRUE(shows(shot, box, QColor(0, 0, 255)));
     EXPECT_TRUE(shows(shot, box, QColor(255, 255, 255)));
+}
+
+TEST_F(MainWindowOnScreen, ACommandLineScriptsFirstAddShowsTheViewerAfterTheScriptsTurn) {
+    // A script holds the event loop while it runs. The viewer's OpenGL is set up before it, the
+    // start panel still shown, and the viewer its first add asks for is shown after the script,
+    // not in the turn that runs it nor in the one right after: with software OpenGL that show
+    // was as long as the script of a thousand adds, and followed it with no wait for input.
+    const QString movie = quartersMovie();
+    if (movie.isEmpty()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
+    }
+    const QString script = QDir(mirelo::apptest::testHome()).filePath("first-add.py");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("vadidozAvarlist.AddItemToPlaylist(r'" + movie + "', 'quarters')\n" +
+                "korvalaApp.PrintConsoleMessage('added')\n")
+                   .toUtf8());
+    file.close();
+    ResetCommandLineContollerForTests();
+    ASSERT_TRUE(
+        GetCommandLineContoller()->SetCommandLineArgs({"prog", "-r", script.toStdString()}));
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    GLWidget* viewer = GetViewController()->GetRenderTarget();
+    struct Seen {
+        bool setUp = false;
+        bool startPanel = false;
+        bool exposed = false;
+    };
+    const auto now = [&] {
+        return Seen{nullptr != viewer->context(), 0 == window.getRenderTarget(),
+                    viewer->isExposed()};
+    };
+    std::optional<Seen> inScript;
+    std::optional<Seen> nextTurn;
+    ASSERT_TRUE(waitFor([&] { return window.scriptDialog.made() != nullptr; }));
+    // The script's message reaches the console's pane while the script runs.
+    CodeOutput* pane = window.scriptDialog.made()->debugWindow;
+    QObject::connect(pane, &QPlainTextEdit::textChanged, &window, [&] {
+        if (!inScript && pane->toPlainText().contains("added")) {
+            inScript = now();
+            QMetaObject::invokeMethod(
+                &window, [&] { nextTurn = now(); }, Qt::QueuedConnection);
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return nextTurn.has_value(); }));
+    EXPECT_TRUE(inScript->setUp) << "the viewer's OpenGL is set up before the script";
+    EXPECT_TRUE(inScript->startPanel);
+    EXPECT_FALSE(inScript->exposed);
+    EXPECT_TRUE(nextTurn->startPanel) << "shown in the turn right after the script";
+    EXPECT_FALSE(nextTurn->exposed);
+
+    ASSERT_TRUE(waitFor([&] { return 1 == window.getRenderTarget(); }));
+    ASSERT_TRUE(waitFor([&] {
+        viewer->RenderFrame();
+        return viewer->frameShown;
+    }));
+    QRect box;
+    const QImage shot = screenshot(window, "mainwindow_script_first_add.png", box);
+    EXPECT_TRUE(shows(shot, box, QColor(255, 0, 0)));
+    EXPECT_TRUE(shows(shot, box, QColor(0, 0, 255)));
+    ResetCommandLineContollerForTests();
 }
 
 TEST_F(MainWindowOnScreen, TheColourMeterIsRefreshedByTheViewerOnlyWhileItIsShown) {
