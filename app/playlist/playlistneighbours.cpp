@@ -126,19 +126,17 @@ GatheredRefreshes::~GatheredRefreshes() {
             refreshSidebar();
         }
     }
-    // Each waits for what the run left queued (deleted menus, layouts, repaints), then for the
-    // shortest pause, in which the event loop waits for input.
+    // Each waits for what the run left and what came due meanwhile (deleted menus, layouts,
+    // repaints, the timers' ticks), which a first shortest pause lets run, then for a second,
+    // in which the event loop waits for input.
     auto later = std::move(state.later);
     state.later.clear();
     for (auto& [context, work] : later) {
         if (context) {
             QObject* target = context.data();
-            QMetaObject::invokeMethod(
-                target,
-                [target, work = std::move(work)] {
-                    QTimer::singleShot(pauseAfterTurnMs(0), target, work);
-                },
-                Qt::QueuedConnection);
+            QTimer::singleShot(pauseAfterTurnMs(0), target, [target, work = std::move(work)] {
+                QTimer::singleShot(pauseAfterTurnMs(0), target, work);
+            });
         }
     }
 }

@@ -38,8 +38,9 @@ public:
     //! True while one lives.
     static bool active();
     //! Work that would make the run's turn longer still (the viewer's show): while one lives it
-    //! waits until the last ends and then runs in a turn of its own, after the shortest pause for
-    //! input (`pauseAfterTurnMs`), unless `context` is gone by then; with none alive it runs now.
+    //! waits until the last ends and then runs in a turn of its own, once what the run left has
+    //! run and the event loop waited for input for the shortest pause (`pauseAfterTurnMs`),
+    //! unless `context` is gone by then; with none alive it runs now.
     static void inATurnOfItsOwn(QObject* context, std::function<void()> work);
 };
 
