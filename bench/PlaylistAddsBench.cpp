@@ -10,7 +10,8 @@
 // Then the 1,000 movies are added by a script given with `-r`, one call of the playlist module
 // each: the script runs in one turn of the GUI thread, and its longest stall is printed beside
 // the script's own time and its adds' times (the first, which loads the movie; the others'
-// median; those over 1 ms, where the thread waited for a core) (`--scripted`: only the
+// median; those over 1 ms, where the thread waited for a core) and the first frame shown
+// after the script's end (`--scripted`: only the
 // session and the script). Before it, a session
 // file of 32,000 entries whose media are missing is given on the command line: when the event
 // loop first waits for input (beside a start on nothing) and its longest stall until at rest.
@@ -230,6 +231,8 @@ struct Adds {
     double medianAddUs = -1.0;
     int slowAdds = 0;
     double slowAddsMs = 0.0;
+    //! From the script's end to the first frame shown (polled from the log).
+    double firstFrameAfterScriptMs = -1.0;
     double restSeconds = -1.0;
     double residentMiB = -1.0;
     double longestAnswerMs = -1.0;
@@ -240,9 +243,10 @@ struct Adds {
 };
 
 //! A script for `-r` that adds the folder's `count` movies one call at a time through the
-//! playlist module.
-std::string addsScript(const std::string& folder, int count) {
-    const std::string path = folder + ".py";
+//! playlist module. It and its times are this run's own (in `dir`): another run of the bench at
+//! the same time, by another user of the machine too, writes its own.
+std::string addsScript(const std::string& dir, const std::string& folder, int count) {
+    const std::string path = dir + "/adds.py";
     std::ofstream out(path);
     // Its first and last add's times on the monotonic clock (the bench's steady clock) go to
     // a file beside it.
@@ -279,7 +283,9 @@ Adds addFolder(const std::string& program, const std::vector<std::string>& argum
             // A script's adds run within one turn, before the first frame can show.
             probe.arm();
         }
-        if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0) >= 0.0) {
+        const double firstFrame =
+            waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0);
+        if (firstFrame >= 0.0) {
             probe.arm();
             out.restSeconds = waitForRest(pid, t0);
             out.residentMiB = residentMiB(pid);
@@ -316,6 +322,12 @@ Adds addFolder(const std::string& program, const std::vector<std::string>& argum
             // also when the loop had not waited for input yet before it (a start-up's first
             // turn).
             out.scriptSeconds = ended - begun;
+            if (firstFrame >= 0.0) {
+                const Clock::time_point shown = t0 + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(firstFrame));
+                out.firstFrameAfterScriptMs =
+                    std::chrono::duration<double, std::milli>(shown - at(ended)).count();
+            }
             out.scriptStallMs = std::max(probe.longestOverlapping(at(begun), at(ended)),
                                          1000.0 * out.scriptSeconds);
         }
@@ -462,7 +474,9 @@ int main(int argc, char** argv) {
         }
         // The same 1,000 movies added by a script (`-r`), one module call each: the script runs
         // on the GUI thread, from the first frame on (its first add) to its last add.
-        const std::string script = addsScript(folderOf(1000), 1000);
+        const std::string scriptDir = makeHome();
+        const std::string script =
+            scriptDir.empty() ? std::string() : addsScript(scriptDir, folderOf(1000), 1000);
         for (size_t p = 0; p < programs.size() && !script.empty(); ++p) {
             const Adds adds = addFolder(programs[p], {"-r", script});
             if (programs.size() > 1) {
@@ -478,13 +492,18 @@ int main(int argc, char** argv) {
                         adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
                         adds.longestSleptIn.c_str());
             std::printf("             its adds: the first (the movie's load) %.1f ms, the "
-                        "others' median %.1f us, %d of them over 1 ms (%.1f ms in all)\n",
-                        adds.firstAddMs, adds.medianAddUs, adds.slowAdds, adds.slowAddsMs);
+                        "others' median %.1f us, %d of them over 1 ms (%.1f ms in all); the "
+                        "first frame shown %.1f ms after the script's end\n",
+                        adds.firstAddMs, adds.medianAddUs, adds.slowAdds, adds.slowAddsMs,
+                        adds.firstFrameAfterScriptMs);
             if (!adds.longStallsSeen.empty()) {
                 std::printf("             over 100 ms, from the first frame: %s\n",
                             adds.longStallsSeen.c_str());
             }
             std::fflush(stdout);
+        }
+        if (!scriptDir.empty()) {
+            std::filesystem::remove_all(scriptDir);
         }
     }
     return 0;
