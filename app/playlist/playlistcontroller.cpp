@@ -686,8 +686,7 @@ std::vector<unsigned int> PlaylistController::GetPlaylist(QList<QString>& terms,
     std::vector<unsigned int> out;
     if (terms.isEmpty()) {
         for (const unsigned int id : playlist) {
-            Movie* movie = GetMovie(id);
-            if (!hideServiceAssets || eligible(*movie)) {
+            if (eligible(*GetMovie(id))) {
                 out.push_back(id);
             }
         }
