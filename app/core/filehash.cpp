@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -303,11 +304,33 @@ void GetShortHashForFile(const char* path, char* out) {
     }
 }
 
-void GetShortHashForFile(const char* path, char* out, FileHead& head) {
+bool GetShortHashForFile(const char* path, char* out, FileHead& head) {
     head.read = false;
-    if (!takeHashAhead(path, out, true)) {
-        shortHashOf(path, out, &head);
+    if (takeHashAhead(path, out, true)) {
+        return true;
     }
+    shortHashOf(path, out, &head);
+    return false;
+}
+
+void ReadShortHashAhead(const char* path) {
+    // Not blocking: a pipe named like a movie would otherwise wait for a writer.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return;
+    }
+    struct stat status {};
+    if (0 == fstat(fd, &status) && S_ISREG(status.st_mode) && status.st_size > 0) {
+        const long long size = status.st_size;
+        const long long half = shortHashSize / 2;
+        if (size > shortHashSize) {
+            (void)posix_fadvise(fd, 0, half, POSIX_FADV_WILLNEED);
+            (void)posix_fadvise(fd, size - half, half, POSIX_FADV_WILLNEED);
+        } else {
+            (void)posix_fadvise(fd, 0, size, POSIX_FADV_WILLNEED);
+        }
+    }
+    ::close(fd);
 }
 
 namespace {

@@ -41,8 +41,13 @@ struct FileHead {
     //! Whether `bytes` hold the file's first bytes (false when it was not read or is shorter).
     bool read = false;
 };
-//! The short hash, and the file's first bytes in `head` when the hash read them.
-void GetShortHashForFile(const char* path, char* out, FileHead& head);
+//! The short hash, and the file's first bytes in `head` when the hash read them. Returns
+//! whether the hash was taken from the current `FileHashesAhead` rather than read now.
+bool GetShortHashForFile(const char* path, char* out, FileHead& head);
+//! Asks the kernel to bring what the short hash reads of a regular file (its first and last
+//! KiB) into the page cache, without waiting for it: a short hash of the file soon after reads
+//! it from memory. Other files (a pipe, a folder) are left alone.
+void ReadShortHashAhead(const char* path);
 //! Small files whole, files of 15 MiB or more sampled; empty while long hashes are switched off
 //! in the application state.
 void GetLongHashForFile(const char* path, char* out);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "app/core/applicationstate.h"
+#include "app/core/folderreadahead.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -120,7 +121,10 @@ PlaylistController::PlaylistController() {
     // The thumbnail workers end with the event loop, while the windowing system their contexts
     // use still lives: the controller itself outlives the application object.
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { thumbnailWorkers.reset(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            thumbnailWorkers.reset();
+            folderReadAhead.reset();
+        });
     }
     installServiceHooks();
 }
@@ -129,6 +133,7 @@ PlaylistController::~PlaylistController() {
     qDebug() << "Killing PlaylistController with lockcount " << lockCount.load();
     // The thumbnail workers read the items: they end first.
     thumbnailWorkers.reset();
+    folderReadAhead.reset();
     delete integrationTimer;
     delete thumbnailTimer;
     delete autoSaveTimer;

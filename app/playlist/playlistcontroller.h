@@ -7,6 +7,7 @@
 
 #include <engine/core/Path.h>
 
+class FolderReadAhead;
 class ThumbnailWorkers;
 
 #include <QByteArray>
@@ -382,6 +383,8 @@ private:
     //! Items whose thumbnail a worker is rendering.
     std::set<unsigned int> thumbnailsInFlight;
     std::unique_ptr<ThumbnailWorkers> thumbnailWorkers;
+    //! Reads ahead the files that follow an added one in its folder (made at the first add).
+    std::unique_ptr<FolderReadAhead> folderReadAhead;
     bool thumbnailRefreshPending = false;
     QTimer* integrationTimer = nullptr;
     QTimer* thumbnailTimer = nullptr;

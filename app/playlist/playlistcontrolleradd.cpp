@@ -5,6 +5,7 @@
 #include "app/core/backgroundturns.h"
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
+#include "app/core/folderreadahead.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/stringutilities.h"
 #include "app/dialogs/changeframeratedialog.h"
@@ -96,7 +97,14 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     const bool exists = !resolvedPath.empty() && QFileInfo::exists(resolved);
     if (exists) {
         char shortOut[64] = {};
-        GetShortHashForFile(resolvedPath.c_str(), shortOut, head);
+        if (!GetShortHashForFile(resolvedPath.c_str(), shortOut, head)) {
+            // Out of the page cache each add would wait for the disk: the files likely added
+            // next are read ahead (a folder's own adds have theirs read ahead already).
+            if (!folderReadAhead) {
+                folderReadAhead = std::make_unique<FolderReadAhead>(state->GetAllSupportedExt());
+            }
+            folderReadAhead->Added(resolvedPath);
+        }
         hash = shortOut;
         longHash.clear();
         // The long hash decides only between files of one short hash: without another item or
