@@ -11,8 +11,10 @@
 // each: the script runs in one turn of the GUI thread, and its longest stall is printed beside
 // the script's own time and its adds' times (the first, which loads the movie; the others'
 // median; those over 1 ms, where the thread waited for a core) and the first frame shown
-// after the script's end (`--scripted`: only the
-// session and the script). Before it, a session
+// after the script's end (`--scripted`: only the session and the script), each program
+// first cold (its movies put out of the page cache before its start by
+// `posix_fadvise(POSIX_FADV_DONTNEED)` on each, which needs no root and leaves other programs'
+// pages alone), then warm (the movies read through before its start). Before it, a session
 // file of 32,000 entries whose media are missing is given on the command line: when the event
 // loop first waits for input (beside a start on nothing) and its longest stall until at rest.
 //
@@ -241,6 +243,19 @@ struct Adds {
     std::string longestSleptIn;
     std::string longStallsSeen;
 };
+
+//! The folder's movies put out of the page cache (`posix_fadvise(POSIX_FADV_DONTNEED)` on each,
+//! which needs no root and leaves other files' pages alone), or read into it.
+void cacheMovies(const std::string& folder, int count, bool cached) {
+    for (int i = 0; i < count; ++i) {
+        const std::string path = folder + "/clip_" + std::to_string(i) + ".mov";
+        if (cached) {
+            (void)readFile(path);
+        } else {
+            dropFromFileCache(path);
+        }
+    }
+}
 
 //! A script for `-r` that adds the folder's `count` movies one call at a time through the
 //! playlist module. It and its times are this run's own (in `dir`): another run of the bench at
@@ -477,20 +492,25 @@ int main(int argc, char** argv) {
         const std::string scriptDir = makeHome();
         const std::string script =
             scriptDir.empty() ? std::string() : addsScript(scriptDir, folderOf(1000), 1000);
-        for (size_t p = 0; p < programs.size() && !script.empty(); ++p) {
+        for (size_t run = 0; run < 2 * programs.size() && !script.empty(); ++run) {
+            const size_t p = run / 2;
+            const bool cold = 0 == run % 2;
+            cacheMovies(folderOf(1000), 1000, !cold);
             const Adds adds = addFolder(programs[p], {"-r", script});
             if (programs.size() > 1) {
                 std::printf("%s\n", programs[p].c_str());
             }
-            std::printf(" 1000 scripted adds: the script %5.2f s, the longest GUI stall over it "
-                        "%7.1f ms (goal: under 100 ms; at least the script's span, run in one "
-                        "turn); at rest %6.1f s  resident %7.1f MiB  "
-                        "longest GUI stall from start %7.1f ms, %d over 100 ms; the longest %.0f "
-                        "%% running%s%s\n",
-                        adds.scriptSeconds, adds.scriptStallMs, adds.restSeconds, adds.residentMiB,
-                        adds.longestAnswerMs, adds.longStalls, 100.0 * adds.longestRunningShare,
-                        adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
-                        adds.longestSleptIn.c_str());
+            std::printf(
+                " 1000 scripted adds, %s: the script %5.2f s, the longest GUI stall over it "
+                "%7.1f ms (goal: under 100 ms; at least the script's span, run in one "
+                "turn); at rest %6.1f s  resident %7.1f MiB  "
+                "longest GUI stall from start %7.1f ms, %d over 100 ms; the longest %.0f "
+                "%% running%s%s\n",
+                cold ? "cold" : "warm", adds.scriptSeconds, adds.scriptStallMs, adds.restSeconds,
+                adds.residentMiB, adds.longestAnswerMs, adds.longStalls,
+                100.0 * adds.longestRunningShare,
+                adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
+                adds.longestSleptIn.c_str());
             std::printf("             its adds: the first (the movie's load) %.1f ms, the "
                         "others' median %.1f us, %d of them over 1 ms (%.1f ms in all); the "
                         "first frame shown %.1f ms after the script's end\n",
