@@ -175,6 +175,10 @@ const uint64_t bandBytes = 2 * 1024 * 1024;
 //! twenty times as long over the picture (25 ms of processor time for 1080p ProRes 4444 with
 //! alpha), so that one band converts what eight of them decode in a third of its time.
 const size_t threadsPerConversionBand = 8;
+//! The same holds for a plain copy or widening behind frame threads (ProRes 4444 in one band
+//! took 1 % less processor time than in four, ProRes 422 HQ 2 % less at a 4 % higher rate):
+//! frames come from eight threads each at a time, and a band converts one in a fraction of the
+//! time they take. Behind one frame decoded at a time on slice threads the copy runs as before.
 
 //! Runs the row copy of every plane, in bands on the helpers for a large picture, in at most
 //! `most` of them.
@@ -360,6 +364,9 @@ void ReadVideo::start() {
     const size_t threads =
         static_cast<size_t>(std::max(_stream.contexts.at(_stream.index)->thread_count, 1));
     _conversionBands = (threads + threadsPerConversionBand - 1) / threadsPerConversionBand;
+    _copyBands = FF_THREAD_FRAME == _stream.contexts.at(_stream.index)->active_thread_type
+                     ? _conversionBands
+                     : std::numeric_limits<size_t>::max();
     _copyThread = std::make_unique<CopyThread>();
 }
 
@@ -861,19 +868,22 @@ bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>&
     const int depth = desc->comp[0].depth;
     const bool bigEndian = desc->flags & AV_PIX_FMT_FLAG_BE;
     uint8_t* data = image->getData();
-    copyPlanes(*_bands, planes, _options.threadCount, [&](size_t i, int y0, int y1, bool stream) {
-        const auto& plane = planes[i];
-        const ptrdiff_t stride = frame->linesize[i];
-        const uint8_t* src = frame->data[i] + y0 * stride;
-        const size_t rowBytes = plane.rowByteCount;
-        uint8_t* dst = data + plane.offset + y0 * rowBytes;
-        const size_t rows = static_cast<size_t>(y1 - y0);
-        if (Copy::Widen == _copyMode) {
-            widenRows(src, stride, dst, rowBytes, rowBytes / 2, rows, depth, bigEndian, stream);
-        } else {
-            copyRows(src, stride, dst, rowBytes, rowBytes, rows, stream);
-        }
-    });
+    copyPlanes(
+        *_bands, planes, _options.threadCount,
+        [&](size_t i, int y0, int y1, bool stream) {
+            const auto& plane = planes[i];
+            const ptrdiff_t stride = frame->linesize[i];
+            const uint8_t* src = frame->data[i] + y0 * stride;
+            const size_t rowBytes = plane.rowByteCount;
+            uint8_t* dst = data + plane.offset + y0 * rowBytes;
+            const size_t rows = static_cast<size_t>(y1 - y0);
+            if (Copy::Widen == _copyMode) {
+                widenRows(src, stride, dst, rowBytes, rowBytes / 2, rows, depth, bigEndian, stream);
+            } else {
+                copyRows(src, stride, dst, rowBytes, rowBytes, rows, stream);
+            }
+        },
+        _copyBands);
     return true;
 }
 

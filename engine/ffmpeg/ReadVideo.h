@@ -201,6 +201,9 @@ private:
     //! The bands of a conversion to RGBA with alpha, for the decoder's threads; set before the
     //! copy thread starts.
     size_t _conversionBands = 1;
+    //! The bands of a plain copy or widening: as many as the picture's size asks for behind
+    //! slice threads, as a conversion's behind frame threads.
+    size_t _copyBands = 1;
     //! Runs `_copy` and everything it uses (the scaler and its picture) after the decoder has
     //! moved on; made last, stopped first.
     std::unique_ptr<CopyThread> _copyThread;
