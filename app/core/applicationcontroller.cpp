@@ -18,13 +18,28 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+//! The start-up's purge of older runs' folders, under way on its thread.
+struct ApplicationController::TempPurge {
+    std::atomic<bool> stop{false};
+    std::atomic<int> removed{0};
+    std::thread thread;
+
+    void finish() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
 
 std::shared_ptr<ApplicationController> ApplicationController::instance;
 
@@ -46,6 +61,10 @@ ApplicationController::ApplicationController()
     , _network(new QNetworkAccessManager(this)) {}
 
 ApplicationController::~ApplicationController() {
+    if (_purge) {
+        _purge->stop = true;
+        _purge->finish();
+    }
     delete _network;
 }
 
@@ -260,17 +279,23 @@ void ApplicationController::RemoveKorvalaTempFolder() {
     }
 }
 
-int ApplicationController::PurgeKorvalaTempFolders(bool endedRunsOnly) {
+namespace {
+
+//! Removes the other runs' temporary folders but `own`, one after another until `stop` is set.
+int purgeTempFolders(const QString& own, bool endedRunsOnly, const std::atomic<bool>& stop) {
     int removed = 0;
     const QDir temp(QDir::tempPath());
     const QStringList names =
         temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
+        if (stop) {
+            break;
+        }
         if (!name.contains(tempFolderMark)) {
             continue;
         }
         const QString path = temp.filePath(name);
-        if (path == _tempPath) {
+        if (path == own) {
             continue;
         }
         // lstat: a link is never followed, whatever it points to.
@@ -280,6 +305,47 @@ int ApplicationController::PurgeKorvalaTempFolders(bool endedRunsOnly) {
         }
     }
     return removed;
+}
+
+} // namespace
+
+int ApplicationController::PurgeKorvalaTempFolders(bool endedRunsOnly) {
+    // After the start-up's purge, if it is still under way: the two would race for the same
+    // folders and the count would miss those the other took.
+    if (_purge) {
+        _purge->finish();
+    }
+    const std::atomic<bool> never{false};
+    return purgeTempFolders(_tempPath, endedRunsOnly, never);
+}
+
+void ApplicationController::PurgeEndedRunsTempFoldersAside() {
+    if (_purge) {
+        return;
+    }
+    // This run's folder, made later on this thread, holds its lock from the moment it has a
+    // lock file, and has changed within the hour before: the thread leaves it alone.
+    _purge = std::make_unique<TempPurge>();
+    TempPurge* purge = _purge.get();
+    const QString own = _tempPath;
+    purge->thread =
+        std::thread([purge, own] { purge->removed = purgeTempFolders(own, true, purge->stop); });
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (_purge) {
+                _purge->stop = true;
+                _purge->finish();
+            }
+        });
+    }
+}
+
+int ApplicationController::WaitForTempFolderPurge() {
+    if (!_purge) {
+        return 0;
+    }
+    _purge->finish();
+    return _purge->removed;
 }
 
 bool ApplicationController::CheckUserCanControl(bool onScreen) {

@@ -70,6 +70,12 @@ public:
     //! run's lock in its folder is free (the process that held it is gone), or the folder has
     //! no lock and has not changed for an hour. Returns how many were removed.
     int PurgeKorvalaTempFolders(bool endedRunsOnly = false);
+    //! The start-up's purge of the folders of ended runs, on a thread of its own: a crashed
+    //! run's folder may hold gigabytes, whose removal would hold the window. Once a run; the
+    //! end of the event loop and the controller's own stop it between two folders.
+    void PurgeEndedRunsTempFoldersAside();
+    //! Waits for the purge begun aside; how many folders it removed (0 when none was begun).
+    int WaitForTempFolderPurge();
 
     //! Whether the local user may control playback now; a refused guest is warned on screen
     //! (onScreen or full screen) or in a box, until the warnings are turned off.
@@ -169,6 +175,8 @@ private:
     //! lets go of it however the run ends): a later start that can take it knows the run has
     //! ended. -1 while none is held.
     int _tempLock = -1;
+    struct TempPurge;
+    std::unique_ptr<TempPurge> _purge;
     QNetworkAccessManager* _network = nullptr;
     //! The menus connected to `onRunScript`.
     QList<QPointer<QMenu>> _scriptMenus;

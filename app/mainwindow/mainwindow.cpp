@@ -235,7 +235,7 @@ MainWindow::MainWindow(QWidget* parent)
             // temporary folder (hundreds of entries on a shared machine) no longer delays the
             // opening of the command line's media.
             window->WhenDeferredDialogsMade(
-                [] { GetApplicationController()->PurgeKorvalaTempFolders(true); });
+                [] { GetApplicationController()->PurgeEndedRunsTempFoldersAside(); });
             // The dialogs the first frame does not need: at once when nothing is opening,
             // else after that frame (updateForNewFrame), at the latest a few seconds on.
             const bool opening = GetMediaController()->currentMedia != nullptr;

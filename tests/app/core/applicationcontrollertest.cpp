@@ -158,6 +158,65 @@ TEST_F(ApplicationControllerTest, StartUpPurgeTakesOnlyTheFoldersOfEndedRuns) {
     ::close(live);
 }
 
+// The start-up's purge runs on a thread of its own (a crashed run's folder may be large): it
+// takes what the purge of ended runs takes, once a run, and a controller that goes while it is
+// under way stops it between two folders, each folder left gone or whole.
+TEST_F(ApplicationControllerTest,
+       TheStartUpPurgeTakesEndedRunsFoldersOnceARunAndStopsBetweenFoldersWithTheController) {
+    const QString temp = QDir::tempPath();
+    auto makeEnded = [&temp](const QString& name, int files) {
+        QDir(temp + "/" + name).removeRecursively();
+        QDir().mkpath(temp + "/" + name);
+        std::ofstream((temp + "/" + name + "/.run.lock").toStdString()) << "";
+        for (int i = 0; i < files; ++i) {
+            std::ofstream(
+                (temp + "/" + name + "/frame." + QString::number(i) + ".exr").toStdString())
+                << "x";
+        }
+    };
+    makeEnded("rovevuvadAside1", 50);
+    QDir().mkpath(temp + "/rovevuvadAliveA");
+    const QByteArray liveLock = QFile::encodeName(temp + "/rovevuvadAliveA/.run.lock");
+    const int live = ::open(liveLock.constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_LE(0, live);
+    ASSERT_EQ(0, ::flock(live, LOCK_EX | LOCK_NB));
+
+    ApplicationController* controller = GetApplicationController();
+    controller->PurgeEndedRunsTempFoldersAside();
+    const QString own = controller->GetKorvalaTempPath();
+    EXPECT_EQ(1, controller->WaitForTempFolderPurge());
+    EXPECT_FALSE(QFileInfo::exists(temp + "/rovevuvadAside1"));
+    EXPECT_TRUE(QFileInfo::exists(temp + "/rovevuvadAliveA/.run.lock"));
+    EXPECT_TRUE(QFileInfo(own + "/.run.lock").isFile());
+    // Once a run: a folder left by a run ended since is for the next start.
+    makeEnded("rovevuvadAside2", 1);
+    controller->PurgeEndedRunsTempFoldersAside();
+    EXPECT_EQ(1, controller->WaitForTempFolderPurge());
+    EXPECT_TRUE(QFileInfo::exists(temp + "/rovevuvadAside2"));
+    QDir(temp + "/rovevuvadAside2").removeRecursively();
+
+    const int count = 30;
+    for (int i = 0; i < count; ++i) {
+        makeEnded(QString("rovevuvadStop%1").arg(i, 2, 10, QChar('0')), 40);
+    }
+    controller->RemoveKorvalaTempFolder();
+    ResetApplicationControllerForTests();
+    GetApplicationController()->PurgeEndedRunsTempFoldersAside();
+    GetApplicationController()->RemoveKorvalaTempFolder();
+    ResetApplicationControllerForTests();
+    for (int i = 0; i < count; ++i) {
+        const QString folder = temp + QString("/rovevuvadStop%1").arg(i, 2, 10, QChar('0'));
+        SCOPED_TRACE(folder.toStdString());
+        if (QFileInfo::exists(folder)) {
+            EXPECT_EQ(41u, QDir(folder).entryList(QDir::Files | QDir::Hidden).size());
+            QDir(folder).removeRecursively();
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(temp + "/rovevuvadAliveA/.run.lock"));
+    ::close(live);
+    QDir(temp + "/rovevuvadAliveA").removeRecursively();
+}
+
 TEST_F(ApplicationControllerTest, PurgeLeavesLinksAndTheirTargetsAlone) {
     const QString temp = QDir::tempPath();
     TempDir outside;
