@@ -160,6 +160,13 @@ function(mirelo_test_settings target)
         set(ARG_PCH ${ARG_CLANG_PCH})
     endif()
     target_compile_options(${target} PRIVATE ${MIRELO_WARNINGS} ${MIRELO_TEST_OPTIONS})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # In a batch only the batch's own file is the main file, so GCC warns of every test
+        # whose fixture a batched file keeps in its unnamed namespace (some 700 in a sanitizer
+        # build); each fixture is still its own file's.
+        target_compile_options(${target} PRIVATE
+            "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:MIRELO_CLANG_COMPILED>>>:-Wno-subobject-linkage>")
+    endif()
     mirelo_test_compiler(${target})
     get_target_property(type ${target} TYPE)
     if(MIRELO_TEST_UNITY AND type MATCHES "^(EXECUTABLE|STATIC_LIBRARY)$")
