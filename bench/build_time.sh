@@ -67,9 +67,11 @@ phase() {
   if [ "$status" != 0 ] && [ "$name" = test ]; then
     tests_failed=1
     echo "build_time.sh: tests failed; the output of each:" >&2
+    # At most 400 lines, counted by awk itself (see the slowest objects below).
     awk '/Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)/ { show = 1 }
-      show { print } /^Test time =/ || /^\s*[0-9]+\/[0-9]+ Test +#[0-9]+: .* Passed/ { show = 0 }' \
-      "$work/$name.log" | head -n 400 >&2
+      show && shown++ < 400 { print }
+      /^Test time =/ || /^\s*[0-9]+\/[0-9]+ Test +#[0-9]+: .* Passed/ { show = 0 }' \
+      "$work/$name.log" >&2
   elif [ "$status" != 0 ]; then
     echo "build_time.sh: the $name phase failed; the end of its log:" >&2
     tail -n 40 "$work/$name.log" >&2
@@ -136,5 +138,7 @@ awk -F'\t' 'NR == FNR { rule[$1] = $2; next }
     printf "  links     %d, %.1fs in total\n", nlink, link / 1000
   }' "$work/rules" "$build/.ninja_log"
 echo "  ten slowest objects:"
-sort -rn "$work/objects" | head -n 10 | awk -F'\t' '{ printf "    %6.1fs  %s\n", $1 / 1000, $2 }'
+# awk reads the whole list: a reader that stopped at ten would end sort with SIGPIPE now and
+# then, and under pipefail a run that passed would end failed.
+sort -rn "$work/objects" | awk -F'\t' 'NR <= 10 { printf "    %6.1fs  %s\n", $1 / 1000, $2 }'
 [ "$tests_failed" = 0 ]
