@@ -42,6 +42,29 @@ std::vector<std::string> getFormatLines(const Info& info) {
             string::Format("      Sample rate: {0}").arg(info.sampleRate)};
 }
 
+// SDL counts the starts of its audio: each context's system starts it once and ends its own
+// start, so the end of one context (SDL_Quit would end every start) leaves another's audio, and
+// the device lists its poll thread walks, in place. SDL guards neither its count nor its hints,
+// and contexts are made and dropped on more than one thread.
+std::mutex sdlMutex;
+
+bool initAudio() {
+    std::lock_guard<std::mutex> lock(sdlMutex);
+    // SDL's event layer, which its audio starts, would otherwise catch SIGINT and SIGTERM and
+    // turn them into quit events that nobody reads, so the program could not be ended by them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) >= 0;
+}
+
+void quitAudio() {
+    std::lock_guard<std::mutex> lock(sdlMutex);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (0 == SDL_WasInit(SDL_INIT_EVERYTHING)) {
+        // The last start ended: the rest of SDL's state goes too.
+        SDL_Quit();
+    }
+}
+
 } // namespace
 
 struct System::Private {
@@ -79,17 +102,16 @@ System::~System() {
     if (p.pollThread.joinable()) {
         p.pollThread.join();
     }
-    SDL_Quit();
+    if (p.initialised) {
+        quitAudio();
+    }
 }
 
 void System::_init(const std::shared_ptr<system::Context>& context) {
     ISystem::_init("vl::audio::System", context);
     auto& p = *_p;
 
-    // SDL's event layer, which its audio starts, would otherwise catch SIGINT and SIGTERM and
-    // turn them into quit events that nobody reads, so the program could not be ended by them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    p.initialised = SDL_Init(SDL_INIT_AUDIO) >= 0;
+    p.initialised = initAudio();
     if (!p.initialised) {
         _log("Cannot initialize SDL2", log::Type::Error);
     } else {

@@ -3,6 +3,7 @@
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -230,4 +231,20 @@ TEST_F(AudioSystemTest, FailedStartLogsAnErrorAndStartsNoThread) {
     EXPECT_EQ(error->type, vl::log::Type::Error);
     system->tick();
     EXPECT_TRUE(system->getDevices().empty());
+}
+
+TEST_F(AudioSystemTest, OneContextsEndLeavesTheAudioOfAnotherRunning) {
+    // Two contexts live side by side (a program's and a tool's, or two tests' in a row); the end
+    // of either must not shut SDL's audio down under the other's poll thread, which would then
+    // walk device lists freed beneath it.
+    for (int i = 0; i < 20; ++i) {
+        auto a = Context::create();
+        auto b = Context::create();
+        ASSERT_NE(0u, SDL_WasInit(SDL_INIT_AUDIO)) << i;
+        a.reset();
+        EXPECT_NE(0u, SDL_WasInit(SDL_INIT_AUDIO)) << "the other context's audio was shut down, " << i;
+        EXPECT_GT(SDL_GetNumAudioDevices(0), 0) << i;
+        b.reset();
+    }
+    EXPECT_EQ(0u, SDL_WasInit(SDL_INIT_AUDIO)) << "the last context's end shuts SDL's audio down";
 }
