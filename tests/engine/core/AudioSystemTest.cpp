@@ -242,7 +242,8 @@ TEST_F(AudioSystemTest, OneContextsEndLeavesTheAudioOfAnotherRunning) {
         auto b = Context::create();
         ASSERT_NE(0u, SDL_WasInit(SDL_INIT_AUDIO)) << i;
         a.reset();
-        EXPECT_NE(0u, SDL_WasInit(SDL_INIT_AUDIO)) << "the other context's audio was shut down, " << i;
+        EXPECT_NE(0u, SDL_WasInit(SDL_INIT_AUDIO))
+            << "the other context's audio was shut down, " << i;
         EXPECT_GT(SDL_GetNumAudioDevices(0), 0) << i;
         b.reset();
     }
