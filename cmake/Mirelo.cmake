@@ -51,15 +51,23 @@ if(MIRELO_HAVE_SPLIT_DWARF)
     endif()
 endif()
 
-# Test sources are compiled without optimisation and with line tables only: they compile in
-# half the time, and a failure still names its line. The code under test keeps the build's own
-# flags in its libraries. A Debug build keeps its full debug information everywhere. Every test
-# program is position-independent code as Qt's programs must be, so that one precompiled header
-# fits the programs with Qt and those without.
+# Test sources are compiled without optimisation and without debug information: they compile
+# in half the time, and a failure still names its line (the test framework's macros carry it).
+# A test program's unit without line tables compiles in a tenth less time (test_app_mirelo's
+# 18.6 s against 16.4-17.3 s). The code under test keeps the build's own flags, and its line
+# tables, in its libraries. A sanitizer build keeps the tests' line tables, so that its reports
+# name the test's lines too; a Debug build keeps its full debug information everywhere. Every
+# test program is position-independent code as Qt's programs must be, so that one precompiled
+# header fits the programs with Qt and those without.
 # Test fixtures name the first fields of a reply or an option set and leave the rest to their
 # defaults, which clang's -Wextra would report for every such value.
-set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC
-    -Wno-missing-field-initializers)
+if(MIRELO_SANITIZE)
+    set(mirelo_test_debug -g1)
+else()
+    set(mirelo_test_debug -g0)
+endif()
+set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:${mirelo_test_debug}>
+    -fPIC -Wno-missing-field-initializers)
 # Where the build's compiler is GCC and clang is at hand, test code is compiled by clang: its
 # unoptimised batches then compile in three fifths of the time and half the memory. So is the
 # application library (mirelo_app): its optimised batches of Qt-heavy code over a precompiled
