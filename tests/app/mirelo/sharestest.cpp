@@ -536,14 +536,24 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     // Short links: asked with the slash, redirects not followed; a target elsewhere sends
     // nothing; a base address already set stays.
     client->sessionBaseUrl = "http://127.0.0.1:" + std::to_string(base.port());
+    // What a short link's target would bring if it were followed or taken for a share of this
+    // service: a sign-in and the share's reads. The guest share's own reads above may still be
+    // arriving (the system's settings beside the asset), so the transcript is not counted whole.
+    const QString shareReads = "GET /API/assets/v1/assets/A1/shares/";
     for (const char* code : {"away", "file"}) {
         boxes.clear();
         const int before = fake->entries().size();
+        const int shortLinks = fake->requests("GET /u/").size();
+        const int signIns = fake->requests(login).size();
+        const int reads = fake->requests(shareReads).size();
         link = here + "/u/" + code;
         client->openShareLink(link, none, false);
         ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); })) << code;
         EXPECT_EQ(QStringList{"Error logging into Mirelo | Invalid share URL"}, boxes);
-        EXPECT_EQ(before + 1, fake->entries().size()) << code;
+        const std::string since = paths(QString()).mid(before).join(", ").toStdString();
+        EXPECT_EQ(shortLinks + 1, fake->requests("GET /u/").size()) << code << ": " << since;
+        EXPECT_EQ(signIns, fake->requests(login).size()) << code << ": " << since;
+        EXPECT_EQ(reads, fake->requests(shareReads).size()) << code << ": " << since;
     }
     EXPECT_EQ(3, browser.opened.size());
     const int logins = fake->requests(login).size();
