@@ -131,13 +131,17 @@ TEST_F(SequenceNotesProcess, ACommentOnASequenceIsStoredOnTheMemberAtItsOwnFrame
     PlayerProcess player({file});
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
-    ASSERT_TRUE(closeReleaseNotesIfShown(player));
     const QString window = player.mainWindowId();
     if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
         MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
     }
     ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
                         60000));
+    // The release notes come once the service windows are made, after the first frame: on a
+    // loaded machine that is long after the main window, and notes that showed while the keys
+    // below were typed took them.
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Service windows made"); }, 60000));
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
 
     // Page Down three times: the sequence (the window is titled after a movie, not after a
     // sequence), on the frame it was left at.
