@@ -131,7 +131,12 @@ endif()
 # programs of that set: "plain" for the engine's tests, "qt" for the application's. Only headers
 # most files use: every file that includes the set pays for the templates its headers leave to
 # instantiate at the end of the file (nlohmann-json, which few test files use, cost a second per
-# batch).
+# batch). The application's set holds the application headers that a third to half of its test
+# batches include (the state, the controllers, the main window, the clients of the services, the
+# local test server): their batches compile in 221-230 s of processor time instead of 260-265 s.
+# No header of a set may change with a macro that only some of its targets define, as every
+# target takes the header as the set's first target compiled it: Qt's test header, which reads
+# each program's own QT_TESTCASE_BUILDDIR, stays out (GCC refused the whole set for it).
 set(MIRELO_TEST_PCH_plain
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
@@ -141,7 +146,13 @@ set(MIRELO_TEST_PCH_qt ${MIRELO_TEST_PCH_plain}
     <QAction> <QApplication> <QCoreApplication> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
     <QImage> <QJsonArray> <QJsonDocument> <QJsonObject> <QMenu> <QMouseEvent> <QPainter>
     <QProcess> <QSettings> <QStandardPaths> <QString> <QStringList> <QThread> <QTimer> <QUrl>
-    <QVariant> <QWidget>)
+    <QVariant> <QWidget> <QComboBox> <QLabel> <QLineEdit> <QPushButton> <QSslKey> <QTableWidget>
+    <QTemporaryDir>
+    <app/annotations/displaystore.h> <app/annotations/displaystoreentry.h>
+    <app/core/applicationcontroller.h> <app/core/applicationhooks.h> <app/core/applicationstate.h>
+    <app/core/servicehooks.h> <app/mainwindow/mainwindow.h> <app/media/mediacontroller.h>
+    <app/media/movie.h> <app/mirelo/mirelo.h> <app/playlist/playlistcontroller.h>
+    <app/session/vexa.h> <tests/app/support/apptestsupport.h> <tests/fakes/httpstestserver.h>)
 
 # Test programs and test libraries compile their files in batches, each batch one translation
 # unit: the test headers are then parsed once per batch instead of once per file, which halves
