@@ -306,15 +306,35 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     // "Integrations" → "Mirelo" → "Export": the publish window lists the item's notes.
     const QString integrations = clickForPopup(player, window, at(461, 10));
     ASSERT_FALSE(integrations.isEmpty()) << "no menu";
+    const QImage unlit =
+        PlayerProcess::waitForStill(integrations, 10000, outputPath("asset_integrations_menu.png"));
+    ASSERT_FALSE(unlit.isNull());
+    // "Mirelo", the third entry, is lit before its submenu is opened.
     ASSERT_TRUE(typeKeys(integrations, "\v\v\v"));
+    ASSERT_FALSE(PlayerProcess::waitForChange(integrations, unlit, 10000,
+                                              outputPath("asset_integrations_menu_mirelo.png"))
+                     .isNull())
+        << "the keys did not reach the menu";
     const QStringList menus = popupIds(player);
     ASSERT_TRUE(PlayerProcess::pressKeys(integrations, {"Right"}));
     const QString submenu = waitForPopup(player, menus, 10000);
     ASSERT_FALSE(submenu.isEmpty()) << "no submenu";
-    ASSERT_FALSE(PlayerProcess::waitForStill(submenu, 10000).isNull());
+    ASSERT_FALSE(
+        PlayerProcess::waitForStill(submenu, 10000, outputPath("asset_mirelo_menu.png")).isNull());
+    const int exporting = static_cast<int>(service.requests().size());
     ASSERT_TRUE(typeKeys(submenu, "\v\n"));
     const QString publish = player.waitForWindow("Publish", 20000);
-    ASSERT_FALSE(publish.isEmpty());
+    if (publish.isEmpty()) {
+        PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
+                                  outputPath("asset_no_publish_window.png"));
+    }
+    ASSERT_FALSE(publish.isEmpty()) << "windows: " << [&] {
+        QStringList titles;
+        for (const QString& id : player.windowIds(1)) {
+            titles << id + " \"" + PlayerProcess::windowTitle(id) + "\"";
+        }
+        return titles.join(", ").toStdString();
+    }() << "\nrequests since: " << service.requests().mid(exporting).join("\n").toStdString();
     const QImage review =
         PlayerProcess::waitForStill(publish, 30000, outputPath("asset_publish_window.png"));
     ASSERT_FALSE(review.isNull()) << "the publish window did not settle";
