@@ -59,7 +59,8 @@ long GetAvailableRam(const char* meminfoPath);
 //! Blocks of 1 MiB and more are mapped from the system and given back when freed, whatever was
 //! freed before: the allocator otherwise raises that threshold to the largest mapped block let
 //! go of (up to 32 MiB), after which blocks of a few MiB (a 4K movie's packets) come from the
-//! heap, whose free space stays resident. Called first in `main`, before other threads start.
+//! heap, whose free space stays resident. Heaps grow in steps of 1 MiB and give back their free
+//! top from 4 MiB. Called first in `main`, before other threads start.
 void boundHeapRetention();
 
 //! Hands the allocator's free memory back to the system (`malloc_trim`) on a thread of its own:
