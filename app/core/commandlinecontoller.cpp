@@ -361,6 +361,24 @@ std::string CommandLineContoller::FirstFileToOpen() const {
     return std::string();
 }
 
+bool CommandLineContoller::OpensOnlyLocalFiles() const {
+    bool opens = false;
+    for (const auto& argument : _arguments) {
+        const std::string& n = argument->name;
+        if (opensFile(n)) {
+            const QFileInfo file(QString::fromStdString(argument->value));
+            if (!file.isFile() || file.suffix().toLower() == "mvs") {
+                return false;
+            }
+            opens = true;
+        } else if (!("clearplaylist" == n || "c" == n || "showdev" == n || "s" == n ||
+                     "logpython" == n || "l" == n || "logjavascript" == n || "j" == n)) {
+            return false;
+        }
+    }
+    return opens;
+}
+
 bool CommandLineContoller::LoadFile(std::string& path, bool makeActive,
                                     const std::function<void()>& resume) {
     const QString p = QString::fromStdString(path);

@@ -60,6 +60,9 @@ public:
     bool LoadFile(std::string& path, bool makeActive, const std::function<void()>& resume = {});
     //! The file that RunCommandLineArgs opens first, empty when it opens none.
     std::string FirstFileToOpen() const;
+    //! Whether RunCommandLineArgs opens one or more local files and asks nothing that may reach
+    //! the network: no session file, folder or script, no path that is not a file here.
+    bool OpensOnlyLocalFiles() const;
 
     void ClearArguments();
     bool IsDuplicate(const std::string& name) const;

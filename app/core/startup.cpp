@@ -22,7 +22,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,25 @@ std::future<Trust>& certificateLoad() {
 
 //! Whether the read being installed logs a bundle it could not load.
 bool certificateLogging = false;
+
+//! The work waiting for the certificates, in the order it asked.
+std::vector<std::function<void()>>& certificateWaiters() {
+    static std::vector<std::function<void()>> waiters;
+    return waiters;
+}
+
+void runCertificateWaiters() {
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(certificateWaiters());
+    for (const auto& work : waiting) {
+        work();
+    }
+}
+
+bool certificatesBeingRead() {
+    auto& load = certificateLoad();
+    return load.valid() && load.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+}
 
 //! Installs the background read once it has ended, looking again every few milliseconds until
 //! then, so the event loop never waits for it (whoever needs the certificates first waits for
@@ -261,7 +282,12 @@ void StartCertificateLoad(bool background) {
         // A read begun for another bundle is waited for as it is dropped.
         early.trust = std::future<Trust>();
         certificateLoad() = std::async(background ? std::launch::async : std::launch::deferred,
-                                       [bundle] { return readTrust(bundle); });
+                                       [bundle, hold = CertificateReadHoldForTests()] {
+                                           if (hold) {
+                                               hold();
+                                           }
+                                           return readTrust(bundle);
+                                       });
     }
     if (background) {
         // Whatever needs them first: the main window before its first request, else the
@@ -290,6 +316,29 @@ void FinishCertificateLoad() {
     }
     QSslConfiguration::setDefaultConfiguration(config);
     qInstallMessageHandler(previous);
+    if (!certificateWaiters().empty()) {
+        // Installed from within someone's call: the waiting work runs in a turn of its own.
+        QTimer::singleShot(0, qApp, runCertificateWaiters);
+    }
+}
+
+std::function<void()>& CertificateReadHoldForTests() {
+    static std::function<void()> hold;
+    return hold;
+}
+
+bool CertificatesBeingRead() {
+    return certificatesBeingRead();
+}
+
+void WhenCertificatesInstalled(std::function<void()> work) {
+    if (certificatesBeingRead()) {
+        // The background read installs itself once it ends (installCertificatesOnceRead).
+        certificateWaiters().push_back(std::move(work));
+        return;
+    }
+    FinishCertificateLoad();
+    work();
 }
 
 void NullMessageHandler(QtMsgType, const QMessageLogContext&, const QString&) {}

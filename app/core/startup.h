@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QApplication;
 
 // Steps of the start-up before the main window exists.
@@ -31,6 +33,13 @@ void CheckForAndInstallSelfSignedCerts();
 //! earlier; the event loop never waits for it.
 void StartCertificateLoad(bool background);
 void FinishCertificateLoad();
+//! Whether a background read has not ended yet.
+bool CertificatesBeingRead();
+//! Runs `work` once the certificates are installed: at once when no read is running (installing
+//! one that has ended), else from the event loop once the background read ends; nothing waits.
+void WhenCertificatesInstalled(std::function<void()> work);
+//! For tests: run on the thread of a read StartCertificateLoad begins, before it reads.
+std::function<void()>& CertificateReadHoldForTests();
 //! Begins the background read while the Qt application object is being made (a routine it runs
 //! once its core exists, before it makes the OpenGL context that takes most of its making).
 //! StartCertificateLoad(true) takes that read when the environment still names the same bundle;

@@ -219,13 +219,22 @@ MainWindow::MainWindow(QWidget* parent)
         // The trusted certificates, read on a thread of their own since the application object
         // was made, are waited for only now, once the window is shown, and before the first
         // request: the update check, the analytics' first, then whatever the command line asks.
-        FinishCertificateLoad();
-        GetApplicationController()->checkForUpdatesAndValidVersion();
-        GetMixPanelController()->initialize(MixPanelController::deploymentToken());
-        if (window) {
-            window->trace("update check and analytics");
-            window->CheckWhatisNew();
+        // A command line that only opens local files asks nothing of the network: it runs at
+        // once, and the first requests follow when the read ends. A start on a movie waited
+        // up to 50 ms here for the read (longer with other work on the machine) before the
+        // movie was opened.
+        const bool localFiles = GetCommandLineContoller()->OpensOnlyLocalFiles();
+        if (!localFiles) {
+            FinishCertificateLoad();
         }
+        WhenCertificatesInstalled([window] {
+            GetApplicationController()->checkForUpdatesAndValidVersion();
+            GetMixPanelController()->initialize(MixPanelController::deploymentToken());
+            if (window) {
+                window->trace("update check and analytics");
+                window->CheckWhatisNew();
+            }
+        });
         GetCommandLineContoller()->RunCommandLineArgs();
         if (window) {
             // The next refresh shows the start panel if the movie did not open after all.

@@ -552,6 +552,8 @@ public:
     //! a step, queued at its first call.
     std::deque<std::function<void()>> _deferredDialogSteps;
     bool _deferredDialogStepScheduled = false;
+    //! The deferred dialogs wait for the trusted certificates still being read.
+    bool _deferredDialogsAwaitCertificates = false;
     //! The time the service windows' steps took.
     qint64 _serviceWindowsNs = 0;
     void queueDeferredDialogs();

@@ -173,6 +173,22 @@ void MainWindow::MakeDeferredDialogs() {
 }
 
 void MainWindow::MakeDeferredDialogsInTurns() {
+    if (_deferredDialogsAwaitCertificates) {
+        return;
+    }
+    if (CertificatesBeingRead()) {
+        // What they make may reach the network (sign-ins, pages), which the window's first
+        // requests reach first: they follow those once the certificates are in.
+        _deferredDialogsAwaitCertificates = true;
+        QPointer<MainWindow> window(this);
+        WhenCertificatesInstalled([window] {
+            if (window) {
+                window->_deferredDialogsAwaitCertificates = false;
+                window->MakeDeferredDialogsInTurns();
+            }
+        });
+        return;
+    }
     if (!deferredDialogStepsLeft()) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/core/startup.h"
 #include "app/core/websandbox.h"
 
+#include "tests/app/support/certificatereadhold.h"
 #include "tests/fakes/httpstestserver.h"
 #include "tests/support/TestSupport.h"
 
@@ -213,4 +214,40 @@ TEST(WebSandbox, RunAsRootItIsTurnedOffAndAChoiceAlreadyMadeStays) {
     EXPECT_EQ(QByteArray("0"), qgetenv("QTWEBENGINE_DISABLE_SANDBOX"));
     saved.isNull() ? qunsetenv("QTWEBENGINE_DISABLE_SANDBOX")
                    : qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
+}
+
+// What needs the certificates and asks for them while they are read waits in the event loop,
+// not on the GUI thread, and runs once they are installed, in the order it asked.
+TEST(Startup, WorkThatWaitsForTheCertificatesRunsOnceTheyAreInstalled) {
+    TempDir dir;
+    const QSslCertificate certificate = makeCertificate(dir);
+    ASSERT_FALSE(certificate.isNull());
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "ca.pem").string()));
+    struct Environment {
+        ~Environment() {
+            qunsetenv("CA_BUNDLE");
+            SetDefaultSSLConfig();
+        }
+    } environment;
+    mirelo::apptest::CertificateReadHold hold;
+    SetDefaultSSLConfig();
+    StartCertificateLoad(true);
+    std::vector<std::pair<std::string, bool>> ran;
+    WhenCertificatesInstalled([&] { ran.emplace_back("first", trusted(certificate)); });
+    WhenCertificatesInstalled([&] { ran.emplace_back("second", trusted(certificate)); });
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_TRUE(CertificatesBeingRead());
+    EXPECT_TRUE(ran.empty());
+    hold.release();
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return ran.size() == 2; }, 60000));
+    const std::vector<std::pair<std::string, bool>> inOrder = {{"first", true}, {"second", true}};
+    EXPECT_EQ(inOrder, ran);
+    EXPECT_FALSE(CertificatesBeingRead());
+
+    // With nothing being read the work runs at once.
+    bool now = false;
+    WhenCertificatesInstalled([&] { now = true; });
+    EXPECT_TRUE(now);
 }

@@ -7,6 +7,8 @@
 
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/commandlinecontoller.h"
+#include "app/core/servicehooks.h"
+#include "app/core/startup.h"
 #include "app/annotations/noteswindow.h"
 #include "app/annotations/screennotestextedit.h"
 #include "app/dialogs/kvfiledialog.h"
@@ -25,7 +27,9 @@
 #include "app/viewer/viewerlinks.h"
 #include "app/viewing/colourpickerdialog.h"
 
+#include "tests/app/support/certificatereadhold.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
 
 #include "ui_mainwindow.h"
 
@@ -36,10 +40,15 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTextCursor>
 #include <QToolButton>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -196,6 +205,85 @@ TEST_F(MainWindowStartUp, AScriptOnTheCommandLineRunsOnceTheStartUpsWorkIsDoneIn
     EXPECT_FALSE(ran);
     EXPECT_TRUE(mirelo::test::waitUntil([&] { return ran; }, 60000));
     ResetCommandLineContollerForTests();
+}
+
+// The window's first requests (the update check, the analytics') wait for the trusted
+// certificates read since the application object was made. A command line that only opens
+// local files asks nothing of the network and opens them without waiting for the read; the
+// requests, and the dialogs made after the start, follow once the certificates are in. Any
+// other command line waits for them first, as before.
+TEST_F(MainWindowStartUp, ALocalMovieOnTheCommandLineOpensWithoutWaitingForTheCertificates) {
+    mirelo::test::TempDir dir;
+    const std::string pem = (dir / "ca.pem").string();
+    mirelo::test::run("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=MireloTestCA -days 1 "
+                      "-keyout '" +
+                      (dir / "key.pem").string() + "' -out '" + pem + "' 2>/dev/null");
+    const auto certificates = QSslCertificate::fromPath(QString::fromStdString(pem));
+    ASSERT_EQ(1, certificates.size());
+    auto trusted = [&] {
+        return QSslConfiguration::defaultConfiguration().caCertificates().contains(certificates[0]);
+    };
+    const std::string movie = (dir / "clip.mov").string();
+    std::ofstream(movie) << "not read here";
+    StoredPreferences stored;
+    stored.set("lastViewedWhatIsNew", "v1.0.5");
+    qputenv("CA_BUNDLE", QByteArray::fromStdString(pem));
+    const auto addMovie = GetServiceHooks().addMovie;
+    struct Restore {
+        std::function<void(const std::string&, bool, int)> addMovie;
+        ~Restore() {
+            GetServiceHooks().addMovie = addMovie;
+            qunsetenv("CA_BUNDLE");
+            SetDefaultSSLConfig();
+            ResetCommandLineContollerForTests();
+        }
+    } restore{addMovie};
+    bool trustedAtUpdateCheck = false;
+    MainWindow::constructionStepForTests = [&](const char* step) {
+        steps.emplace_back(step);
+        if (std::string(step) == "update check and analytics") {
+            trustedAtUpdateCheck = trusted();
+        }
+    };
+
+    // The read is held until the movie has been opened.
+    SetDefaultSSLConfig();
+    auto hold = std::make_unique<mirelo::apptest::CertificateReadHold>();
+    ResetCommandLineContollerForTests();
+    ASSERT_TRUE(GetCommandLineContoller()->SetCommandLineArgs({"prog", movie}));
+    StartCertificateLoad(true);
+    {
+        MainWindow window;
+        GetServiceHooks().addMovie = [&](const std::string& path, bool, int) {
+            steps.push_back("add " + std::filesystem::path(path).filename().string());
+        };
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return ran("start-up shot"); }, 60000));
+        runEventsFor(50);
+        EXPECT_TRUE(ran("add clip.mov"));
+        EXPECT_FALSE(ran("update check and analytics"));
+        EXPECT_FALSE(window.DeferredDialogsMade());
+        hold->release();
+        ASSERT_TRUE(
+            mirelo::test::waitUntil([&] { return ran("update check and analytics"); }, 60000));
+        EXPECT_TRUE(trustedAtUpdateCheck);
+        EXPECT_LT(position("add clip.mov"), position("update check and analytics"));
+        EXPECT_TRUE(mirelo::test::waitUntil([&] { return window.DeferredDialogsMade(); }, 60000));
+    }
+
+    // A script may reach the network: the requests go first, with the certificates in.
+    steps.clear();
+    trustedAtUpdateCheck = false;
+    hold.reset();
+    SetDefaultSSLConfig();
+    ResetCommandLineContollerForTests();
+    ASSERT_TRUE(GetCommandLineContoller()->SetCommandLineArgs({"prog", "-r", "x.py"}));
+    StartCertificateLoad(true);
+    {
+        MainWindow window;
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return ran("start-up shot"); }, 60000));
+        EXPECT_TRUE(trustedAtUpdateCheck);
+        EXPECT_LT(position("update check and analytics"), position("start-up shot"));
+    }
 }
 
 TEST_F(MainWindowStartUp, ReleaseNotesShowOnceForANewVersion) {
