@@ -43,6 +43,9 @@ GLWidget::GLWidget()
     connect(this, &QOpenGLWindow::frameSwapped, this, &GLWidget::frameSwappedUpdate);
     messageExpiry.setSingleShot(true);
     connect(&messageExpiry, &QTimer::timeout, this, [this] { DisplayLinkStart(5000); });
+    firstFramePoll.setSingleShot(true);
+    firstFramePoll.setInterval(firstFramePollMs);
+    connect(&firstFramePoll, &QTimer::timeout, this, &GLWidget::PollFirstFrame);
     restingPoll.setSingleShot(true);
     restingPoll.setInterval(restingPollMs);
     connect(&restingPoll, &QTimer::timeout, this, [this] {
@@ -160,6 +163,7 @@ void GLWidget::InitializeForNewMedia() {
     colourProfileSourceId = -1;
     frameShown = false;
     mediaErrorLogged = false;
+    firstFrameWaitStart = -1;
 }
 
 float GLWidget::GetDeviceScale() const {
@@ -227,6 +231,10 @@ void GLWidget::frameSwappedUpdate() {
 }
 
 void GLWidget::RepaintWhenChanged() {
+    if (firstFramePoll.isActive()) {
+        // The poll repaints once the first frame is there.
+        return;
+    }
     MediaController* media = GetMediaController();
     bool playing = false;
     if (media->HasMedia()) {

@@ -185,6 +185,19 @@ public:
     static constexpr int playingPollMs = 5;
     static constexpr int restingRepaintMs = 250;
     QTimer restingPoll;
+    //! Until the first frame of an item arrives in a viewer that holds no picture, a paint only
+    //! clears the viewer and `firstFramePoll` looks for the frame every `firstFramePollMs`, for
+    //! at most `firstFrameWaitMs` on the viewer's clock from the first such paint
+    //! (`firstFrameWaitStart`, -1 before it).
+    QTimer firstFramePoll;
+    int64_t firstFrameWaitStart = -1;
+    static constexpr int firstFramePollMs = 2;
+    static constexpr int firstFrameWaitMs = 500;
+    //! Whether this paint only clears the viewer, the item's first frame being due.
+    bool AwaitFirstFrame(MediaBase* back);
+    //! The poll's check: a repaint once the frame is there, the item cannot give it or the
+    //! wait is over, else the next check.
+    void PollFirstFrame();
     //! Fires when the first shown on-screen message's time is up.
     QTimer messageExpiry;
     QElapsedTimer sinceLastPaint;

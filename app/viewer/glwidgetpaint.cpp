@@ -87,6 +87,35 @@ bool GLWidget::HoldCurrentFrame() {
     return true;
 }
 
+bool GLWidget::AwaitFirstFrame(MediaBase* back) {
+    if (frameShown || HaveVideoFrameData(heldVideoData) || back->Media_CurrentFrameUnreadable()) {
+        return false;
+    }
+    const int64_t now = Now();
+    if (firstFrameWaitStart < 0) {
+        firstFrameWaitStart = now;
+    }
+    return now - firstFrameWaitStart < firstFrameWaitMs;
+}
+
+void GLWidget::PollFirstFrame() {
+    MediaController* media = GetMediaController();
+    MediaBase* back = media->currentMedia;
+    if (vetoRender || frameShown || !media->HasMedia() || !back) {
+        update();
+        return;
+    }
+    if (auto player = media->GetEnginePlayer()) {
+        player->tick();
+    }
+    std::vector<vl::timeline::VideoData> videoData = currentVideoData(back);
+    if (HaveVideoFrameData(videoData) || !AwaitFirstFrame(back)) {
+        update();
+        return;
+    }
+    firstFramePoll.start();
+}
+
 bool GLWidget::RestingPaintUnchanged() {
     if (startsPainted != displayLinkStarts || !frameShown || !sinceLastPaint.isValid() ||
         sinceLastPaint.elapsed() >= restingRepaintMs || GetDisplayStore()->changed) {
@@ -305,6 +334,19 @@ void GLWidget::paintGL() {
             }
         }
 
+        if (!newFrame && AwaitFirstFrame(back)) {
+            // Drawn in full with no picture (its buffers and overlays made, then drawn by a
+            // software rasteriser), the first paint of a new viewer held the GUI thread some
+            // 50 ms, and a frame that arrived meanwhile waited for it and the swap after it.
+            painter.beginNativePainting();
+            glClearColor(0.F, 0.F, 0.F, 0.F);
+            glClear(GL_COLOR_BUFFER_BIT);
+            painter.endNativePainting();
+            painter.end();
+            Unlock();
+            firstFramePoll.start();
+            return;
+        }
         UpdateAudioChannelsPeaks();
         if (state->enableScrubPreviewFrames) {
             CheckAndUpdateScrubPreviewFrames();

@@ -255,3 +255,69 @@ TEST_F(ViewerRepaint, NewFramesReuseTheTexturesOfTheLastAndKeepNoEarlierFrame) {
     }
     EXPECT_FALSE(shown.back().expired());
 }
+
+namespace {
+
+//! Whether any pixel of the image is lighter than the viewer's black.
+bool anyLightPixel(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) > 100) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A viewer that holds no picture yet, at start, only clears itself while the current item's
+// first frame is due and looks for it every few milliseconds: the frame is drawn as it arrives,
+// without anything asking for a repaint. An item that gives none is drawn in full once the wait
+// is over, here with the playback rate the preferences show.
+TEST_F(ViewerRepaint, AViewerWithNoPictureYetWaitsBrieflyForTheFirstFrame) {
+    GetApplicationState()->showFPS = true;
+    std::atomic<int64_t> now{100000};
+    GLWidget* window = GetViewController()->GetRenderTarget();
+    window->SetClock([&now] { return now.load(); });
+    const std::string path = quartersMovie();
+    auto* media = new GivenFrameMedia(path, context);
+    MediaController* controller = GetMediaController();
+    controller->currentMedia = media;
+    controller->currentMovieId = GetPlaylistController()->NewMovie(path)->id;
+    QWidget* container = GetViewController()->GetRenderTargetWidget();
+    container->resize(320, 180);
+    container->show();
+    ASSERT_TRUE(waitFor([window] { return window->isExposed() && window->isValid(); }));
+    repaint(window);
+    EXPECT_FALSE(window->frameShown);
+    EXPECT_TRUE(window->firstFramePoll.isActive());
+    EXPECT_FALSE(anyLightPixel(window->grabFramebuffer()));
+    // The wait is over: the item is drawn as it is, and the poll stops.
+    now += GLWidget::firstFrameWaitMs;
+    ASSERT_TRUE(waitFor([window] { return !window->firstFramePoll.isActive(); }));
+    repaint(window);
+    const QImage noFrame = window->grabFramebuffer();
+    EXPECT_TRUE(anyLightPixel(noFrame)) << "the rate is drawn";
+    saveScreenshot(noFrame, "viewer-no-frame-after-the-first-frame-wait.png");
+
+    // A new item waits again, and its frame shows as it arrives.
+    controller->currentMovieId = GetPlaylistController()->NewMovie(path)->id;
+    window->InitializeForNewMedia();
+    GetApplicationState()->showFPS = false;
+    repaint(window);
+    EXPECT_TRUE(window->firstFramePoll.isActive());
+    auto image = vl::image::Image::create(320, 180, vl::image::PixelType::RGBA_U8);
+    std::memset(image->getData(), 255, static_cast<size_t>(image->getDataByteCount()));
+    vl::timeline::VideoLayer layer;
+    layer.image = image;
+    media->video.size = vl::image::Size(320, 180);
+    media->video.time = opentime::RationalTime(0, 24.0);
+    media->video.layers = {layer};
+    ASSERT_TRUE(waitFor([window] { return window->frameShown; }));
+    EXPECT_FALSE(window->firstFramePoll.isActive());
+    const QImage shown = window->grabFramebuffer();
+    expectNear(QColor(255, 255, 255), shown.pixelColor(160, 90));
+    saveScreenshot(shown, "viewer-first-frame-on-arrival.png");
+}
