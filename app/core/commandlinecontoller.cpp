@@ -225,6 +225,12 @@ bool opensFile(const std::string& n) {
     return "open" == n || "o" == n || "addfile" == n || "a" == n;
 }
 
+//! Whether the option only sets a switch of the run.
+bool setsSwitch(const std::string& n) {
+    return "clearplaylist" == n || "c" == n || "showdev" == n || "s" == n || "logpython" == n ||
+           "l" == n || "logjavascript" == n || "j" == n;
+}
+
 } // namespace
 
 struct CommandLineContoller::Run {
@@ -371,8 +377,7 @@ bool CommandLineContoller::OpensOnlyLocalFiles() const {
                 return false;
             }
             opens = true;
-        } else if (!("clearplaylist" == n || "c" == n || "showdev" == n || "s" == n ||
-                     "logpython" == n || "l" == n || "logjavascript" == n || "j" == n)) {
+        } else if (!setsSwitch(n)) {
             return false;
         }
     }

@@ -92,20 +92,11 @@ void runCertificateWaiters() {
     }
 }
 
-bool certificatesBeingRead() {
-    auto& load = certificateLoad();
-    return load.valid() && load.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
-}
-
 //! Installs the background read once it has ended, looking again every few milliseconds until
 //! then, so the event loop never waits for it (whoever needs the certificates first waits for
 //! them in FinishCertificateLoad).
 void installCertificatesOnceRead() {
-    auto& load = certificateLoad();
-    if (!load.valid()) {
-        return;
-    }
-    if (load.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (CertificatesBeingRead()) {
         QTimer::singleShot(5, qApp, installCertificatesOnceRead);
         return;
     }
@@ -328,11 +319,12 @@ std::function<void()>& CertificateReadHoldForTests() {
 }
 
 bool CertificatesBeingRead() {
-    return certificatesBeingRead();
+    auto& load = certificateLoad();
+    return load.valid() && load.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
 }
 
 void WhenCertificatesInstalled(std::function<void()> work) {
-    if (certificatesBeingRead()) {
+    if (CertificatesBeingRead()) {
         // The background read installs itself once it ends (installCertificatesOnceRead).
         certificateWaiters().push_back(std::move(work));
         return;

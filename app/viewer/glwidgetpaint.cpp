@@ -62,6 +62,14 @@ bool stillVideoOf(MediaBase* back, vl::timeline::VideoData& out) {
     return true;
 }
 
+//! Clears the whole window to transparent black in the painter's native painting.
+void clearToTransparentBlack(QPainter& painter) {
+    painter.beginNativePainting();
+    glClearColor(0.F, 0.F, 0.F, 0.F);
+    glClear(GL_COLOR_BUFFER_BIT);
+    painter.endNativePainting();
+}
+
 //! This repaint's frames of the current back end: its still, or the player's current video of
 //! the item and its compare timelines.
 std::vector<vl::timeline::VideoData> currentVideoData(MediaBase* back) {
@@ -338,10 +346,7 @@ void GLWidget::paintGL() {
             // Drawn in full with no picture (its buffers and overlays made, then drawn by a
             // software rasteriser), the first paint of a new viewer held the GUI thread some
             // 50 ms, and a frame that arrived meanwhile waited for it and the swap after it.
-            painter.beginNativePainting();
-            glClearColor(0.F, 0.F, 0.F, 0.F);
-            glClear(GL_COLOR_BUFFER_BIT);
-            painter.endNativePainting();
+            clearToTransparentBlack(painter);
             painter.end();
             Unlock();
             firstFramePoll.start();
@@ -519,10 +524,7 @@ void GLWidget::paintGL() {
         }
     } else {
         heldVideoData.clear();
-        painter.beginNativePainting();
-        glClearColor(0.F, 0.F, 0.F, 0.F);
-        glClear(GL_COLOR_BUFFER_BIT);
-        painter.endNativePainting();
+        clearToTransparentBlack(painter);
         overlayFrame = -1;
         overlayItemId = -1;
         colourProfileSourceId = -1;
