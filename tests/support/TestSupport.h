@@ -8,7 +8,7 @@
 
 namespace mirelo::test {
 
-//! The shared test data folder (../shared/testdata beside the checkout, or
+//! The test data folder (tests/data of the checkout, or
 //! MIRELO_TESTDATA_DIR from the environment).
 std::filesystem::path testDataDir();
 
