@@ -10,8 +10,8 @@ struct Registry {
     std::mutex mutex;
     std::vector<const HookSlot*> live;
     std::set<std::string> reported;
-    std::function<void(const std::string&)> log;
-    std::vector<std::string> pending;
+    std::function<void(const std::string&, bool)> log;
+    std::vector<std::pair<std::string, bool>> pending;
 };
 
 // Never destroyed: tables made on first use outlive every static of this file.
@@ -59,21 +59,28 @@ void HookSlot::reportNotConnected() const {
 }
 
 void ReportNotConnected(const std::string& name) {
-    const std::string line = "not connected yet: " + name;
-    std::function<void(const std::string&)> log;
     {
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
         if (!r.reported.insert(name).second) {
             return;
         }
+    }
+    WriteEngineLog("not connected yet: " + name, false);
+}
+
+void WriteEngineLog(const std::string& line, bool error) {
+    std::function<void(const std::string&, bool)> log;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
         if (!r.log) {
-            r.pending.push_back(line);
+            r.pending.emplace_back(line, error);
             return;
         }
         log = r.log;
     }
-    log(line);
+    log(line, error);
 }
 
 std::vector<HookSlotState> ListHookSlots() {
@@ -87,8 +94,8 @@ std::vector<HookSlotState> ListHookSlots() {
     return states;
 }
 
-void SetHookLog(std::function<void(const std::string& line)> log) {
-    std::vector<std::string> pending;
+void SetHookLog(std::function<void(const std::string& line, bool error)> log) {
+    std::vector<std::pair<std::string, bool>> pending;
     {
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -97,7 +104,7 @@ void SetHookLog(std::function<void(const std::string& line)> log) {
             pending.swap(r.pending);
         }
     }
-    for (const std::string& line : pending) {
-        log(line);
+    for (const auto& [line, error] : pending) {
+        log(line, error);
     }
 }

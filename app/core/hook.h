@@ -121,6 +121,10 @@ std::vector<HookSlotState> ListHookSlots();
 //! calls that reach a neighbour by other means (a slot invoked by name) and find nothing.
 void ReportNotConnected(const std::string& name);
 
-//! Where "not connected yet" lines go: the holder of the engine context installs its log.
-//! Lines written before that are kept and handed over when it is installed.
-void SetHookLog(std::function<void(const std::string& line)> log);
+//! Writes a line of the application core to the engine log (as an error or a message): the core
+//! reaches the log without including the layer that holds the engine context.
+void WriteEngineLog(const std::string& line, bool error);
+
+//! Where the core's log lines go: the holder of the engine context installs its log. Lines
+//! written before that are kept and handed over when it is installed.
+void SetHookLog(std::function<void(const std::string& line, bool error)> log);

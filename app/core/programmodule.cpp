@@ -1,8 +1,6 @@
 #include "app/core/programmodule.h"
 
-#include "app/media/vlrcontroller.h"
-
-#include <engine/core/Context.h>
+#include "app/core/hook.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -55,9 +53,7 @@ const void* loadTable(const QStringList& paths, const char* entryName,
 void reportFailure(const QString& failure, const QString& reasons) {
     const QString text = failure + ": " + reasons;
     qWarning().noquote() << text;
-    if (auto context = GetVlrController()->GetContext()) {
-        context->log("Mirelo Player", text.toStdString(), vl::log::Type::Error);
-    }
+    WriteEngineLog(text.toStdString(), true);
 }
 
 } // namespace ProgramModule

@@ -119,11 +119,13 @@ void VlrController::SetContext(std::shared_ptr<vl::system::Context> const& value
                 });
         }
     }
-    // Hook slots called before their neighbour installed them report here.
+    // The core's lines (hook slots called before their neighbour installed them, modules that
+    // did not load) go here.
     std::weak_ptr<vl::system::Context> weakContext = context;
-    SetHookLog([weakContext](const std::string& line) {
+    SetHookLog([weakContext](const std::string& line, bool error) {
         if (auto owner = weakContext.lock()) {
-            owner->log("Mirelo Player", line, vl::log::Type::Message);
+            owner->log("Mirelo Player", line,
+                       error ? vl::log::Type::Error : vl::log::Type::Message);
         }
     });
     timeUnitsModel = VlrTimeUnitsModel::create(context);

@@ -35,7 +35,7 @@ int linesOf(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(Hook, EmptySlotAnswersEmptyValueAndReportsItsNameOnce) {
     std::vector<std::string> lines;
-    SetHookLog([&lines](const std::string& line) { lines.push_back(line); });
+    SetHookLog([&lines](const std::string& line, bool) { lines.push_back(line); });
     SampleHooks hooks;
     EXPECT_FALSE(hooks.count);
     EXPECT_EQ(hooks.count(4), 0);
@@ -52,7 +52,7 @@ TEST(Hook, LinesBeforeTheLogExistAreHandedOver) {
     LateHooks hooks;
     EXPECT_FALSE(hooks.early());
     std::vector<std::string> lines;
-    SetHookLog([&lines](const std::string& line) { lines.push_back(line); });
+    SetHookLog([&lines](const std::string& line, bool) { lines.push_back(line); });
     SetHookLog(nullptr);
     EXPECT_EQ(linesOf(lines, "not connected yet: LateHooks.early"), 1);
 }
