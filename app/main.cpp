@@ -84,9 +84,8 @@ int main(int argc, char* argv[]) {
     // the OpenGL context that the Qt application shares with every other when asked to here.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     // Qt's own disk cache of linked shader programs writes each new program and flushes it to
-    // disk (fsync) inside the paint that first uses it: a new user's first paints waited 7-30 ms
-    // for the flushes, longer while other programs write. The OpenGL drivers keep caches of
-    // their own.
+    // disk (fsync) inside the paint that first uses it, so a new user's first paints would wait
+    // on the disk. The OpenGL drivers keep caches of their own.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache, true);
     // Before any web engine starts: run as root, it needs its sandbox off.
     disableWebSandboxWhenRoot();
@@ -104,9 +103,9 @@ int main(int argc, char* argv[]) {
     auto surfaceFormat = std::make_unique<QSurfaceFormat>(PlayerSurfaceFormat(vsync));
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
-    // The trusted certificates take a tenth of a second to read, the font database 10-20 ms to
-    // fill and the session bus up to 60 ms to reach: begun as the application object is made,
-    // all are done by the time the window needs them. A start that ends early waits for them
+    // The trusted certificates' read, the font database's fill and the session bus's connection
+    // each take long enough to delay the window: begun as the application object is made, all
+    // are done by the time the window needs them. A start that ends early waits for them
     // while the application, whose TLS back end and platform they use, exists.
     qAddPreRoutine(BeginCertificateRead);
     qAddPreRoutine(BeginFontDatabaseFill);

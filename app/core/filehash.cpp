@@ -69,8 +69,8 @@ FILE* openNonEmpty(const char* path, long long& size) {
     return file;
 }
 
-//! SHA-1 of the file hashes through OpenSSL's digest (the same digest as the reference
-//! functions below, many times faster: a long hash of a large file feeds it 10 MB).
+//! SHA-1 of the file hashes through OpenSSL's digest: the same digest as the reference
+//! functions below, many times faster, which counts for a long hash's 10 MB.
 class FileDigest {
 public:
     FileDigest()

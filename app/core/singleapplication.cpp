@@ -47,8 +47,8 @@ SingleApplication::SingleApplication(const QStringList& arguments, int timeout,
     _server = new QLocalServer(this);
     // The socket is bound in place: the folder, this user's alone, already keeps others from
     // reaching it, and the socket is made the user's alone at once. (Qt's access options bind it
-    // in a temporary folder and move it here; removing that folder waited on the disk, up to
-    // 30 ms of every start where the file system discards freed blocks at once.)
+    // in a temporary folder and move it here, and removing that folder waits on the disk in
+    // every start where the file system discards freed blocks at once.)
     connect(_server, &QLocalServer::newConnection, this, &SingleApplication::_onNewConnection);
     if (!_server->listen(serverPath())) {
         qWarning("Cannot listen on %s: %s", qPrintable(serverPath()),

@@ -54,8 +54,8 @@ void BeginFontDatabaseFill();
 void EndFontDatabaseFill();
 //! Connects to the desktop's session bus on a worker thread while the Qt application object is
 //! being made. The first item view the window makes asks whether accessibility is on, which
-//! waits for that connection on the GUI thread: 15-60 ms where the desktop has no bus and one
-//! is looked for (the lookup starts a helper process). EndSessionBusConnect() waits for it
+//! waits for that connection on the GUI thread, long where the desktop has no bus and one is
+//! looked for (the lookup starts a helper process). EndSessionBusConnect() waits for it
 //! (before the application object goes).
 void BeginSessionBusConnect();
 void EndSessionBusConnect();

@@ -220,9 +220,8 @@ MainWindow::MainWindow(QWidget* parent)
         // was made, are waited for only now, once the window is shown, and before the first
         // request: the update check, the analytics' first, then whatever the command line asks.
         // A command line that only opens local files asks nothing of the network: it runs at
-        // once, and the first requests follow when the read ends. A start on a movie waited
-        // up to 50 ms here for the read (longer with other work on the machine) before the
-        // movie was opened.
+        // once, and the first requests follow when the read ends, so the movie's open never
+        // waits for the read.
         const bool localFiles = GetCommandLineContoller()->OpensOnlyLocalFiles();
         if (!localFiles) {
             FinishCertificateLoad();

@@ -6,13 +6,11 @@
 #include "app/viewing/coloursettings.h"
 
 #include <QFileDialog>
+#include <QIcon>
 #include <QJsonObject>
-#include <QIcon>
-#include <QMainWindow>
-
-#include <QRect>
-#include <QIcon>
 #include <QList>
+#include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -107,8 +105,6 @@ class ShotgunUsersDialog;
 class TimeCodeDialog;
 class Video360Dialog;
 class WhatIsNewDialog;
-class QAction;
-class QActionGroup;
 class QWidgetAction;
 class VolumeWidget;
 
@@ -116,12 +112,9 @@ namespace opentime {
 class RationalTime;
 } // namespace opentime
 
-namespace vl {
-namespace qtwidget {} // namespace qtwidget
-namespace ui {
+namespace vl::ui {
 class Style;
-} // namespace ui
-} // namespace vl
+} // namespace vl::ui
 
 //! One action of the menus that the refresh enables and disables: by whether the user may
 //! control playback and whether a media item is current (both when both are set, neither:
@@ -520,8 +513,8 @@ public:
     //! Runs `work`, which shows a deferred dialog on its own (the release notes, the asset
     //! service's sign-in of a new user), at once when the deferred dialogs are made, else once
     //! they are, one such work a turn with a pause before each: after the first frame of a
-    //! media opening, else once they are made in turns from now on. Made all at once for it, they
-    //! held the first frame back by 100-300 ms, or the window's input as long without a media.
+    //! media opening, else once they are made in turns from now on, so that making them never
+    //! holds back the first frame or the window's input.
     void WhenDeferredDialogsMade(std::function<void()> work);
     //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
     static bool IsDeferredDialog(const QString& name);

@@ -145,8 +145,8 @@ void MainWindow::setRenderTarget(int target) {
             return;
         }
         // A script's run holds the event loop for its whole length, and the viewer's show (its
-        // window made and mapped, then its resize and first draw, 30-90 ms with software
-        // OpenGL) would follow with no wait for input between: it waits for a turn after it.
+        // window made and mapped, then its resize and first draw) would follow with no wait for
+        // input between: it waits for a turn after it.
         if (playlistneighbours::GatheredRefreshes::active()) {
             _viewerShowAfterRun = true;
             playlistneighbours::GatheredRefreshes::inATurnOfItsOwn(this, [this] {

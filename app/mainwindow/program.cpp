@@ -34,8 +34,8 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     // hash, which adding it to the playlist computes, is read on a worker thread meanwhile.
     const std::string firstFile = GetCommandLineContoller()->FirstFileToOpen();
     const bool movieFirst = MediaVlr::ReadAhead(firstFile);
-    // A session's first item, when it is a timeline file, is read likewise: the JSON of a
-    // timeline of a thousand clips takes some 15 ms.
+    // A session's first item, when it is a timeline file, is read likewise, so the JSON of a
+    // large timeline is not parsed on the GUI thread.
     if (QFileInfo(QString::fromStdString(firstFile)).suffix().toLower() == "mvs") {
         const QString session = QString::fromStdString(firstFile);
         MediaVlr::ReadTimelineAhead([session] { return SessionFileToOpenFirst(session); });

@@ -341,10 +341,8 @@ void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
     // copy thread converts, and one for each frame thread of a decoder that runs on them within
     // its bound), the viewer's textures of the frame shown and the set kept for the
     // next one, and the image storage kept for new frames where frames of this size keep any
-    // (large ones). A 4K 4:4:4 frame is 51 MiB: a 1 GiB cache held 20 of them and the program 8
-    // more. Small frames keep no storage: counting it took 90 MiB off every size, so a 32 MiB
-    // cache of 320x180 frames held only its 11-frame floor. A frame counts the memory its
-    // storage takes (whole pages), so 12,000 small frames are not 44 MiB over the size.
+    // (large ones; small frames keep none, so none is counted for them). A frame counts the
+    // memory its storage takes (whole pages), so many small frames do not run over the size.
     const uint64_t frameBytes =
         vl::image::getStorageByteCount(vl::image::getDataByteCount(player->ioInfo().video[0]));
     const uint64_t beside = framesHeldBesideTheCache(player->ioInfo(), pictureBound) * frameBytes +

@@ -210,9 +210,9 @@ void PlayListDialog::checkDefaultImage(QImage& image, int width, int height) {
         return;
     }
     image.fill(0);
-    // The mark is drawn on a picture of its own size and put in place: drawn straight on the
-    // whole cell's picture, it was large enough for Qt to fill it on its worker threads, which
-    // the GUI thread waited for (10 ms on a loaded machine).
+    // The mark is drawn on a picture of its own size and put in place: the whole cell's picture
+    // is large enough for Qt to fill it on its worker threads, which the GUI thread would wait
+    // for.
     QImage mark(40, 40, QImage::Format_ARGB32_Premultiplied);
     mark.fill(0);
     {

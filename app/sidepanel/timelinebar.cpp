@@ -269,10 +269,9 @@ QString markerPath(bool several) {
 }
 
 QImage currentFrameDot(QSize size) {
-    // Drawn at its own size, antialiased: drawn 150 pixels wide and scaled down (the same dot
-    // within a few levels of alpha at its edge), the picture was large enough for Qt to fill
-    // and scale it on its worker threads, which the window's construction then waited for
-    // (25 ms on a loaded machine).
+    // Drawn at its own size, antialiased, rather than drawn large and scaled down: a large
+    // picture is filled and scaled on Qt's worker threads, which the window's construction
+    // would wait for.
     QImage dot(size, QImage::Format_RGBA8888);
     dot.fill(Qt::transparent);
     const double scale = size.width() / 150.0;

@@ -343,9 +343,9 @@ void GLWidget::paintGL() {
         }
 
         if (!newFrame && AwaitFirstFrame(back)) {
-            // Drawn in full with no picture (its buffers and overlays made, then drawn by a
-            // software rasteriser), the first paint of a new viewer held the GUI thread some
-            // 50 ms, and a frame that arrived meanwhile waited for it and the swap after it.
+            // A new viewer with no picture only clears itself: drawn in full (its buffers and
+            // overlays made and drawn) it would hold the GUI thread, and a frame arriving
+            // meanwhile would wait for that paint and the swap after it.
             clearToTransparentBlack(painter);
             painter.end();
             Unlock();

@@ -383,13 +383,12 @@ constexpr size_t directlyMapped = size_t(64) << 10;
 
 //! Blocks made ahead for the length last missed: enough that the next frames of a filling
 //! cache find their storage mapped while the decoder works, four or as many as make up
-//! `aheadBytes`. Small frames come fast: a 1080p decoder at 500 frames a second asks for
-//! 1.5 GB/s, and a burst of frames would otherwise find none ready.
+//! `aheadBytes`. Small frames come fast: a fast 1080p decoder asks for more than a gigabyte a
+//! second, and a burst of frames would otherwise find none ready.
 const size_t aheadCount = 4;
-//! Threads that help the storage's own fault in the blocks it makes ahead: on the machines
-//! measured here one thread faults in some 2 GB/s, three together 4-5 GB/s for no more
-//! processor time (blocks mapped before their faults begin), where a 1080p decoder filling a
-//! cache asks for up to 2.8 GB/s.
+//! Threads that help the storage's own fault in the blocks it makes ahead: three threads fault
+//! in about twice what one does for no more processor time (blocks mapped before their faults
+//! begin), and one alone falls behind a 1080p decoder filling a cache.
 const size_t faultHelpers = 2;
 const size_t aheadBytes = 32 * 1024 * 1024;
 

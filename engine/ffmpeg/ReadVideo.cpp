@@ -168,17 +168,14 @@ const uint64_t streamBytes = 1024 * 1024;
 //! four bands.
 const uint64_t bandBytes = 2 * 1024 * 1024;
 //! The decoder's threads that one band of a conversion to RGBA with alpha keeps up with. The
-//! conversion waits on the memory for most of its time (a 1080p picture in 1.0-1.5 ms on one
-//! thread, 0.7 ms of it with the picture in the caches), and each band beside it waits too,
-//! taking processor time from the decoder's threads meanwhile: in two bands it took a tenth
-//! more processor time than in one, in four half as much again. A decoder's thread takes about
-//! twenty times as long over the picture (25 ms of processor time for 1080p ProRes 4444 with
-//! alpha), so that one band converts what eight of them decode in a third of its time.
+//! conversion waits on the memory for most of its time, and each band beside it waits too,
+//! taking processor time from the decoder's threads meanwhile, so more bands cost more than
+//! they give. A decoder's thread takes some twenty times as long over a picture as the
+//! conversion, so one band converts what eight of them decode in a fraction of their time.
 const size_t threadsPerConversionBand = 8;
-//! The same holds for a plain copy or widening behind frame threads (ProRes 4444 in one band
-//! took 1 % less processor time than in four, ProRes 422 HQ 2 % less at a 4 % higher rate):
-//! frames come from eight threads each at a time, and a band converts one in a fraction of the
-//! time they take. Behind one frame decoded at a time on slice threads the copy runs as before.
+//! The same holds for a plain copy or widening behind frame threads: frames come from eight
+//! threads each at a time, and a band converts one in a fraction of the time they take. Behind
+//! one frame decoded at a time on slice threads the copy runs in bands of `bandBytes`.
 
 //! Runs the row copy of every plane, in bands on the helpers for a large picture, in at most
 //! `most` of them.
