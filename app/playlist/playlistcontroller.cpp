@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -450,83 +451,83 @@ unsigned int PlaylistController::MovieForMireloAssetId(std::string& id) {
     return MovieIndex_Invalid;
 }
 
-bool PlaylistController::MovieExistForMireloAssetId(std::string& id) {
-    if (id.empty()) {
+namespace {
+
+// A key that names nothing: an empty id, or -1 for Flow's numbers.
+bool unsetKey(const std::string& key) {
+    return key.empty();
+}
+
+bool unsetKey(int key) {
+    return key == -1;
+}
+
+int shotgunSequenceOf(const Movie& movie) {
+    return movie.shotgunSequence.id;
+}
+
+int shotgunSequenceOfArgs(const PlaylistController::AddMovieArgs& args) {
+    return args.shotgunSequence.id;
+}
+
+} // namespace
+
+template <typename Key, typename MovieKey, typename ArgsKey>
+bool PlaylistController::heldOrPendingWith(const Key& key, MovieKey movieKey, ArgsKey argsKey) {
+    if (unsetKey(key)) {
         return false;
     }
     std::lock_guard<std::recursive_mutex> lock(mutex);
     return std::any_of(movies.begin(), movies.end(),
-                       [&id](const Movie* movie) { return movie->mireloAssetId == id; }) ||
+                       [&](const Movie* movie) { return std::invoke(movieKey, *movie) == key; }) ||
            std::any_of(pendingMovies.begin(), pendingMovies.end(),
-                       [&id](const AddMovieArgs& args) { return args.mireloAssetId == id; });
+                       [&](const AddMovieArgs& args) { return std::invoke(argsKey, args) == key; });
+}
+
+template <typename Key, typename MovieKey>
+bool PlaylistController::removedWith(const Key& key, MovieKey movieKey) {
+    if (unsetKey(key)) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::any_of(removedMovies.begin(), removedMovies.end(),
+                       [&](const Movie* movie) { return std::invoke(movieKey, *movie) == key; });
+}
+
+bool PlaylistController::MovieExistForMireloAssetId(std::string& id) {
+    return heldOrPendingWith(id, &Movie::mireloAssetId, &AddMovieArgs::mireloAssetId);
 }
 
 bool PlaylistController::MovieExistForOrvaneAssetVersionId(std::string& id) {
-    if (id.empty()) {
-        return false;
-    }
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    return std::any_of(movies.begin(), movies.end(),
-                       [&id](const Movie* movie) { return movie->orvaneAssetVersionId == id; }) ||
-           std::any_of(pendingMovies.begin(), pendingMovies.end(),
-                       [&id](const AddMovieArgs& a) { return a.orvaneAssetVersionId == id; });
+    return heldOrPendingWith(id, &Movie::orvaneAssetVersionId, &AddMovieArgs::orvaneAssetVersionId);
 }
 
 bool PlaylistController::MovieExistForShotgunVersion(int id) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
     return HasMovieForShotgunVersionId(id);
 }
 
 bool PlaylistController::MovieExistForShotgunSequenceVersion(int id) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
     return HasMovieForShotgunSequenceId(id);
 }
 
 bool PlaylistController::HasMovieForShotgunVersionId(int id) {
-    if (-1 == id) {
-        return false;
-    }
-    return std::any_of(movies.begin(), movies.end(),
-                       [id](const Movie* movie) { return movie->shotgunVersionId == id; }) ||
-           std::any_of(pendingMovies.begin(), pendingMovies.end(),
-                       [id](const AddMovieArgs& args) { return args.shotgunVersionId == id; });
+    return heldOrPendingWith(id, &Movie::shotgunVersionId, &AddMovieArgs::shotgunVersionId);
 }
 
 bool PlaylistController::HasMovieForShotgunSequenceId(int id) {
-    if (-1 == id) {
-        return false;
-    }
-    return std::any_of(movies.begin(), movies.end(),
-                       [id](const Movie* movie) { return movie->shotgunSequence.id == id; }) ||
-           std::any_of(pendingMovies.begin(), pendingMovies.end(),
-                       [id](const AddMovieArgs& args) { return args.shotgunSequence.id == id; });
+    return heldOrPendingWith(id, shotgunSequenceOf, shotgunSequenceOfArgs);
 }
 
 bool PlaylistController::MovieDidExistForMireloAssetId(std::string& id) {
-    if (id.empty()) {
-        return false;
-    }
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    return std::any_of(removedMovies.begin(), removedMovies.end(),
-                       [&id](const Movie* movie) { return movie->mireloAssetId == id; });
+    return removedWith(id, &Movie::mireloAssetId);
 }
 
 bool PlaylistController::MovieDidExistForOrvaneAssetVersionId(std::string& id) {
-    if (id.empty()) {
-        return false;
-    }
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    return std::any_of(removedMovies.begin(), removedMovies.end(),
-                       [&id](const Movie* movie) { return movie->orvaneAssetVersionId == id; });
+    return removedWith(id, &Movie::orvaneAssetVersionId);
 }
 
 bool PlaylistController::MovieDidExistForShotgunVersion(int id) {
-    if (-1 == id) {
-        return false;
-    }
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    return std::any_of(removedMovies.begin(), removedMovies.end(),
-                       [id](const Movie* movie) { return movie->shotgunVersionId == id; });
+    return removedWith(id, &Movie::shotgunVersionId);
 }
 
 // Flow sequences and shots.

@@ -338,6 +338,13 @@ private:
     //! The first item whose text field holds the value; the shared empty record for an empty
     //! value or no match.
     Movie* firstMovieWithText(std::string Movie::*field, const std::string& value);
+    //! Whether an item of the playlist, or one queued to be added, has the key (a field or a
+    //! function of each record); false for an unset key (empty, or -1).
+    template <typename Key, typename MovieKey, typename ArgsKey>
+    bool heldOrPendingWith(const Key& key, MovieKey movieKey, ArgsKey argsKey);
+    //! Whether an item removed in this run had the key.
+    template <typename Key, typename MovieKey>
+    bool removedWith(const Key& key, MovieKey movieKey);
     void sortPlaylist(bool byStatus);
     //! The list that next and previous step through for `id`; false with the answer set when
     //! the item is outside the active group.
