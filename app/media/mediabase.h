@@ -76,48 +76,50 @@ public:
     MediaBase& operator=(const MediaBase&) = delete;
 
     virtual std::string Media_GetType();
+    //! Opens the item's media; every kind opens its own. The other calls give neutral answers
+    //! (nothing to play, no size, no range) unless the kind has something to say.
     virtual bool Media_Open(const Media_Open_Args& args) = 0;
     virtual QImage Make_Thumbnail(const Media_Open_Args& args, int width, int height,
-                                  MediaMetaData& metaData) = 0;
-    virtual void Media_Close() = 0;
-    virtual int Media_GetNumberOfFrames() = 0;
-    virtual int Media_GetGlobalStartFrame() = 0;
-    virtual double Media_GetTimeScale() = 0;
-    virtual const std::vector<int> Media_GetInterestingTimes() const = 0;
-    virtual double Media_GetTargetFramesPerSecond() = 0;
-    virtual void Media_SetPlayState(double speed, int frame) = 0;
-    virtual int Media_GetCurrentFrameIndex() = 0;
-    virtual void Media_SetCurrentFrameIndex(int frame) = 0;
-    virtual double Media_GetPlaySpeed() = 0;
-    virtual void Media_SetPlaySpeed(double speed) = 0;
-    virtual bool Media_IsPingPonging() = 0;
-    virtual bool Media_SetPingPong(bool value) = 0;
-    virtual bool Media_IsLooping() = 0;
-    virtual bool Media_SetLooping(bool value) = 0;
-    virtual std::vector<opentime::TimeRange> GetCuts() = 0;
+                                  MediaMetaData& metaData);
+    virtual void Media_Close();
+    virtual int Media_GetNumberOfFrames();
+    virtual int Media_GetGlobalStartFrame();
+    virtual double Media_GetTimeScale();
+    virtual const std::vector<int> Media_GetInterestingTimes() const;
+    virtual double Media_GetTargetFramesPerSecond();
+    virtual void Media_SetPlayState(double speed, int frame);
+    virtual int Media_GetCurrentFrameIndex();
+    virtual void Media_SetCurrentFrameIndex(int frame);
+    virtual double Media_GetPlaySpeed();
+    virtual void Media_SetPlaySpeed(double speed);
+    virtual bool Media_IsPingPonging();
+    virtual bool Media_SetPingPong(bool value);
+    virtual bool Media_IsLooping();
+    virtual bool Media_SetLooping(bool value);
+    virtual std::vector<opentime::TimeRange> GetCuts();
     virtual void Media_SetAudioDevice(vl::audio::DeviceID device);
-    virtual void Media_SetVolume(int volume) = 0;
-    virtual double Media_GetAudioOffset() const = 0;
-    virtual void Media_SetAudioOffset(double seconds) = 0;
-    virtual bool Media_HasAudioTrack() = 0;
-    virtual bool Media_HasVideoTrack() = 0;
-    virtual int Media_GetMovieTrack() = 0;
-    virtual float Media_GetPixelAspectRatio() = 0;
-    virtual int Media_GetHeight() = 0;
-    virtual int Media_GetWidth() = 0;
-    virtual int Media_GetPitch() = 0;
+    virtual void Media_SetVolume(int volume);
+    virtual double Media_GetAudioOffset() const;
+    virtual void Media_SetAudioOffset(double seconds);
+    virtual bool Media_HasAudioTrack();
+    virtual bool Media_HasVideoTrack();
+    virtual int Media_GetMovieTrack();
+    virtual float Media_GetPixelAspectRatio();
+    virtual int Media_GetHeight();
+    virtual int Media_GetWidth();
+    virtual int Media_GetPitch();
     //! 0, 0, height, width.
-    virtual std::array<int, 4> Media_GetRect() = 0;
-    virtual std::vector<vl::timeline::VideoData> Media_GetVideo(bool value) = 0;
+    virtual std::array<int, 4> Media_GetRect();
+    virtual std::vector<vl::timeline::VideoData> Media_GetVideo(bool value);
     //! The frame at the play head was read and gave no picture: the file ends early or its data
     //! cannot be decoded. False while the frame is still on its way.
     virtual bool Media_CurrentFrameUnreadable() { return false; }
-    virtual void Media_SetInPoint() = 0;
-    virtual void Media_SetOutPoint() = 0;
-    virtual void Media_SetInOutPoint(int in, int out) = 0;
-    virtual int Media_GetInPoint() = 0;
-    virtual int Media_GetOutPoint() = 0;
-    virtual void Media_ClearInOutPoints() = 0;
+    virtual void Media_SetInPoint();
+    virtual void Media_SetOutPoint();
+    virtual void Media_SetInOutPoint(int in, int out);
+    virtual int Media_GetInPoint();
+    virtual int Media_GetOutPoint();
+    virtual void Media_ClearInOutPoints();
     virtual void Media_SetCacheSize(size_t bytes, int readBehindFrames);
     virtual std::vector<opentime::TimeRange> Media_GetCachedFrames();
     virtual std::vector<std::string> Media_GetLayerNames();

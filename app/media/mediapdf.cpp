@@ -472,19 +472,6 @@ int MediaPDF::Media_GetNumberOfFrames() {
     return _pageCount;
 }
 
-int MediaPDF::Media_GetGlobalStartFrame() {
-    return 0;
-}
-
-double MediaPDF::Media_GetTimeScale() {
-    return 0.0;
-}
-
-const std::vector<int> MediaPDF::Media_GetInterestingTimes() const {
-    static const std::vector<int> none;
-    return none;
-}
-
 double MediaPDF::Media_GetTargetFramesPerSecond() {
     return 1.0;
 }
@@ -495,56 +482,6 @@ void MediaPDF::Media_SetPlayState(double, int frame) {
 
 int MediaPDF::Media_GetCurrentFrameIndex() {
     return _currentPage;
-}
-
-double MediaPDF::Media_GetPlaySpeed() {
-    return 0.0;
-}
-
-void MediaPDF::Media_SetPlaySpeed(double) {}
-
-bool MediaPDF::Media_IsPingPonging() {
-    return false;
-}
-
-bool MediaPDF::Media_SetPingPong(bool) {
-    return false;
-}
-
-bool MediaPDF::Media_IsLooping() {
-    return false;
-}
-
-bool MediaPDF::Media_SetLooping(bool) {
-    return false;
-}
-
-std::vector<opentime::TimeRange> MediaPDF::GetCuts() {
-    return {};
-}
-
-void MediaPDF::Media_SetVolume(int) {}
-
-double MediaPDF::Media_GetAudioOffset() const {
-    return 0.0;
-}
-
-void MediaPDF::Media_SetAudioOffset(double) {}
-
-bool MediaPDF::Media_HasAudioTrack() {
-    return false;
-}
-
-bool MediaPDF::Media_HasVideoTrack() {
-    return false;
-}
-
-int MediaPDF::Media_GetMovieTrack() {
-    return 0;
-}
-
-float MediaPDF::Media_GetPixelAspectRatio() {
-    return 1.0F;
 }
 
 int MediaPDF::Media_GetHeight() {
@@ -562,26 +499,6 @@ int MediaPDF::Media_GetPitch() {
 std::array<int, 4> MediaPDF::Media_GetRect() {
     return _rect;
 }
-
-std::vector<vl::timeline::VideoData> MediaPDF::Media_GetVideo(bool) {
-    return {};
-}
-
-void MediaPDF::Media_SetInPoint() {}
-
-void MediaPDF::Media_SetOutPoint() {}
-
-void MediaPDF::Media_SetInOutPoint(int, int) {}
-
-int MediaPDF::Media_GetInPoint() {
-    return -1;
-}
-
-int MediaPDF::Media_GetOutPoint() {
-    return -1;
-}
-
-void MediaPDF::Media_ClearInOutPoints() {}
 
 int MediaPDF::Media_GetActiveLayer() {
     return 0;

@@ -647,23 +647,14 @@ bool PlaylistController::navigationList(unsigned int id, std::vector<unsigned in
 }
 
 unsigned int PlaylistController::GetNextMovieIndexInPlayList(unsigned int id, bool wrap) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    std::vector<unsigned int> list;
-    unsigned int answer = MovieIndex_Invalid;
-    if (!navigationList(id, list, answer)) {
-        return answer;
-    }
-    const auto found = std::find(list.begin(), list.end(), id);
-    if (found == list.end()) {
-        return MovieIndex_Invalid;
-    }
-    if (found + 1 != list.end()) {
-        return *(found + 1);
-    }
-    return wrap && list.front() != id ? list.front() : MovieIndex_Invalid;
+    return stepInPlaylist(id, wrap, true);
 }
 
 unsigned int PlaylistController::GetPreviousMovieIndexInPlayList(unsigned int id, bool wrap) {
+    return stepInPlaylist(id, wrap, false);
+}
+
+unsigned int PlaylistController::stepInPlaylist(unsigned int id, bool wrap, bool forward) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     std::vector<unsigned int> list;
     unsigned int answer = MovieIndex_Invalid;
@@ -673,6 +664,13 @@ unsigned int PlaylistController::GetPreviousMovieIndexInPlayList(unsigned int id
     const auto found = std::find(list.begin(), list.end(), id);
     if (found == list.end()) {
         return MovieIndex_Invalid;
+    }
+    if (forward) {
+        if (found + 1 != list.end()) {
+            return *(found + 1);
+        }
+        // Wrapping forward never answers the item itself.
+        return wrap && list.front() != id ? list.front() : MovieIndex_Invalid;
     }
     if (found != list.begin()) {
         return *(found - 1);

@@ -349,6 +349,8 @@ private:
     //! The list that next and previous step through for `id`; false with the answer set when
     //! the item is outside the active group.
     bool navigationList(unsigned int id, std::vector<unsigned int>& list, unsigned int& answer);
+    //! The next (or previous) item of `id`'s list, wrapping at its end when asked.
+    unsigned int stepInPlaylist(unsigned int id, bool wrap, bool forward);
     Group* findGroup(const QString& name);
     bool refusedForGroup(Group* group);
     void writeConflictLine(const char* format, ...);
