@@ -234,16 +234,24 @@ void addOrvaneImages(OrvanePreviewNote& note, Movie& movie, int frame) {
     }
 }
 
+//! The notes `make` adds for each item of the tracking service's own server, in playlist
+//! order, under the store's and the playlist's locks.
+template <typename Make>
+std::vector<OrvanePreviewNote> orvaneNotes(Make make) {
+    std::vector<OrvanePreviewNote> notes;
+    mainwindowexports::StoreAndPlaylistLock lock;
+    DisplayStore* store = GetDisplayStore();
+    visitOrvaneItems([&](Movie& movie) { make(movie, store, notes); });
+    return notes;
+}
+
 } // namespace
 
 void MainWindow::ExportOrvaneNotes1PerMovie(bool showEmptyMessage,
                                             std::vector<OrvanePreviewNote>& previous) {
-    std::vector<OrvanePreviewNote> notes;
-    {
-        mainwindowexports::StoreAndPlaylistLock lock;
-        const QString publisher = PublisherName();
-        DisplayStore* store = GetDisplayStore();
-        visitOrvaneItems([&](Movie& movie) {
+    const QString publisher = PublisherName();
+    std::vector<OrvanePreviewNote> notes =
+        orvaneNotes([&](Movie& movie, DisplayStore* store, std::vector<OrvanePreviewNote>& made) {
             OrvanePreviewNote note = orvaneNote(movie, publisher);
             for (DisplayStoreEntryNote* frameNote : store->GetNotes(movie.id)) {
                 if (!frameNote->text.isEmpty()) {
@@ -257,21 +265,17 @@ void MainWindow::ExportOrvaneNotes1PerMovie(bool showEmptyMessage,
                 return;
             }
             SetStatusFormPreviousPreviewNotes(note, previous);
-            note.noteIndex = static_cast<int>(notes.size());
-            notes.push_back(note);
+            note.noteIndex = static_cast<int>(made.size());
+            made.push_back(note);
         });
-    }
     publishOrvaneNotes(notes, showEmptyMessage);
 }
 
 void MainWindow::ExportOrvaneNotes1PerFrame(bool showEmptyMessage,
                                             std::vector<OrvanePreviewNote>& previous) {
-    std::vector<OrvanePreviewNote> notes;
-    {
-        mainwindowexports::StoreAndPlaylistLock lock;
-        const QString publisher = PublisherName();
-        DisplayStore* store = GetDisplayStore();
-        visitOrvaneItems([&](Movie& movie) {
+    const QString publisher = PublisherName();
+    std::vector<OrvanePreviewNote> notes =
+        orvaneNotes([&](Movie& movie, DisplayStore* store, std::vector<OrvanePreviewNote>& made) {
             bool statusCarried = false;
             for (DisplayStoreEntryNote* frameNote : store->GetNotes(movie.id)) {
                 OrvanePreviewNote note = orvaneNote(movie, publisher);
@@ -291,11 +295,10 @@ void MainWindow::ExportOrvaneNotes1PerFrame(bool showEmptyMessage,
                 if (!statusCarried) {
                     statusCarried = SetStatusFormPreviousPreviewNotes(note, previous);
                 }
-                note.noteIndex = static_cast<int>(notes.size());
-                notes.push_back(note);
+                note.noteIndex = static_cast<int>(made.size());
+                made.push_back(note);
             }
         });
-    }
     publishOrvaneNotes(notes, showEmptyMessage);
 }
 

@@ -355,26 +355,21 @@ bool PlaylistController::MovieIndexIsValid(unsigned int id) {
     return findMovie(id) != nullptr;
 }
 
-bool PlaylistController::MovieIndexInPlaylist(unsigned int id) {
+template <typename Pred>
+bool PlaylistController::anyInPlaylist(Pred pred) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    for (const unsigned int entry : playlist) {
-        Movie* movie = findMovie(entry);
-        if (movie && movie->id == id) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(playlist.begin(), playlist.end(), [&](unsigned int entry) {
+        const Movie* movie = findMovie(entry);
+        return movie && pred(*movie);
+    });
+}
+
+bool PlaylistController::MovieIndexInPlaylist(unsigned int id) {
+    return anyInPlaylist([id](const Movie& movie) { return movie.id == id; });
 }
 
 bool PlaylistController::NameInPlaylist(std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    for (const unsigned int entry : playlist) {
-        Movie* movie = findMovie(entry);
-        if (movie && movie->name == name) {
-            return true;
-        }
-    }
-    return false;
+    return anyInPlaylist([&name](const Movie& movie) { return movie.name == name; });
 }
 
 unsigned int PlaylistController::GetPlayListPositionForMovieIndex(const unsigned int& id) {

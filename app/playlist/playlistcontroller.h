@@ -335,6 +335,9 @@ private:
     void scheduleThumbnailRefresh();
     template <typename Pred>
     Movie* firstMovie(Pred pred);
+    //! Whether an item of the playlist order answers the predicate.
+    template <typename Pred>
+    bool anyInPlaylist(Pred pred);
     //! The first item whose text field holds the value; the shared empty record for an empty
     //! value or no match.
     Movie* firstMovieWithText(std::string Movie::*field, const std::string& value);
