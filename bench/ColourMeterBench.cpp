@@ -19,7 +19,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourmeterdialog.h"
+#include "app/colour/colourmeterdialog.h"
 
 #include <engine/qtwidget/Init.h>
 

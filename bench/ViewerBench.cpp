@@ -32,7 +32,7 @@
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/glwidget.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 
 #include <engine/gl/OffscreenBuffer.h>

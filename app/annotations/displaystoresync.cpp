@@ -85,10 +85,6 @@ int leastArguments(const std::string& command) {
     return least.end() == found ? -1 : found->second;
 }
 
-int64_t wholeSecondsNow() {
-    return static_cast<int64_t>(timeOfDayInSeconds());
-}
-
 } // namespace
 
 // Senders

@@ -23,10 +23,6 @@ namespace {
 
 const char* const Background = "#2a2a2a";
 
-int64_t wholeSecondsNow() {
-    return static_cast<int64_t>(std::floor(timeOfDayInSeconds()));
-}
-
 bool mainWindowClosing() {
     MainWindow* window = getMainWindow();
     return window && window->closing;

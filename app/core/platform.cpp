@@ -437,6 +437,12 @@ double timeOfDayInSeconds() {
     return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1000000.0;
 }
 
+int64_t wholeSecondsNow() {
+    struct timeval tv = {};
+    ::gettimeofday(&tv, nullptr);
+    return static_cast<int64_t>(tv.tv_sec);
+}
+
 long timeOfDayInMicroseconds(long seconds, long microseconds) {
     return seconds * 1000 + microseconds / 1000;
 }

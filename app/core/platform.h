@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -70,6 +71,8 @@ void releaseFreedMemory();
 
 //! Seconds since the epoch with the microseconds as fraction.
 double timeOfDayInSeconds();
+//! Whole seconds since the epoch.
+int64_t wholeSecondsNow();
 //! Milliseconds since the epoch, despite the name.
 long timeOfDayInMicroseconds();
 long timeOfDayInMicroseconds(long seconds, long microseconds);

@@ -1,7 +1,7 @@
 #include "app/dialogs/colourfield.h"
 
-#include "app/viewing/colourconversions.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourconversions.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include <QMouseEvent>
 #include <QPainter>

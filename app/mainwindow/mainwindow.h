@@ -3,7 +3,7 @@
 #include "app/core/timer.h"
 #include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/restingrefresh.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/coloursettings.h"
 
 #include <QFileDialog>
 #include <QIcon>

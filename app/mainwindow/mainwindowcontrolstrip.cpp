@@ -8,7 +8,7 @@
 #include "app/core/platform.h"
 #include "app/dialogs/volumewidget.h"
 #include "app/media/mediacontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include "ui_mainwindow.h"
 

@@ -18,7 +18,7 @@
 #include "app/session/vexacontroller.h"
 #include "app/viewer/video360dialog.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include "ui_mainwindow.h"
 

@@ -28,7 +28,7 @@
 #include "app/viewer/video360dialog.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 #include "app/viewing/comparedialog.h"
 #include "app/viewing/ghostingdialog.h"
 #include "app/viewing/maskingdialog.h"

@@ -18,7 +18,7 @@
 #include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
 

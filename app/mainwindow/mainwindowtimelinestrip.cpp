@@ -11,7 +11,7 @@
 #include "app/media/vlrtimeunitsmodel.h"
 #include "app/sidepanel/timelinecontainer.h"
 #include "app/sidepanel/timelineslider.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 
 #include <engine/qtwidget/TimelineWidget.h>

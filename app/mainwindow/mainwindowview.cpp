@@ -16,7 +16,7 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 
 #include "ui_mainwindow.h"
 

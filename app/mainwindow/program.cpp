@@ -14,7 +14,7 @@
 #include "app/session/sessionload.h"
 #include "app/transfer/transferaccountkinds.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/saveframecontroller.h"
 

@@ -10,7 +10,7 @@
 #include "app/media/sphere360.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <engine/core/Mesh.h>
 #include <engine/gl/GL.h>

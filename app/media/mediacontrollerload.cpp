@@ -22,7 +22,7 @@
 #include "app/reviewsync/reviziz.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/glwidget.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/saveframecontroller.h"
 

@@ -7,7 +7,7 @@
 #include "app/shotgun/shotgunsequence.h"
 #include "app/viewer/moviemask.h"
 #include "app/viewer/zoommodifier.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/coloursettings.h"
 
 #include <QIcon>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <engine/core/Context.h>
 #include <engine/core/Image.h>

@@ -20,11 +20,11 @@ std::function<int64_t()> MireloBrowserDialog::thumbnailClock;
 
 namespace {
 
-int64_t wholeSecondsNow() {
+int64_t thumbnailSecondsNow() {
     if (MireloBrowserDialog::thumbnailClock) {
         return MireloBrowserDialog::thumbnailClock();
     }
-    return static_cast<int64_t>(std::floor(timeOfDayInSeconds()));
+    return wholeSecondsNow();
 }
 
 bool mainWindowClosing() {
@@ -113,7 +113,7 @@ void MireloBrowserDialog::UpdateThumbnails() {
     if (!window || mainWindowClosing() || window->thumbnailUpdatePending) {
         return;
     }
-    const int64_t now = wholeSecondsNow();
+    const int64_t now = thumbnailSecondsNow();
     if (now - window->lastThumbnailUpdate > 0) {
         window->lastThumbnailUpdate = now;
         window->UpdateAssetThumbnailsInCells();
@@ -127,7 +127,7 @@ void MireloBrowserDialog::UpdateThumbnails() {
         }
         shown->UpdateAssetThumbnailsInCells();
         shown->thumbnailUpdatePending = false;
-        shown->lastThumbnailUpdate = wholeSecondsNow();
+        shown->lastThumbnailUpdate = thumbnailSecondsNow();
     });
 }
 

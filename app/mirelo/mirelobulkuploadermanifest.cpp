@@ -11,9 +11,9 @@
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/ocioprofile.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/ociocontroller.h"
+#include "app/colour/ocioprofile.h"
+#include "app/colour/colourgluedialog.h"
 
 #include <QAction>
 #include <QFile>

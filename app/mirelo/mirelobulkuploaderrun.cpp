@@ -11,8 +11,8 @@
 #include "app/mirelo/mireloagentuploader.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ociocontroller.h"
+#include "app/colour/ocioprofile.h"
 
 #include <QCoreApplication>
 #include <QDir>

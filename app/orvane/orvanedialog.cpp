@@ -9,8 +9,8 @@
 #include "app/orvane/orvanepublishdialog.h"
 #include "app/scripting/webservercontroller.h"
 #include "app/transfer/transferendings.h"
-#include "app/viewing/colourpickerbutton.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerbutton.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include "ui_orvanedialog.h"
 

@@ -11,7 +11,7 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlistneighbours.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <QDebug>
 #include <QTimer>

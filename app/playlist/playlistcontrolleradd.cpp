@@ -19,7 +19,7 @@
 #include "app/session/vexa.h"
 #include "app/shotgun/shotgun.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <QDir>
 #include <QElapsedTimer>

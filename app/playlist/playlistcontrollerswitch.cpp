@@ -12,7 +12,7 @@
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewing/saveframecontroller.h"
 
 #include <engine/core/Image.h>

@@ -10,7 +10,7 @@
 #include "app/playlist/playlistneighbours.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 
 #include <QAction>
 

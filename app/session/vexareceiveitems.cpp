@@ -21,7 +21,7 @@
 #include "app/session/vexahelper.h"
 #include "app/session/vexaneighbours.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

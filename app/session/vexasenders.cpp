@@ -11,7 +11,7 @@
 #include "app/session/vexahelper.h"
 #include "app/viewer/moviemask.h"
 #include "app/viewer/zoommodifier.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/coloursettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 #include "app/core/applicationstate.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/mainwindow/mainwindow.h"
-#include "app/viewing/colourpickerbutton.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerbutton.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -60,11 +60,11 @@ std::vector<AudioChannelItem*> strips(FlowLayout* layout) {
     return out;
 }
 
-int64_t wholeSecondsNow() {
+int64_t thumbnailSecondsNow() {
     if (Sidebar::thumbnailClock) {
         return Sidebar::thumbnailClock();
     }
-    return static_cast<int64_t>(std::floor(timeOfDayInSeconds()));
+    return wholeSecondsNow();
 }
 
 bool mainWindowClosing() {
@@ -82,7 +82,7 @@ void throttle(Sidebar* panel, int64_t& last, bool& pending, void (Sidebar::*refr
     if (!panel || mainWindowClosing() || pending) {
         return;
     }
-    const int64_t now = wholeSecondsNow();
+    const int64_t now = thumbnailSecondsNow();
     if (now > last) {
         last = now;
         (panel->*refresh)();
@@ -96,7 +96,7 @@ void throttle(Sidebar* panel, int64_t& last, bool& pending, void (Sidebar::*refr
         if (!mainWindowClosing()) {
             (self.data()->*refresh)();
         }
-        last = wholeSecondsNow();
+        last = thumbnailSecondsNow();
         pending = false;
     });
 }

@@ -5,8 +5,8 @@
 #include "app/transfer/alicloudfiletransferaccount.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/s3filetransferaccount.h"
-#include "app/viewing/colourpickerbutton.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerbutton.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,10 +13,10 @@
 #include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ociocontroller.h"
+#include "app/colour/ocioprofile.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 #include "app/viewing/maskingdialog.h"
 
 #include <engine/core/Matrix.h>

@@ -18,7 +18,7 @@
 #include "app/viewer/subtitlestyle.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
-#include "app/viewing/colourmeterdialog.h"
+#include "app/colour/colourmeterdialog.h"
 
 #include <engine/core/Context.h>
 #include <engine/gl/GL.h>

@@ -13,7 +13,7 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
 

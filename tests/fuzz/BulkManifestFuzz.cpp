@@ -6,7 +6,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <QApplication>
 #include <QDir>

@@ -17,8 +17,8 @@
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/orvane/orvane.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ociocontroller.h"
+#include "app/colour/ocioprofile.h"
 #include "tests/fuzz/servedreplies.h"
 
 #include <QApplication>

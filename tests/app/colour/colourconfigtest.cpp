@@ -4,10 +4,10 @@
 
 #include "app/dialogs/elidedlabel.h"
 #include "app/dialogs/textentrydialog.h"
-#include "app/viewing/colourgluedialog.h"
-#include "app/viewing/colourgluedialogform.h"
-#include "app/viewing/colourgluelineedit.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/colourgluedialog.h"
+#include "app/colour/colourgluedialogform.h"
+#include "app/colour/colourgluelineedit.h"
+#include "app/colour/coloursettings.h"
 
 #include <QAction>
 #include <QApplication>

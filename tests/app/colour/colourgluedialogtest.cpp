@@ -3,9 +3,9 @@
 #include "tests/app/colour/colourtestsupport.h"
 
 #include "app/dialogs/clickableslider.h"
-#include "app/viewing/colourgluedialog.h"
-#include "app/viewing/colourgluedialogform.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/colourgluedialog.h"
+#include "app/colour/colourgluedialogform.h"
+#include "app/colour/coloursettings.h"
 #include "tests/app/session/vexasentrecorder.h"
 
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 #include "tests/app/colour/colourtestsupport.h"
 
 #include "app/dialogs/colourfield.h"
-#include "app/viewing/colourconversions.h"
-#include "app/viewing/colourmeterdialog.h"
-#include "app/viewing/colourpickerbutton.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourconversions.h"
+#include "app/colour/colourmeterdialog.h"
+#include "app/colour/colourpickerbutton.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include <QComboBox>
 #include <QFile>

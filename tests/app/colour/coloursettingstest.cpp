@@ -2,8 +2,8 @@
 // colour conversions.
 #include "tests/app/colour/colourtestsupport.h"
 
-#include "app/viewing/colourconversions.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/colourconversions.h"
+#include "app/colour/coloursettings.h"
 #include "tests/app/session/vexasentrecorder.h"
 
 #include <QJsonDocument>

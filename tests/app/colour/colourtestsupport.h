@@ -9,7 +9,7 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
 #include "app/dialogs/kvfiledialog.h"

@@ -2,8 +2,8 @@
 // meter's magnifier over the viewer window's sample.
 #include "tests/app/viewer/viewerwindowfixture.h"
 
-#include "app/viewing/colourmeterdialog.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/colourmeterdialog.h"
+#include "app/colour/coloursettings.h"
 
 #include <QLabel>
 #include <QSlider>

@@ -6,10 +6,10 @@
 #include "app/core/applicationstate.h"
 #include "app/dialogs/clickableslider.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourgluedialog.h"
-#include "app/viewing/colourgluedialogform.h"
-#include "app/viewing/colourmeterdialog.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourgluedialog.h"
+#include "app/colour/colourgluedialogform.h"
+#include "app/colour/colourmeterdialog.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

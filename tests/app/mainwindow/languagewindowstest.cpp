@@ -14,7 +14,7 @@
 #include "app/playlist/sequencedialog.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/session/logindialog.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 #include "app/viewing/comparedialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlogin.h"

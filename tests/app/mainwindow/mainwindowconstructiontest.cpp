@@ -17,9 +17,9 @@
 #include "app/preferences/preferencesdialog.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/logindialog.h"
-#include "app/viewing/colourgluedialog.h"
-#include "app/viewing/colourmeterdialog.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourgluedialog.h"
+#include "app/colour/colourmeterdialog.h"
+#include "app/colour/colourpickerdialog.h"
 #include "app/viewing/comparedialog.h"
 #include "app/viewing/maskingdialog.h"
 

@@ -11,7 +11,7 @@
 #include "app/session/vexacontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "tests/app/support/reviewsyncsent.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include "ui_mainwindow.h"
 #include "tests/app/session/vexasentrecorder.h"

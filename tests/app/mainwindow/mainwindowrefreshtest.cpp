@@ -7,7 +7,7 @@
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistneighbours.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 #include "app/viewing/maskingdialog.h"
 
 #include "ui_mainwindow.h"

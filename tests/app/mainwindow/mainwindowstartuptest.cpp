@@ -25,7 +25,7 @@
 #include "app/session/logindialog.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewerlinks.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include "tests/app/support/certificatereadhold.h"
 #include "tests/fakes/httpstestserver.h"

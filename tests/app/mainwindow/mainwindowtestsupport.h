@@ -15,7 +15,7 @@
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 
 #include <gtest/gtest.h>

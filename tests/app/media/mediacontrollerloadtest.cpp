@@ -10,8 +10,8 @@
 #include "app/media/movie.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/glwidget.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ociocontroller.h"
+#include "app/colour/ocioprofile.h"
 #include "app/viewer/viewcontroller.h"
 #include "pdffixtures.h"
 

@@ -19,8 +19,8 @@
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ociocontroller.h"
+#include "app/colour/ocioprofile.h"
 
 #include <engine/core/Context.h>
 #include <engine/timeline/System.h>

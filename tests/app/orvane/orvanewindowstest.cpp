@@ -21,7 +21,7 @@
 #include "app/orvane/orvanepublishviewcells.h"
 #include "app/orvane/orvanetask.h"
 #include "app/scripting/webservercontroller.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include "ui_orvanedialog.h"
 #include "ui_orvaneeditnotedialog.h"

@@ -21,7 +21,7 @@
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/uploadcontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "tests/app/support/apptestsupport.h"
 
 #include <QDir>

@@ -11,7 +11,7 @@
 #include "app/transfer/ftptransferaccountwidget.h"
 #include "app/transfer/s3filetransferaccount.h"
 #include "app/transfer/s3transferaccountwidget.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "app/session/vexahelper.h"
 #include "app/viewer/moviemask.h"
 #include "app/viewer/zoommodifier.h"
-#include "app/viewing/coloursettings.h"
+#include "app/colour/coloursettings.h"
 #include "tests/app/playlist/playlisttestsupport.h"
 #include "tests/app/session/vexasentrecorder.h"
 

@@ -30,8 +30,8 @@
 #include "app/shotgun/shotgunusercell.h"
 #include "app/shotgun/shotgunusersdialog.h"
 #include "app/shotgun/shotgunversionview.h"
-#include "app/viewing/colourpickerbutton.h"
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerbutton.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/annotations/commenttestsupport.h"
 
 #include "app/core/servicehooks.h"
 #include "app/dialogs/messageboxes.h"

@@ -17,7 +17,7 @@
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/glwidget.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/saveframecontroller.h"
 

@@ -1,6 +1,6 @@
 #include "tests/app/viewer/viewertestsupport.h"
 
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include <QDir>
 #include <QSettings>

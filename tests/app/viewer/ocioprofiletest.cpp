@@ -1,6 +1,6 @@
 #include "tests/app/viewer/viewertestsupport.h"
 
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ocioprofile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tests/app/viewer/viewertestsupport.h"
 
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include "tests/engine/gl/GLTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "app/media/mediavlr.h"
 #include "app/playlist/framecache.h"
 #include "app/viewer/viewerlinks.h"
-#include "app/viewing/colourmeterdialog.h"
+#include "app/colour/colourmeterdialog.h"
 
 #include <engine/qt/TimelinePlayer.h>
 

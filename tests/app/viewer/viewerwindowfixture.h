@@ -12,7 +12,7 @@
 #include "app/media/movie.h"
 #include "app/output/outputdevicecontroller.h"
 #include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "tests/app/support/apptestsupport.h"
 #include "tests/app/viewer/viewertestsupport.h"

@@ -16,7 +16,7 @@
 #include "app/sidepanel/sidebar.h"
 #include "app/transfer/filetransferaccountselectiondialog.h"
 #include "app/viewer/glwidget.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
 

@@ -6,7 +6,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 #include "app/viewing/comparedialog.h"
 
 #include "ui_mainwindow.h"

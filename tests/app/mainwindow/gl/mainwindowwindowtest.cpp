@@ -16,7 +16,7 @@
 #include "app/scripting/scriptdialog.h"
 #include "app/viewer/zoommodifier.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourmeterdialog.h"
+#include "app/colour/colourmeterdialog.h"
 
 #include "tests/app/support/apptestsupport.h"
 #include "tests/fakes/httpstestserver.h"

@@ -1,6 +1,6 @@
 // The entry boxes' keys and focus, the on-screen text editor and the colour chooser.
 
-#include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/annotations/commenttestsupport.h"
 
 #include "app/annotations/inlinenotetextedit.h"
 #include "app/annotations/notecolourwidget.h"

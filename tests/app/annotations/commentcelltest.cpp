@@ -2,7 +2,7 @@
 // with the service's answer, its texts, ages, initials, position label and author picture.
 
 #include "tests/app/support/reviewsyncsent.h"
-#include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/annotations/commenttestsupport.h"
 #include "tests/app/support/logrecorder.h"
 
 #include "app/core/applicationstate.h"

@@ -1,4 +1,4 @@
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 
 #include "app/core/applicationstate.h"
 #include "app/core/platform.h"
@@ -10,7 +10,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
 #include "app/viewer/viewerlinks.h"
-#include "app/viewing/colourgluedialogform.h"
+#include "app/colour/colourgluedialogform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

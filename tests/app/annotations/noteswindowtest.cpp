@@ -1,7 +1,7 @@
 // The comments window: the refresh throttle, the version menu, new comments, replies, edits,
 // cancel and the place of the window.
 
-#include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/annotations/commenttestsupport.h"
 
 #include "app/annotations/notetextedit.h"
 

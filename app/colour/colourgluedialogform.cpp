@@ -1,8 +1,8 @@
-#include "app/viewing/colourgluedialogform.h"
+#include "app/colour/colourgluedialogform.h"
 
 #include "app/dialogs/clickableslider.h"
 #include "app/dialogs/elidedlabel.h"
-#include "app/viewing/colourgluelineedit.h"
+#include "app/colour/colourgluelineedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ocioprofile.h"
 
 #include <engine/timeline/LUTOptions.h>
 #include <engine/timeline/OCIOOptions.h>

@@ -1,6 +1,6 @@
 // The colour dialog's colour management: configuration, colour spaces, secondary LUT, profiles
 // and their files, presets and drops.
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
@@ -13,10 +13,10 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 #include "app/viewer/viewerlinks.h"
-#include "app/viewing/colourgluedialogform.h"
-#include "app/viewing/colourgluelineedit.h"
+#include "app/colour/colourgluedialogform.h"
+#include "app/colour/colourgluelineedit.h"
 
 #include <engine/timeline/LUTOptions.h>
 

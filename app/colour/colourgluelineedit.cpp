@@ -1,6 +1,6 @@
-#include "app/viewing/colourgluelineedit.h"
+#include "app/colour/colourgluelineedit.h"
 
-#include "app/viewing/colourgluedialog.h"
+#include "app/colour/colourgluedialog.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "app/viewer/ocioprofile.h"
+#include "app/colour/ocioprofile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"

@@ -1,4 +1,4 @@
-#include "app/viewing/colourmeterdialog.h"
+#include "app/colour/colourmeterdialog.h"
 
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"

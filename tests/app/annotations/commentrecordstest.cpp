@@ -1,6 +1,6 @@
 // Drawing records of asset-service comments, both ways, and the store's comment queries.
 
-#include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/annotations/commenttestsupport.h"
 #include "tests/app/support/logrecorder.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "app/viewing/coloursettings.h"
+#include "app/colour/coloursettings.h"
 
 #include "app/core/applicationstate.h"
 

@@ -1,4 +1,4 @@
-#include "app/viewing/colourpickerbutton.h"
+#include "app/colour/colourpickerbutton.h"
 
 #include "app/core/applicationstate.h"
 

@@ -1,4 +1,4 @@
-#include "app/viewing/colourconversions.h"
+#include "app/colour/colourconversions.h"
 
 #include <algorithm>
 

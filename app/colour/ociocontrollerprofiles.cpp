@@ -1,7 +1,7 @@
 // The colour profiles of the colour controller: the profile list, profile files and the
 // start-up set-up from the environment.
 
-#include "app/viewer/ociocontroller.h"
+#include "app/colour/ociocontroller.h"
 
 #include "app/core/applicationstate.h"
 #include "app/playlist/playlistcontroller.h"

@@ -1,8 +1,8 @@
-#include "app/viewing/colourpickerdialog.h"
+#include "app/colour/colourpickerdialog.h"
 
 #include "app/mainwindow/mainwindow.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewing/colourconversions.h"
+#include "app/colour/colourconversions.h"
 #include "app/dialogs/colourfield.h"
 
 #include <QComboBox>

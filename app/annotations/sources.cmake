@@ -1,0 +1,28 @@
+# The sources of app/annotations, listed from app/ (included by app/CMakeLists.txt).
+set(MIRELO_APP_annotations_SOURCES
+    annotations/annotationhooks.cpp
+    annotations/annotations.qrc
+    annotations/commentactions.cpp
+    annotations/commentowners.cpp
+    annotations/displaystore.cpp
+    annotations/displaystoreentry.cpp
+    annotations/displaystoreentrydraw.cpp
+    annotations/displaystoreentrymirelo.cpp
+    annotations/displaystoreentrysession.cpp
+    annotations/displaystoremirelo.cpp
+    annotations/displaystorerender.cpp
+    annotations/displaystoresession.cpp
+    annotations/displaystoresync.cpp
+    annotations/framenotescell.cpp
+    annotations/framenotescell.ui
+    annotations/framenotescelltext.cpp
+    annotations/inlinenotetextedit.cpp
+    annotations/notecolourwidget.cpp
+    annotations/notecolourwidget.ui
+    annotations/notestextedit.cpp
+    annotations/notetextedit.cpp
+    annotations/noteswindow.cpp
+    annotations/noteswindow.ui
+    annotations/screennotestextedit.cpp
+    annotations/undoredomanager.cpp
+)

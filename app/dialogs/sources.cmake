@@ -1,0 +1,42 @@
+# The sources of app/dialogs, listed from app/ (included by app/CMakeLists.txt).
+set(MIRELO_APP_dialogs_SOURCES
+    dialogs/colourfield.cpp
+    dialogs/filedroplineedit.cpp
+    dialogs/elidedlabel.cpp
+    dialogs/kvfiledialog.cpp
+    dialogs/messageboxes.cpp
+    dialogs/tobrikconnectionerrorbox.cpp
+    dialogs/tobrikmessagebox.cpp
+    dialogs/tobrikpassworddialog.cpp
+    dialogs/numberentrydialog.cpp
+    dialogs/flowlayout.cpp
+    dialogs/clickableslider.cpp
+    dialogs/clickableimage.cpp
+    dialogs/elidedcombobox.cpp
+    dialogs/comparecombobox.cpp
+    dialogs/saveframedonedialog.cpp
+    dialogs/tintcache.cpp
+    dialogs/versionmenu.cpp
+    dialogs/infomodel.cpp
+    dialogs/textdocumentdialog.cpp
+    dialogs/aboutbox.cpp
+    dialogs/textentrydialog.cpp
+    dialogs/translationstrings.cpp
+    dialogs/buddylistdialog.cpp
+    dialogs/busydialog.cpp
+    dialogs/changeframeratedialog.cpp
+    dialogs/checkforupdatesdialog.cpp
+    dialogs/gotodialog.cpp
+    dialogs/legaldialog.cpp
+    dialogs/licensedialog.cpp
+    dialogs/locationfoldersdialog.cpp
+    dialogs/mediainformationdialog.cpp
+    dialogs/showframedialog.cpp
+    dialogs/splashscreen.cpp
+    dialogs/timecodedialog.cpp
+    dialogs/whatisnewdialog.cpp
+    dialogs/volumewidget.cpp
+    dialogs/keyboardshortcutitem.cpp
+    dialogs/logdialog.cpp
+    dialogs/usernamepassworddialog.cpp
+)

@@ -1,0 +1,41 @@
+# The sources of app/media, listed from app/ (included by app/CMakeLists.txt).
+set(MIRELO_APP_media_SOURCES
+    media/ffmpegstats.cpp
+    media/ffmpegwaveform.cpp
+    media/filetype.cpp
+    media/mediabase.cpp
+    media/mediabaseoptions.cpp
+    media/mediabasesaveframe.cpp
+    media/mediabasewaveform.cpp
+    media/mediacontroller.cpp
+    media/mediacontrollerhooks.cpp
+    media/medianeighbours.cpp
+    media/mediacontrollerload.cpp
+    media/mediacontrollermemory.cpp
+    media/mediacontrollerotiofile.cpp
+    media/mediacontrollerplay.cpp
+    media/mediacontrollersequence.cpp
+    media/mediacontrollertimeline.cpp
+    media/mediacontrollerthumbnail.cpp
+    media/mediacontrollerwaveform.cpp
+    media/medianull.cpp
+    media/mediapdf.cpp
+    media/mediavlr.cpp
+    media/mediavlrplayback.cpp
+    media/mediavlrsavedframe.cpp
+    media/mediavlrthumbnail.cpp
+    media/movie.cpp
+    media/movielocate.cpp
+    media/moviesequence.cpp
+    media/moviesession.cpp
+    media/moviesubtitles.cpp
+    media/movieexport.cpp
+    media/moviethumbnail.cpp
+    media/offscreengl.cpp
+    media/thumbnailworkers.cpp
+    media/sphere360.cpp
+    media/pdfium.cpp
+    media/thumbnailcache.cpp
+    media/vlrcontroller.cpp
+    media/vlrtimeunitsmodel.cpp
+)

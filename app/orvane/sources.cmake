@@ -1,0 +1,38 @@
+# The sources of app/orvane, listed from app/ (included by app/CMakeLists.txt).
+set(MIRELO_APP_orvane_SOURCES
+    orvane/orvane.cpp
+    orvane/orvaneadd.cpp
+    orvane/orvanebrowse.cpp
+    orvane/orvanebrowserdialog.cpp
+    orvane/orvanebrowserdialog.ui
+    orvane/orvanedoubleclickimagelabel.cpp
+    orvane/orvanelist.cpp
+    orvane/orvanelist.ui
+    orvane/orvanelistcells.cpp
+    orvane/orvanelistcelllist.ui
+    orvane/orvanelistcellproject.ui
+    orvane/orvanelistcellreview.ui
+    orvane/orvanelistcellversion.cpp
+    orvane/orvanelistcellversion.ui
+    orvane/orvanelistcellversionplaylist.ui
+    orvane/orvaneversionview.cpp
+    orvane/orvaneversionview.ui
+    orvane/orvaneversionviewcellnote.ui
+    orvane/orvaneversionviewcelluser.ui
+    orvane/orvanedialog.cpp
+    orvane/orvanedialog.ui
+    orvane/orvanehelper.cpp
+    orvane/orvanelocalfileresolver.cpp
+    orvane/orvanenotes.cpp
+    orvane/orvanetask.cpp
+    orvane/orvaneeditnotedialog.cpp
+    orvane/orvaneeditnotedialog.ui
+    orvane/orvanelogindialog.cpp
+    orvane/orvanelogindialog.ui
+    orvane/orvanepublish.cpp
+    orvane/orvanepublishdialog.cpp
+    orvane/orvanepublishdialog.ui
+    orvane/orvanepublishviewcellnote.ui
+    orvane/orvanepublishviewcells.cpp
+    orvane/orvanepublishviewcellversion.ui
+)

@@ -1,0 +1,32 @@
+# The sources of app/playlist, listed from app/ (included by app/CMakeLists.txt).
+set(MIRELO_APP_playlist_SOURCES
+    playlist/framecache.cpp
+    playlist/group.cpp
+    playlist/playlistcombobox.cpp
+    playlist/playlistcontroller.cpp
+    playlist/playlistcontrolleradd.cpp
+    playlist/playlistcontrollerbackground.cpp
+    playlist/playlistcontrollerchecks.cpp
+    playlist/playlistcontrollergroups.cpp
+    playlist/playlistcontrollersequence.cpp
+    playlist/playlistcontrollerswitch.cpp
+    playlist/playlisthooks.cpp
+    playlist/playlistdialog.cpp
+    playlist/sequencedialog.cpp
+    # The playlist views and the integration refresh.
+    playlist/groupitem.cpp
+    playlist/groupitem.ui
+    playlist/grouptable.cpp
+    playlist/playlistcomboboxdelegate.cpp
+    playlist/playlistcontrollerintegration.cpp
+    playlist/playlistdialog.ui
+    playlist/playlistdroporder.cpp
+    playlist/playlistitem.cpp
+    playlist/playlistitem.ui
+    playlist/playlistitemstatus.cpp
+    playlist/playlistitemstatus.ui
+    playlist/playlistneighbours.cpp
+    playlist/playlisttable.cpp
+    playlist/playlisttableviewstyle.cpp
+    playlist/sidebarplaylistitem.cpp
+)

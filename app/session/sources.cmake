@@ -1,0 +1,23 @@
+# The sources of app/session, listed from app/ (included by app/CMakeLists.txt).
+set(MIRELO_APP_session_SOURCES
+    session/vexa.cpp
+    session/vexahelper.cpp
+    session/vexaneighbours.cpp
+    session/vexareceive.cpp
+    session/vexareceiveitems.cpp
+    session/vexareceiveview.cpp
+    session/vexasessionfile.cpp
+    session/vexasenders.cpp
+    session/vexasessionstate.cpp
+    session/vexacontroller.cpp
+    session/vexawebapi.cpp
+    session/vexaevents.cpp
+    session/vexaaddress.cpp
+    session/userlist.cpp
+    session/logindialog.cpp
+    session/logindialog.ui
+    session/sessioninvitedialog.cpp
+    session/sessioninvitedialog.ui
+    session/sessionpassworddialog.cpp
+    session/sessionpassworddialog.ui
+)

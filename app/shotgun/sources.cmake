@@ -1,0 +1,33 @@
+# The sources of app/shotgun, listed from app/ (included by app/CMakeLists.txt).
+set(MIRELO_APP_shotgun_SOURCES
+    shotgun/shotgun.cpp
+    shotgun/shotgunaddmovie.cpp
+    shotgun/shotgunmediarefresh.cpp
+    shotgun/shotgunbrowsing.cpp
+    shotgun/shotguncell.cpp
+    shotgun/shotgunlist.cpp
+    shotgun/shotgunlistcellplaylist.cpp
+    shotgun/shotgunlistcellproject.cpp
+    shotgun/shotgunlistcellsequence.cpp
+    shotgun/shotgunlistcellshot.cpp
+    shotgun/shotgunlistcellversion.cpp
+    shotgun/shotgunlogin.cpp
+    shotgun/shotgunownership.cpp
+    shotgun/shotgunsequenceflow.cpp
+    shotgun/shotgunversionview.cpp
+    shotgun/shotgun.qrc
+    shotgun/shotgun2fadialog.cpp
+    shotgun/shotgunbrowserwindow.cpp
+    shotgun/shotguneditnotedialog.cpp
+    shotgun/shotgunfileserveattachmentdialog.cpp
+    shotgun/shotgunownershipchangedialog.cpp
+    shotgun/shotgunpreferencesdialog.cpp
+    shotgun/shotgunpublishdialog.cpp
+    shotgun/shotgunpublishentry.cpp
+    shotgun/shotguns3upload.cpp
+    shotgun/shotgunpublishviewcellversion.cpp
+    shotgun/shotgunusercell.cpp
+    shotgun/shotgunusersdialog.cpp
+    shotgun/shotguntask.cpp
+    shotgun/shotguntaskbase.cpp
+)
