@@ -119,40 +119,75 @@ void Player::Private::cacheUpdate() {
     if (stopped && thread.atRest && inputs == thread.restInputs) {
         return;
     }
+    const CacheWindow window = cacheWindow(rate);
     // Whether this pass dropped, asked for or took anything.
-    bool changed = false;
-    const opentime::RationalTime currentTime = thread.currentTime;
-    const CacheDirection direction = thread.cacheDirection;
-    const opentime::TimeRange inOutRange = thread.inOutRange;
-    const double timeRangeStart = timeRange.start_time().to_seconds();
+    bool changed = cacheDrop(window);
+    if (!ioInfo.video.empty()) {
+        changed = cacheAskVideo(window, inputs) || changed;
+    }
+    if (hasAudioInfo(ioInfo.audio)) {
+        changed = cacheAskAudio(window) || changed;
+    }
+    changed = cacheTakeVideo() || changed;
+    changed = cacheTakeAudio(window.timeRangeStart) || changed;
+    thread.cacheChanged = thread.cacheChanged || changed;
+    cacheReport(window);
+    // A pass that did nothing left nothing missing: a frame whose read failed was taken by a
+    // pass that changed something, and the next pass asks for it again.
+    thread.atRest = stopped && !changed && thread.videoDataRequests.empty() &&
+                    thread.audioDataRequests.empty() && !thread.cacheChanged;
+    thread.restInputs = inputs;
+}
+
+bool Player::Private::CacheWindow::inAudioWindow(int64_t second) const {
+    const opentime::TimeRange range(
+        opentime::RationalTime(static_cast<double>(second) + timeRangeStart, 1.0),
+        opentime::RationalTime(1.0, 1.0));
+    return std::any_of(audioRanges.begin(), audioRanges.end(),
+                       [&range](const opentime::TimeRange& r) { return range.intersects(r); });
+}
+
+Player::Private::CacheWindow Player::Private::cacheWindow(double rate) const {
+    CacheWindow w;
+    w.rate = rate;
+    w.currentTime = thread.currentTime;
+    w.direction = thread.cacheDirection;
+    w.inOutRange = thread.inOutRange;
+    w.timeRangeStart = timeRange.start_time().to_seconds();
+    const opentime::RationalTime& currentTime = w.currentTime;
+    const CacheDirection direction = w.direction;
+    const opentime::TimeRange& inOutRange = w.inOutRange;
 
     // The window around the current time, shared by the timeline and the compare timelines.
     const double parts = 1.0 + static_cast<double>(thread.compare.size());
-    const double readAheadFrames = toFrames(thread.cacheOptions.readAhead, parts, rate);
-    const double readBehindFrames = toFrames(thread.cacheOptions.readBehind, parts, rate);
-    const opentime::RationalTime readAhead(cacheFramesAhead(rate), rate);
-    const opentime::RationalTime readBehind(wholeFrames(readBehindFrames), rate);
+    w.readAheadFrames = toFrames(thread.cacheOptions.readAhead, parts, rate);
+    w.readBehindFrames = toFrames(thread.cacheOptions.readBehind, parts, rate);
+    w.readAhead = opentime::RationalTime(cacheFramesAhead(rate), rate);
+    w.readBehind = opentime::RationalTime(wholeFrames(w.readBehindFrames), rate);
     const opentime::TimeRange window =
         CacheDirection::Forward == direction
-            ? opentime::TimeRange::range_from_start_end_time_inclusive(currentTime - readBehind,
-                                                                       currentTime + readAhead)
-            : opentime::TimeRange::range_from_start_end_time_inclusive(currentTime - readAhead,
-                                                                       currentTime + readBehind);
-    std::vector<opentime::TimeRange> videoRanges = loopCache(window, inOutRange, direction);
-    videoRanges.insert(
-        videoRanges.begin(),
+            ? opentime::TimeRange::range_from_start_end_time_inclusive(currentTime - w.readBehind,
+                                                                       currentTime + w.readAhead)
+            : opentime::TimeRange::range_from_start_end_time_inclusive(currentTime - w.readAhead,
+                                                                       currentTime + w.readBehind);
+    w.videoRanges = loopCache(window, inOutRange, direction);
+    w.videoRanges.insert(
+        w.videoRanges.begin(),
         opentime::TimeRange(currentTime, opentime::RationalTime(1.0, currentTime.rate())));
 
     // The audio window, moved earlier by the audio offset.
     const opentime::RationalTime audioOffset(thread.audioOffset * rate, rate);
-    const opentime::TimeRange audioWindow(window.start_time() - audioOffset, window.duration());
+    w.audioWindow = opentime::TimeRange(window.start_time() - audioOffset, window.duration());
     const opentime::TimeRange audioInOutRange =
         opentime::TimeRange::range_from_start_end_time_inclusive(
             inOutRange.start_time() - audioOffset, inOutRange.end_time_inclusive() - audioOffset);
-    const std::vector<opentime::TimeRange> audioRanges =
-        loopCache(audioWindow, audioInOutRange, direction);
+    w.audioRanges = loopCache(w.audioWindow, audioInOutRange, direction);
+    return w;
+}
 
-    // Drop what left the window.
+bool Player::Private::cacheDrop(const CacheWindow& w) {
+    bool changed = false;
+    const auto& videoRanges = w.videoRanges;
     if (std::erase_if(thread.videoDataCache,
                       [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); })) {
         changed = true;
@@ -168,204 +203,201 @@ void Player::Private::cacheUpdate() {
     }
     std::erase_if(thread.videoErrors,
                   [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); });
-    auto secondRange = [timeRangeStart](int64_t s) {
-        return opentime::TimeRange(
-            opentime::RationalTime(static_cast<double>(s) + timeRangeStart, 1.0),
-            opentime::RationalTime(1.0, 1.0));
-    };
-    auto inAudioWindow = [&audioRanges, &secondRange](int64_t s) {
-        const opentime::TimeRange range = secondRange(s);
-        return std::any_of(audioRanges.begin(), audioRanges.end(),
-                           [&range](const opentime::TimeRange& r) { return range.intersects(r); });
-    };
     {
         std::unique_lock<std::mutex> lock(audioMutex.mutex);
         if (std::erase_if(audioMutex.audioDataCache,
-                          [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); })) {
+                          [&w](const auto& i) { return !w.inAudioWindow(i.first); })) {
             changed = true;
         }
     }
-    std::erase_if(thread.audioErrors,
-                  [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); });
+    std::erase_if(thread.audioErrors, [&w](const auto& i) { return !w.inAudioWindow(i.first); });
+    return changed;
+}
 
-    // Ask for the missing frames, the current one first, then the frames playback reaches
-    // next, nearest first, and the frames behind it last: the readers serve requests in the
-    // order asked, and a frame behind (or wrapped to the far end of the range) read first held
-    // up the frames a cold start needs.
-    if (!ioInfo.video.empty()) {
-        // The options of every request of the pass, made once.
-        std::vector<io::Options> options(1 + thread.compare.size(), thread.ioOptions);
-        for (size_t i = 0; i < options.size(); ++i) {
-            const int layer = i > 0 && i - 1 < thread.compareVideoLayers.size()
-                                  ? thread.compareVideoLayers[i - 1]
-                                  : thread.videoLayer;
-            options[i]["Layer"] = string::Format("{0}").arg(layer);
+bool Player::Private::cacheAskFrames(const CacheWindow& w, const std::vector<io::Options>& options,
+                                     const std::vector<opentime::RationalTime>& times) {
+    // The current frame goes before whatever read-ahead the timeline still has queued from
+    // earlier passes (thousands of frames across many clips); the others after it.
+    struct Asks {
+        std::vector<opentime::RationalTime> times;
+        std::vector<VideoRequest*> requests;
+    };
+    bool changed = false;
+    std::vector<Asks> currentAsks(options.size());
+    std::vector<Asks> laterAsks(options.size());
+    for (const auto& time : times) {
+        // A frame kept from before the compare timelines changed asks only for what it misses.
+        std::vector<VideoRequest> kept(options.size());
+        const auto relinked = thread.relinkedVideo.find(time);
+        if (relinked != thread.relinkedVideo.end()) {
+            kept = std::move(relinked->second);
+            thread.relinkedVideo.erase(relinked);
         }
-        // Asks each timeline for the frames, in their order; the current one apart: it goes
-        // before whatever read-ahead the timeline still has queued from earlier passes
-        // (thousands of frames across many clips).
-        const auto ask = [&](const std::vector<opentime::RationalTime>& times) {
-            struct Asks {
-                std::vector<opentime::RationalTime> times;
-                std::vector<VideoRequest*> requests;
-            };
-            std::vector<Asks> currentAsks(options.size());
-            std::vector<Asks> laterAsks(options.size());
-            for (const auto& time : times) {
-                // A frame kept from before the compare timelines changed asks only for what it
-                // misses.
-                std::vector<VideoRequest> kept(options.size());
-                const auto relinked = thread.relinkedVideo.find(time);
-                if (relinked != thread.relinkedVideo.end()) {
-                    kept = std::move(relinked->second);
-                    thread.relinkedVideo.erase(relinked);
-                }
-                auto& requests = thread.videoDataRequests[time];
-                requests = std::move(kept);
-                const bool current = std::abs((time - currentTime).to_seconds()) * rate < 1.0;
-                auto& asks = current ? currentAsks : laterAsks;
-                for (size_t i = 0; i < requests.size() && i < options.size(); ++i) {
-                    if (requests[i].future.valid()) {
-                        continue;
-                    }
-                    asks[i].times.push_back(
-                        i > 0 ? timeline::getCompareTime(time, timeRange,
-                                                         thread.compare[i - 1]->getTimeRange(),
-                                                         thread.compareTime)
-                              : time);
-                    asks[i].requests.push_back(&requests[i]);
-                }
-                changed = true;
-            }
-            for (const auto place : {Timeline::RequestPlace::First, Timeline::RequestPlace::Last}) {
-                auto& asks = Timeline::RequestPlace::First == place ? currentAsks : laterAsks;
-                for (size_t i = 0; i < asks.size(); ++i) {
-                    if (asks[i].times.empty()) {
-                        continue;
-                    }
-                    const auto& asked = i > 0 ? thread.compare[i - 1] : timeline;
-                    std::vector<VideoRequest> made =
-                        asked->getVideo(asks[i].times, options[i], place);
-                    for (size_t k = 0; k < made.size(); ++k) {
-                        *asks[i].requests[k] = std::move(made[k]);
-                    }
-                }
-            }
-        };
-        // The current frame is asked for before the window is gone through: a long window of
-        // small frames (some 12,000) takes milliseconds to go through.
-        for (const auto& time : getFrames(videoRanges.front(), direction, 1)) {
-            if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
-                ask({time});
-            }
-        }
-
-        std::vector<opentime::RationalTime> missing;
-        if (thread.windowAsked && inputs == thread.unaskedInputs) {
-            // Every frame of the window was cached or asked for when it was last gone through,
-            // and none has been asked for again since: nothing is missing.
-        } else if (!thread.unasked.empty() && inputs == thread.unaskedInputs) {
-            // The window is where the last pass left it: the frames it had still to ask for
-            // come next.
-            while (!thread.unasked.empty() && missing.size() < maxFramesAskedPerPass) {
-                const opentime::RationalTime time = thread.unasked.front();
-                thread.unasked.pop_front();
-                if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
-                    missing.push_back(time);
-                }
-            }
-            thread.windowAsked = thread.unasked.empty();
-        } else {
-            // The window's frames and the current one.
-            const size_t windowFrames = static_cast<size_t>(
-                std::max<int64_t>(0, toCount(readAhead.value()) + toCount(readBehind.value())) + 2);
-            // Each missing frame once (the current frame is in the window too): looked up in a
-            // set ordered as the cache's own maps, since a search of the list grew with the
-            // square of the window.
-            std::set<opentime::RationalTime> seen;
-            for (const auto& range : videoRanges) {
-                for (const auto& time : getFrames(range, direction, windowFrames)) {
-                    if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
-                        !seen.insert(time).second) {
-                        continue;
-                    }
-                    missing.push_back(time);
-                }
-            }
-            const int64_t rangeFrames = toCount(inOutRange.duration().to_seconds() * rate);
-            if (rangeFrames > 0) {
-                // How many frames playback runs from the current frame to the time, wrapping
-                // at the in/out range's ends as the window does; worked out once a frame, ties
-                // kept in the window's order.
-                std::vector<std::pair<int64_t, opentime::RationalTime>> ahead;
-                ahead.reserve(missing.size());
-                for (const auto& time : missing) {
-                    int64_t frames = toCount((time - currentTime).to_seconds() * rate);
-                    if (CacheDirection::Reverse == direction) {
-                        frames = -frames;
-                    }
-                    ahead.emplace_back(((frames % rangeFrames) + rangeFrames) % rangeFrames, time);
-                }
-                std::stable_sort(ahead.begin(), ahead.end(),
-                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-                for (size_t i = 0; i < ahead.size(); ++i) {
-                    missing[i] = ahead[i].second;
-                }
-            }
-            // A pass asks for a bounded number of frames, the nearest, and keeps the others
-            // for the next passes, 5 ms apart, while the window stays: asked for at once, a
-            // long window held the pass, and the current frame's result with it, for as long
-            // as the asking took.
-            thread.unasked.clear();
-            if (missing.size() > maxFramesAskedPerPass) {
-                thread.unasked.assign(missing.begin() + maxFramesAskedPerPass, missing.end());
-                missing.resize(maxFramesAskedPerPass);
-            }
-            thread.unaskedInputs = inputs;
-            thread.windowAsked = thread.unasked.empty();
-        }
-        ask(missing);
-    }
-
-    // Ask for the missing audio seconds.
-    if (hasAudioInfo(ioInfo.audio)) {
-        std::set<int64_t> wanted;
-        for (const auto& range : audioRanges) {
-            // Every second the range touches, the one holding its end included; a range that
-            // ends on a whole second does not touch the second after it, which the window
-            // does not keep (asked for, it was dropped again by the next pass, endlessly).
-            // No more seconds than the window holds, whatever the range claims.
-            const double start = range.start_time().to_seconds() - timeRangeStart;
-            const double length =
-                std::min(range.duration().to_seconds(), audioWindow.duration().to_seconds() + 1.0);
-            if (!(std::fabs(start) + length < 4.0e18) || !(length >= 0.0)) {
+        auto& requests = thread.videoDataRequests[time];
+        requests = std::move(kept);
+        const bool current = std::abs((time - w.currentTime).to_seconds()) * w.rate < 1.0;
+        auto& asks = current ? currentAsks : laterAsks;
+        for (size_t i = 0; i < requests.size() && i < options.size(); ++i) {
+            if (requests[i].future.valid()) {
                 continue;
             }
-            const int64_t s0 = static_cast<int64_t>(start);
-            const int64_t s1 = static_cast<int64_t>(start + length);
-            for (int64_t s = s0; s <= s1; ++s) {
-                if (inAudioWindow(s)) {
-                    wanted.insert(s);
-                }
+            asks[i].times.push_back(
+                i > 0 ? timeline::getCompareTime(time, timeRange,
+                                                 thread.compare[i - 1]->getTimeRange(),
+                                                 thread.compareTime)
+                      : time);
+            asks[i].requests.push_back(&requests[i]);
+        }
+        changed = true;
+    }
+    for (const auto place : {Timeline::RequestPlace::First, Timeline::RequestPlace::Last}) {
+        auto& asks = Timeline::RequestPlace::First == place ? currentAsks : laterAsks;
+        for (size_t i = 0; i < asks.size(); ++i) {
+            if (asks[i].times.empty()) {
+                continue;
+            }
+            const auto& asked = i > 0 ? thread.compare[i - 1] : timeline;
+            std::vector<VideoRequest> made = asked->getVideo(asks[i].times, options[i], place);
+            for (size_t k = 0; k < made.size(); ++k) {
+                *asks[i].requests[k] = std::move(made[k]);
             }
         }
-        {
-            std::unique_lock<std::mutex> lock(audioMutex.mutex);
-            std::erase_if(wanted, [this](int64_t s) {
-                return audioMutex.audioDataCache.count(s) || thread.audioDataRequests.count(s);
-            });
-        }
-        std::vector<int64_t> seconds(wanted.begin(), wanted.end());
-        if (CacheDirection::Reverse == direction) {
-            std::reverse(seconds.begin(), seconds.end());
-        }
-        for (int64_t s : seconds) {
-            thread.audioDataRequests[s] =
-                timeline->getAudio(static_cast<double>(s) + timeRangeStart, thread.ioOptions);
-            changed = true;
+    }
+    return changed;
+}
+
+bool Player::Private::cacheAskVideo(const CacheWindow& w, const Thread::CacheInputs& inputs) {
+    // Ask for the missing frames, the current one first, then the frames playback reaches
+    // next, nearest first, and the frames behind it last: the readers serve requests in the
+    // order asked, and a frame behind (or wrapped to the far end of the range) read first would
+    // hold up the frames a cold start needs.
+    bool changed = false;
+    const opentime::RationalTime& currentTime = w.currentTime;
+    const CacheDirection direction = w.direction;
+    const double rate = w.rate;
+    // The options of every request of the pass, made once.
+    std::vector<io::Options> options(1 + thread.compare.size(), thread.ioOptions);
+    for (size_t i = 0; i < options.size(); ++i) {
+        const int layer = i > 0 && i - 1 < thread.compareVideoLayers.size()
+                              ? thread.compareVideoLayers[i - 1]
+                              : thread.videoLayer;
+        options[i]["Layer"] = string::Format("{0}").arg(layer);
+    }
+    // The current frame is asked for before the window is gone through: a long window of small
+    // frames takes a while to go through.
+    for (const auto& time : getFrames(w.videoRanges.front(), direction, 1)) {
+        if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
+            changed = cacheAskFrames(w, options, {time}) || changed;
         }
     }
 
+    std::vector<opentime::RationalTime> missing;
+    if (thread.windowAsked && inputs == thread.unaskedInputs) {
+        // Every frame of the window was cached or asked for when it was last gone through, and
+        // none has been asked for again since: nothing is missing.
+    } else if (!thread.unasked.empty() && inputs == thread.unaskedInputs) {
+        // The window is where the last pass left it: the frames it had still to ask for come
+        // next.
+        while (!thread.unasked.empty() && missing.size() < maxFramesAskedPerPass) {
+            const opentime::RationalTime time = thread.unasked.front();
+            thread.unasked.pop_front();
+            if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
+                missing.push_back(time);
+            }
+        }
+        thread.windowAsked = thread.unasked.empty();
+    } else {
+        // The window's frames and the current one.
+        const size_t windowFrames = static_cast<size_t>(
+            std::max<int64_t>(0, toCount(w.readAhead.value()) + toCount(w.readBehind.value())) + 2);
+        // Each missing frame once (the current frame is in the window too): looked up in a set
+        // ordered as the cache's own maps, so the walk grows with the window, not its square.
+        std::set<opentime::RationalTime> seen;
+        for (const auto& range : w.videoRanges) {
+            for (const auto& time : getFrames(range, direction, windowFrames)) {
+                if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
+                    !seen.insert(time).second) {
+                    continue;
+                }
+                missing.push_back(time);
+            }
+        }
+        const int64_t rangeFrames = toCount(w.inOutRange.duration().to_seconds() * rate);
+        if (rangeFrames > 0) {
+            // How many frames playback runs from the current frame to the time, wrapping at the
+            // in/out range's ends as the window does; worked out once a frame, ties kept in the
+            // window's order.
+            std::vector<std::pair<int64_t, opentime::RationalTime>> ahead;
+            ahead.reserve(missing.size());
+            for (const auto& time : missing) {
+                int64_t frames = toCount((time - currentTime).to_seconds() * rate);
+                if (CacheDirection::Reverse == direction) {
+                    frames = -frames;
+                }
+                ahead.emplace_back(((frames % rangeFrames) + rangeFrames) % rangeFrames, time);
+            }
+            std::stable_sort(ahead.begin(), ahead.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (size_t i = 0; i < ahead.size(); ++i) {
+                missing[i] = ahead[i].second;
+            }
+        }
+        // A pass asks for a bounded number of frames, the nearest, and keeps the others for the
+        // next passes while the window stays, so that a long window never holds the pass (and
+        // the current frame's result with it) for as long as the asking takes.
+        thread.unasked.clear();
+        if (missing.size() > maxFramesAskedPerPass) {
+            thread.unasked.assign(missing.begin() + maxFramesAskedPerPass, missing.end());
+            missing.resize(maxFramesAskedPerPass);
+        }
+        thread.unaskedInputs = inputs;
+        thread.windowAsked = thread.unasked.empty();
+    }
+    return cacheAskFrames(w, options, missing) || changed;
+}
+
+bool Player::Private::cacheAskAudio(const CacheWindow& w) {
+    bool changed = false;
+    std::set<int64_t> wanted;
+    for (const auto& range : w.audioRanges) {
+        // Every second the range touches, the one holding its end included; a range that ends
+        // on a whole second does not touch the second after it, which the window does not keep
+        // (asked for, it would be dropped again by the next pass, endlessly). No more seconds
+        // than the window holds, whatever the range claims.
+        const double start = range.start_time().to_seconds() - w.timeRangeStart;
+        const double length =
+            std::min(range.duration().to_seconds(), w.audioWindow.duration().to_seconds() + 1.0);
+        if (!(std::fabs(start) + length < 4.0e18) || !(length >= 0.0)) {
+            continue;
+        }
+        const int64_t s0 = static_cast<int64_t>(start);
+        const int64_t s1 = static_cast<int64_t>(start + length);
+        for (int64_t s = s0; s <= s1; ++s) {
+            if (w.inAudioWindow(s)) {
+                wanted.insert(s);
+            }
+        }
+    }
+    {
+        std::unique_lock<std::mutex> lock(audioMutex.mutex);
+        std::erase_if(wanted, [this](int64_t s) {
+            return audioMutex.audioDataCache.count(s) || thread.audioDataRequests.count(s);
+        });
+    }
+    std::vector<int64_t> seconds(wanted.begin(), wanted.end());
+    if (CacheDirection::Reverse == w.direction) {
+        std::reverse(seconds.begin(), seconds.end());
+    }
+    for (int64_t s : seconds) {
+        thread.audioDataRequests[s] =
+            timeline->getAudio(static_cast<double>(s) + w.timeRangeStart, thread.ioOptions);
+        changed = true;
+    }
+    return changed;
+}
+
+bool Player::Private::cacheTakeVideo() {
+    bool changed = false;
     // Take the finished frames. A read that failed is asked for again a few times, then the
     // frame is cached without layers.
     for (auto i = thread.videoDataRequests.begin(); i != thread.videoDataRequests.end();) {
@@ -428,6 +460,11 @@ void Player::Private::cacheUpdate() {
         changed = true;
     }
 
+    return changed;
+}
+
+bool Player::Private::cacheTakeAudio(double timeRangeStart) {
+    bool changed = false;
     // Take the finished audio seconds, failed ones likewise.
     for (auto i = thread.audioDataRequests.begin(); i != thread.audioDataRequests.end();) {
         auto& future = i->second.future;
@@ -479,8 +516,10 @@ void Player::Private::cacheUpdate() {
         changed = true;
     }
 
-    thread.cacheChanged = thread.cacheChanged || changed;
+    return changed;
+}
 
+void Player::Private::cacheReport(const CacheWindow& w) {
     // The cache information, at most twice a second.
     const auto now = system::Context::now();
     if (std::chrono::duration<float>(now - thread.cacheTimer).count() > 0.5F) {
@@ -489,7 +528,7 @@ void Player::Private::cacheUpdate() {
         for (const auto& i : thread.videoDataCache) {
             videoTimes.push_back(i.first);
         }
-        const float windowFrames = static_cast<float>(readAheadFrames + readBehindFrames);
+        const float windowFrames = static_cast<float>(w.readAheadFrames + w.readBehindFrames);
         const float count = static_cast<float>(videoTimes.size());
         float videoPercentage = 0.F;
         if (windowFrames > 0.F) {
@@ -503,7 +542,7 @@ void Player::Private::cacheUpdate() {
             std::unique_lock<std::mutex> lock(audioMutex.mutex);
             for (const auto& i : audioMutex.audioDataCache) {
                 audioTimes.push_back(
-                    opentime::RationalTime(static_cast<double>(i.first) + timeRangeStart, 1.0));
+                    opentime::RationalTime(static_cast<double>(i.first) + w.timeRangeStart, 1.0));
             }
         }
         PlayerCacheInfo cacheInfo;
@@ -511,19 +550,15 @@ void Player::Private::cacheUpdate() {
         cacheInfo.videoFrames = toRanges(videoTimes);
         for (const auto& range : toRanges(audioTimes)) {
             cacheInfo.audioFrames.push_back(opentime::TimeRange(
-                opentime::RationalTime(std::floor(range.start_time().value_rescaled_to(rate)),
-                                       rate),
-                opentime::RationalTime(std::ceil(range.duration().value_rescaled_to(rate)), rate)));
+                opentime::RationalTime(std::floor(range.start_time().value_rescaled_to(w.rate)),
+                                       w.rate),
+                opentime::RationalTime(std::ceil(range.duration().value_rescaled_to(w.rate)),
+                                       w.rate)));
         }
         std::unique_lock<std::mutex> lock(mutex.mutex);
         mutex.cacheInfo = std::move(cacheInfo);
         thread.cacheChanged = false;
     }
-    // A pass that did nothing left nothing missing: a frame whose read failed was taken by a
-    // pass that changed something, and the next pass asks for it again.
-    thread.atRest = stopped && !changed && thread.videoDataRequests.empty() &&
-                    thread.audioDataRequests.empty() && !thread.cacheChanged;
-    thread.restInputs = inputs;
 }
 
 void Player::Private::clearRequests() {

@@ -282,8 +282,38 @@ struct Player::Private {
     //! time wrapped in Loop mode. Owner thread.
     opentime::RationalTime loopPlayback(const opentime::RationalTime&, bool& looped);
 
-    //! One upkeep pass of the cache; player thread.
+    //! One upkeep pass of the cache: the window, what left it dropped, the missing frames and
+    //! audio seconds asked for, the finished ones taken, the cache information; player thread.
     void cacheUpdate();
+    //! The window of a pass around the current time, for the video and the audio.
+    struct CacheWindow {
+        double rate = 0.0;
+        opentime::RationalTime currentTime;
+        CacheDirection direction = CacheDirection::Forward;
+        opentime::TimeRange inOutRange;
+        double timeRangeStart = 0.0;
+        double readAheadFrames = 0.0;
+        double readBehindFrames = 0.0;
+        opentime::RationalTime readAhead;
+        opentime::RationalTime readBehind;
+        //! The current frame first, then the window (wrapped at the in/out range's ends).
+        std::vector<opentime::TimeRange> videoRanges;
+        opentime::TimeRange audioWindow;
+        std::vector<opentime::TimeRange> audioRanges;
+        //! Whether the audio second (counted from the timeline's start) touches the window.
+        bool inAudioWindow(int64_t second) const;
+    };
+    CacheWindow cacheWindow(double rate) const;
+    //! Each step of a pass; true when it dropped, asked for or took anything.
+    bool cacheDrop(const CacheWindow&);
+    bool cacheAskVideo(const CacheWindow&, const Thread::CacheInputs&);
+    bool cacheAskFrames(const CacheWindow&, const std::vector<io::Options>&,
+                        const std::vector<opentime::RationalTime>&);
+    bool cacheAskAudio(const CacheWindow&);
+    bool cacheTakeVideo();
+    bool cacheTakeAudio(double timeRangeStart);
+    //! Publishes the cache information, at most twice a second.
+    void cacheReport(const CacheWindow&);
     //! Cancels every outstanding request (kept frames stay); player thread.
     void clearRequests();
     //! Hands the cache over from `thread.compare` to the new compare timelines, before they
