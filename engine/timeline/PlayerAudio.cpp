@@ -201,38 +201,56 @@ void Player::Private::sdl2Callback(void* user, uint8_t* stream, int length) {
     }
 }
 
-void Player::Private::sdlCallback(uint8_t* stream, int length) {
-    Playback playback = Playback::Stop;
-    double speed = 0.0;
-    float volume = 1.F;
-    bool mute = false;
-    Clock::time_point muteTimeout;
-    double audioOffset = 0.0;
-    std::vector<float> channelVolume;
-    std::vector<float> channelPan;
-    bool reset = false;
-    bool held = false;
-    opentime::TimeRange loopRange = time::invalidTimeRange;
-    opentime::RationalTime start = time::invalidTime;
-    {
-        std::lock_guard<std::mutex> lock(audioMutex.mutex);
-        playback = audioMutex.playback;
-        speed = audioMutex.speed;
-        volume = audioMutex.volume;
-        mute = audioMutex.mute;
-        muteTimeout = audioMutex.muteTimeout;
-        audioOffset = audioMutex.audioOffset;
-        channelVolume = audioMutex.channelVolume;
-        channelPan = audioMutex.channelPan;
-        reset = audioMutex.reset;
-        held = audioMutex.held;
-        loopRange = audioMutex.loopRange;
-        start = audioMutex.start;
-        audioMutex.reset = false;
-        if (reset) {
-            audioMutex.frame = 0;
+namespace {
+
+//! The timeline sample of a position while looping, wrapped into the loop's range, and how many
+//! samples a copy may take before it reaches the loop's end in the direction played (going
+//! backwards, the loop's start counts as the end of the range before it).
+int64_t loopWrap(int64_t position, int64_t loopIn, int64_t loopLength, Playback playback,
+                 int64_t& loopLeft) {
+    loopLeft = std::numeric_limits<int64_t>::max();
+    if (loopLength <= 0) {
+        return position;
+    }
+    position = loopIn + ((position - loopIn) % loopLength + loopLength) % loopLength;
+    if (Playback::Forward == playback) {
+        loopLeft = loopIn + loopLength - position;
+    } else {
+        loopLeft = position - loopIn;
+        if (0 == loopLeft) {
+            position += loopLength;
+            loopLeft = loopLength;
         }
     }
+    return position;
+}
+
+} // namespace
+
+Player::Private::AudioCallbackState Player::Private::audioCallbackState() {
+    AudioCallbackState state;
+    std::lock_guard<std::mutex> lock(audioMutex.mutex);
+    state.playback = audioMutex.playback;
+    state.speed = audioMutex.speed;
+    state.volume = audioMutex.volume;
+    state.mute = audioMutex.mute;
+    state.muteTimeout = audioMutex.muteTimeout;
+    state.audioOffset = audioMutex.audioOffset;
+    state.channelVolume = audioMutex.channelVolume;
+    state.channelPan = audioMutex.channelPan;
+    state.reset = audioMutex.reset;
+    state.held = audioMutex.held;
+    state.loopRange = audioMutex.loopRange;
+    state.start = audioMutex.start;
+    audioMutex.reset = false;
+    if (state.reset) {
+        audioMutex.frame = 0;
+    }
+    return state;
+}
+
+void Player::Private::sdlCallback(uint8_t* stream, int length) {
+    const AudioCallbackState state = audioCallbackState();
 
     std::memset(stream, 0, static_cast<size_t>(length));
     const size_t frameBytes =
@@ -244,7 +262,7 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
 
     // A reset taken while stopped still empties the buffers, so that nothing from before it
     // is played once playback starts.
-    if (reset) {
+    if (state.reset) {
         audioThread.inputFrame = 0;
         audioThread.outputFrame = 0;
         if (audioThread.resample) {
@@ -253,140 +271,19 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
         audioThread.buffer.clear();
     }
 
-    const audio::Info& mediaInfo = ioInfo.audio;
     // Held at a start, the sound waits for the picture: nothing is mixed and the clock stays.
-    if (Playback::Stop == playback || held || 0 == mediaInfo.sampleRate) {
+    if (Playback::Stop == state.playback || state.held || 0 == ioInfo.audio.sampleRate) {
         return;
     }
 
     std::vector<float> peaks;
     bool mixed = false;
-
     const double timelineRate = timeRange.duration().rate();
-    const double mediaRate = static_cast<double>(mediaInfo.sampleRate);
-    const double deviceRate = static_cast<double>(audioThread.info.sampleRate);
-    const double speedRatio = timelineRate > 0.0 ? speed / timelineRate : 0.0;
-    const auto toMediaRate = [&](int64_t deviceSamples) {
-        return mediaRate != deviceRate && deviceRate > 0.0
-                   ? static_cast<int64_t>(static_cast<double>(deviceSamples) * mediaRate /
-                                          deviceRate)
-                   : deviceSamples;
-    };
-
+    const double speedRatio = timelineRate > 0.0 ? state.speed / timelineRate : 0.0;
     // Nothing may escape into the audio library's thread: a block that cannot be made is
     // dropped and the device plays silence.
     try {
-        if (!audioThread.resample || audioThread.resample->getInputInfo() != mediaInfo) {
-            audioThread.resample = audio::AudioResample::create(
-                mediaInfo, audioThread.info, timeline ? timeline->getContext().lock() : nullptr);
-        }
-        const int64_t wanted =
-            static_cast<int64_t>(2.0 * static_cast<double>(frames) * std::max(1.0, speedRatio));
-        const opentime::RationalTime offset = start - timeRange.start_time();
-        const int64_t startPosition = static_cast<int64_t>(offset.rescaled_to(mediaRate).value());
-        const int64_t offsetSamples = static_cast<int64_t>(audioOffset * mediaRate);
-        // While looping, the timeline's samples of the in/out range, which the reading wraps
-        // around.
-        int64_t loopIn = 0;
-        int64_t loopLength = 0;
-        // No loop is the invalid range, which compares equal to a range of one second from one
-        // second: its times are told apart by their rate instead.
-        if (loopRange.start_time().is_valid_time() && loopRange.duration().is_valid_time()) {
-            loopIn = static_cast<int64_t>(
-                (loopRange.start_time() - timeRange.start_time()).rescaled_to(mediaRate).value());
-            loopLength = static_cast<int64_t>(loopRange.duration().rescaled_to(mediaRate).value());
-        }
-        // The buffer is filled up to what is wanted from what the cache has ready; what it
-        // lacks (a second not read yet, time before the start or past the end) is silence in
-        // its place. Every sample the device plays so stands for its own time of the timeline:
-        // a shortfall never pushes the sound after it later, and the clock, which counts the
-        // samples mixed, follows the device. A few passes take a copy that ends at a second
-        // whose next one is not cached yet, then the next one or silence.
-        // Two device buffers are kept ready whatever the speed; each pass asks for what is
-        // wanted in the media's samples, more of them when playing faster.
-        const int64_t ready = 2 * static_cast<int64_t>(frames);
-        for (int pass = 0; pass < 4; ++pass) {
-            const int64_t buffered =
-                static_cast<int64_t>(audio::getSampleCount(audioThread.buffer));
-            if (buffered >= ready) {
-                break;
-            }
-            int64_t timelinePosition = Playback::Forward == playback
-                                           ? startPosition + audioThread.inputFrame
-                                           : startPosition - audioThread.inputFrame;
-            // A copy never crosses the loop's ends: the next pass goes on from the other end.
-            int64_t loopLeft = std::numeric_limits<int64_t>::max();
-            if (loopLength > 0) {
-                timelinePosition =
-                    loopIn + ((timelinePosition - loopIn) % loopLength + loopLength) % loopLength;
-                if (Playback::Forward == playback) {
-                    loopLeft = loopIn + loopLength - timelinePosition;
-                } else {
-                    loopLeft = timelinePosition - loopIn;
-                    if (0 == loopLeft) {
-                        timelinePosition += loopLength;
-                        loopLeft = loopLength;
-                    }
-                }
-            }
-            const int64_t position = timelinePosition - offsetSamples;
-
-            // The two seconds the window can reach: it starts at the position going forwards
-            // and ends there going backwards. The copies are keyed by their index from the
-            // timeline's start, the time base of the position.
-            const int64_t second =
-                static_cast<int64_t>(std::floor(static_cast<double>(position) / mediaRate));
-            const int64_t first = Playback::Forward == playback ? second : second - 1;
-            std::vector<AudioData> audioData;
-            {
-                std::lock_guard<std::mutex> lock(audioMutex.mutex);
-                for (int64_t s = first; s <= first + 1; ++s) {
-                    const auto i = audioMutex.audioDataCache.find(s);
-                    if (i != audioMutex.audioDataCache.end()) {
-                        audioData.push_back(i->second);
-                        audioData.back().seconds = static_cast<double>(s);
-                    }
-                }
-            }
-
-            const int64_t count =
-                std::min(std::max<int64_t>(toMediaRate(wanted - buffered), 1), loopLeft);
-            const std::vector<std::shared_ptr<audio::Audio>> layers =
-                audioCopy(mediaInfo, audioData, playback, position, count);
-            std::shared_ptr<audio::Audio> audio;
-            if (layers.empty()) {
-                // Nothing is ready at this time: silence over it, and the clock runs on.
-                audio = audio::Audio::create(mediaInfo, static_cast<size_t>(count));
-                audio->zero();
-            } else {
-                audio = audio::Audio::create(mediaInfo, layers[0]->getSampleCount());
-                std::vector<const uint8_t*> inputs;
-                for (const auto& layer : layers) {
-                    inputs.push_back(layer->getData());
-                }
-                // Still time has no sound, and neither has a stall within the mute time-out.
-                const bool silent = mute || speed <= 0.0 || system::Context::now() < muteTimeout;
-                audio::mix(inputs.data(), inputs.size(), audio->getData(), silent ? 0.F : volume,
-                           audio->getSampleCount(), mediaInfo.channelCount, mediaInfo.dataType,
-                           peaks, channelVolume, channelPan);
-                mixed = true;
-            }
-            const size_t sampleCount = audio->getSampleCount();
-            if (Playback::Reverse == playback) {
-                audio = audio::reverse(audio);
-            }
-            if (speed != timelineRate && speed > 0.0 && timelineRate > 0.0) {
-                audio = audio::changeSpeed(audio, timelineRate / speed);
-            }
-            if (auto out = audioThread.resample->process(audio)) {
-                if (out->getSampleCount() > 0) {
-                    audioThread.buffer.push_back(out);
-                }
-            }
-            audioThread.inputFrame += static_cast<int64_t>(sampleCount);
-            audioThread.outputFrame += static_cast<int64_t>(audio->getSampleCount());
-        }
-
+        audioMix(state, frames, speedRatio, peaks, mixed);
         // What the converter still holds back after a reset is the only shortfall left: the
         // rest of this buffer stays silent.
         audio::move(audioThread.buffer, stream,
@@ -395,7 +292,126 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
         std::memset(stream, 0, static_cast<size_t>(length));
         audioThread.buffer.clear();
     }
+    audioClockUpdate(frames, speedRatio, mixed ? std::move(peaks) : std::vector<float>());
+}
 
+void Player::Private::audioMix(const AudioCallbackState& state, size_t frames, double speedRatio,
+                               std::vector<float>& peaks, bool& mixed) {
+    const audio::Info& mediaInfo = ioInfo.audio;
+    const Playback playback = state.playback;
+    const double speed = state.speed;
+    const double timelineRate = timeRange.duration().rate();
+    const double mediaRate = static_cast<double>(mediaInfo.sampleRate);
+    const double deviceRate = static_cast<double>(audioThread.info.sampleRate);
+    const auto toMediaRate = [&](int64_t deviceSamples) {
+        return mediaRate != deviceRate && deviceRate > 0.0
+                   ? static_cast<int64_t>(static_cast<double>(deviceSamples) * mediaRate /
+                                          deviceRate)
+                   : deviceSamples;
+    };
+    if (!audioThread.resample || audioThread.resample->getInputInfo() != mediaInfo) {
+        audioThread.resample = audio::AudioResample::create(
+            mediaInfo, audioThread.info, timeline ? timeline->getContext().lock() : nullptr);
+    }
+    const int64_t wanted =
+        static_cast<int64_t>(2.0 * static_cast<double>(frames) * std::max(1.0, speedRatio));
+    const opentime::RationalTime offset = state.start - timeRange.start_time();
+    const int64_t startPosition = static_cast<int64_t>(offset.rescaled_to(mediaRate).value());
+    const int64_t offsetSamples = static_cast<int64_t>(state.audioOffset * mediaRate);
+    // While looping, the timeline's samples of the in/out range, which the reading wraps
+    // around. No loop is the invalid range, which compares equal to a range of one second from
+    // one second: its times are told apart by their rate instead.
+    int64_t loopIn = 0;
+    int64_t loopLength = 0;
+    const opentime::TimeRange& loopRange = state.loopRange;
+    if (loopRange.start_time().is_valid_time() && loopRange.duration().is_valid_time()) {
+        loopIn = static_cast<int64_t>(
+            (loopRange.start_time() - timeRange.start_time()).rescaled_to(mediaRate).value());
+        loopLength = static_cast<int64_t>(loopRange.duration().rescaled_to(mediaRate).value());
+    }
+    // The buffer is filled up to what is wanted from what the cache has ready; what it lacks (a
+    // second not read yet, time before the start or past the end) is silence in its place.
+    // Every sample the device plays so stands for its own time of the timeline: a shortfall
+    // never pushes the sound after it later, and the clock, which counts the samples mixed,
+    // follows the device. A few passes take a copy that ends at a second whose next one is not
+    // cached yet, then the next one or silence. Two device buffers are kept ready whatever the
+    // speed; each pass asks for what is wanted in the media's samples, more of them when
+    // playing faster.
+    const int64_t ready = 2 * static_cast<int64_t>(frames);
+    for (int pass = 0; pass < 4; ++pass) {
+        const int64_t buffered = static_cast<int64_t>(audio::getSampleCount(audioThread.buffer));
+        if (buffered >= ready) {
+            break;
+        }
+        // A copy never crosses the loop's ends: the next pass goes on from the other end.
+        int64_t loopLeft = 0;
+        const int64_t timelinePosition =
+            loopWrap(Playback::Forward == playback ? startPosition + audioThread.inputFrame
+                                                   : startPosition - audioThread.inputFrame,
+                     loopIn, loopLength, playback, loopLeft);
+        const int64_t position = timelinePosition - offsetSamples;
+
+        // The two seconds the window can reach: it starts at the position going forwards
+        // and ends there going backwards. The copies are keyed by their index from the
+        // timeline's start, the time base of the position.
+        const int64_t second =
+            static_cast<int64_t>(std::floor(static_cast<double>(position) / mediaRate));
+        const int64_t first = Playback::Forward == playback ? second : second - 1;
+        std::vector<AudioData> audioData;
+        {
+            std::lock_guard<std::mutex> lock(audioMutex.mutex);
+            for (int64_t s = first; s <= first + 1; ++s) {
+                const auto i = audioMutex.audioDataCache.find(s);
+                if (i != audioMutex.audioDataCache.end()) {
+                    audioData.push_back(i->second);
+                    audioData.back().seconds = static_cast<double>(s);
+                }
+            }
+        }
+
+        const int64_t count =
+            std::min(std::max<int64_t>(toMediaRate(wanted - buffered), 1), loopLeft);
+        const std::vector<std::shared_ptr<audio::Audio>> layers =
+            audioCopy(mediaInfo, audioData, playback, position, count);
+        std::shared_ptr<audio::Audio> audio;
+        if (layers.empty()) {
+            // Nothing is ready at this time: silence over it, and the clock runs on.
+            audio = audio::Audio::create(mediaInfo, static_cast<size_t>(count));
+            audio->zero();
+        } else {
+            audio = audio::Audio::create(mediaInfo, layers[0]->getSampleCount());
+            std::vector<const uint8_t*> inputs;
+            for (const auto& layer : layers) {
+                inputs.push_back(layer->getData());
+            }
+            // Still time has no sound, and neither has a stall within the mute time-out.
+            const bool silent =
+                state.mute || speed <= 0.0 || system::Context::now() < state.muteTimeout;
+            audio::mix(inputs.data(), inputs.size(), audio->getData(), silent ? 0.F : state.volume,
+                       audio->getSampleCount(), mediaInfo.channelCount, mediaInfo.dataType, peaks,
+                       state.channelVolume, state.channelPan);
+            mixed = true;
+        }
+        const size_t sampleCount = audio->getSampleCount();
+        if (Playback::Reverse == playback) {
+            audio = audio::reverse(audio);
+        }
+        if (speed != timelineRate && speed > 0.0 && timelineRate > 0.0) {
+            audio = audio::changeSpeed(audio, timelineRate / speed);
+        }
+        if (auto out = audioThread.resample->process(audio)) {
+            if (out->getSampleCount() > 0) {
+                audioThread.buffer.push_back(out);
+            }
+        }
+        audioThread.inputFrame += static_cast<int64_t>(sampleCount);
+        audioThread.outputFrame += static_cast<int64_t>(audio->getSampleCount());
+    }
+}
+
+void Player::Private::audioClockUpdate(size_t frames, double speedRatio, std::vector<float> peaks) {
+    const double mediaRate = static_cast<double>(ioInfo.audio.sampleRate);
+    const double deviceRate = static_cast<double>(audioThread.info.sampleRate);
     std::lock_guard<std::mutex> lock(audioMutex.mutex);
     // A reset taken while this buffer was made (a seek, a loop wrap) restarts the clock: the
     // count of the audio before it must not run on from the new start.
@@ -414,7 +430,7 @@ void Player::Private::sdlCallback(uint8_t* stream, int length) {
                                       std::chrono::duration<double>(frames / deviceRate))
                                 : Clock::duration::zero();
     }
-    audioMutex.channelPeaks = mixed ? peaks : std::vector<float>();
+    audioMutex.channelPeaks = std::move(peaks);
 }
 
 // Audio getters, observers and setters.

@@ -335,8 +335,33 @@ struct Player::Private {
     void audioInit(const std::shared_ptr<system::Context>&);
     //! The function registered with the audio library; the user data is the Private.
     static void sdl2Callback(void* user, uint8_t* stream, int length);
-    //! Fills one device buffer; audio thread.
+    //! Fills one device buffer: the shared state taken, the sound mixed, the clock moved on;
+    //! audio thread.
     void sdlCallback(uint8_t* stream, int length);
+    //! The callback's copy of the shared audio state for one buffer.
+    struct AudioCallbackState {
+        Playback playback = Playback::Stop;
+        double speed = 0.0;
+        float volume = 1.F;
+        bool mute = false;
+        Clock::time_point muteTimeout;
+        double audioOffset = 0.0;
+        std::vector<float> channelVolume;
+        std::vector<float> channelPan;
+        bool reset = false;
+        bool held = false;
+        opentime::TimeRange loopRange = time::invalidTimeRange;
+        opentime::RationalTime start = time::invalidTime;
+    };
+    //! Takes the state, and the reset it asks for (the clock's count restarts); audio thread.
+    AudioCallbackState audioCallbackState();
+    //! Mixes the timeline's sound from the clock's position into the buffer until two device
+    //! buffers of `frames` are ready, wrapping at the loop's ends; audio thread.
+    void audioMix(const AudioCallbackState&, size_t frames, double speedRatio,
+                  std::vector<float>& peaks, bool& mixed);
+    //! Moves the audio clock on by what the buffers made, unless a reset came meanwhile, and
+    //! publishes the peaks; audio thread.
+    void audioClockUpdate(size_t frames, double speedRatio, std::vector<float> peaks);
 };
 
 } // namespace timeline
