@@ -287,6 +287,22 @@ private:
     //! engine for the frame under it.
     void paintScrubPreview();
     void paintSelection(QPainter& painter, unsigned int itemId);
+    // The steps of a repaint, in their order.
+    //! Takes the current video (and a still of B) as the held video; true for a new frame.
+    bool takeVideo(MediaBase* back, unsigned int itemId, int frameIndex, bool& colourManaged);
+    //! Renders the held video; a failure is logged and told once.
+    void paintVideo(QPainter& painter, bool colourManaged);
+    //! "Invalid File" over a frame the reader could not give.
+    void paintUnreadableFrame(QPainter& painter, int frameIndex);
+    //! The drawings of the frame (the settled layer redrawn when it is out of date), the
+    //! tracing layer, the selection and the zoom box.
+    void paintAnnotations(QPainter& painter, unsigned int itemId, int frameIndex, bool playing,
+                          float tracingOpacity);
+    void paintMovieMask(QPainter& painter, MediaBase* back, unsigned int itemId, int frameIndex);
+    //! The compare wipe's line and its handle.
+    void paintWipeLine(QPainter& painter);
+    //! The watermark, the frame rate and the on-screen messages.
+    void paintStatusOverlays(QPainter& painter);
     void dropUrls(QDropEvent* event);
     //! Renders the held video into a framebuffer of that size and reads it back (bottom row
     //! first); false when nothing can be rendered or the renderer failed.

@@ -287,9 +287,7 @@ void GLWidget::paintGL() {
     ApplicationState* state = GetApplicationState();
     ViewController* view = GetViewController();
     DisplayStore* store = GetDisplayStore();
-    CompareController* compare = GetCompareController();
     MainWindow* window = getMainWindow();
-    const float s = GetDeviceScale();
     bool newFrame = false;
 
     if (media->HasMedia()) {
@@ -313,35 +311,8 @@ void GLWidget::paintGL() {
                 window->updateForNewFrame();
             }
         }
-        std::vector<vl::timeline::VideoData> videoData = currentVideoData(back);
-        if (MediaBase* b = compare->compareMedia) {
-            // An engine B arrives through A's player; only a still of B is added here.
-            vl::timeline::VideoData still;
-            if (stillVideoOf(b, still)) {
-                videoData.push_back(still);
-            }
-        }
         bool colourManaged = true;
-        if (videoData != heldVideoData) {
-            newFrame = HaveVideoFrameData(videoData);
-            if (newFrame) {
-                heldVideoData = videoData;
-            }
-            if (window) {
-                window->updateForNewFrame();
-            }
-            if (newFrame) {
-                if (!frameShown) {
-                    // Start-up and loading times are read from the engine log by this line.
-                    engineLogAtOnce("First frame shown");
-                }
-                frameShown = true;
-            } else if (substituteCachedFrame(back, itemId, frameIndex)) {
-                // The still was colour-managed when it was rendered.
-                colourManaged = false;
-            }
-        }
-
+        newFrame = takeVideo(back, itemId, frameIndex, colourManaged);
         if (!newFrame && AwaitFirstFrame(back)) {
             // A new viewer with no picture only clears itself: drawn in full (its buffers and
             // overlays made and drawn) it would hold the GUI thread, and a frame arriving
@@ -359,115 +330,14 @@ void GLWidget::paintGL() {
         const float tracingOpacity = GetCurrentTracingOpacity();
         const bool playing = isPlaying(back);
         buildOutputOverlay(playing, tracingOpacity);
-
-        painter.beginNativePainting();
-        try {
-            const vl::image::Size size(static_cast<int>(static_cast<float>(width()) * s),
-                                       static_cast<int>(static_cast<float>(height()) * s), 1.0F);
-            RenderMedia(size, colourManaged);
-            exceptionShown = false;
-        } catch (const std::exception& error) {
-            const QString text = QString::fromUtf8(error.what());
-            engineLog("Exception thrown: " + text.toStdString());
-            if (!exceptionShown) {
-                exceptionShown = true;
-                QTimer::singleShot(50, [text] {
-                    QString title = tr("Render Exception");
-                    QString message = text;
-                    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, message, false);
-                });
-            }
-        }
-        painter.endNativePainting();
+        paintVideo(painter, colourManaged);
         if (back->Media_CurrentFrameUnreadable()) {
-            // A frame the reader could not give shows the media's error, as a file that cannot
-            // be read at all does on the start panel, not the last picture or black alone.
-            const QRect area(0, 0, width(), height());
-            painter.fillRect(area, Qt::black);
-            QFont font = painter.font();
-            font.setPointSize(24);
-            painter.setFont(font);
-            painter.setPen(Qt::white);
-            // Qt uploads its glyphs with the default row alignment, which the renderer changes.
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-            painter.drawText(area, Qt::AlignCenter, tr("Invalid File"));
-            if (!mediaErrorLogged) {
-                mediaErrorLogged = true;
-                engineLogAtOnce("Media error shown at frame " + std::to_string(frameIndex));
-            }
+            paintUnreadableFrame(painter, frameIndex);
         }
-
         if (playing && !state->enableDrawingsWhilstPlaying) {
             RenderTracingLayer(painter, false, tracingOpacity);
         } else {
-            playlist->Lock();
-            Movie* movie = playlist->GetMovie(itemId);
-            const float zoom = movie->GetZoomModifier().zoomFactor();
-            const float xRotation = movie->camera360X;
-            const float yRotation = movie->camera360Y;
-            unsigned int annotatedItem = itemId;
-            int frame = frameIndex;
-            if (!movie->sequenceMembers.empty()) {
-                unsigned int member = MovieIndex_Invalid;
-                int memberFrame = -1;
-                media->SeqeunceFrameToSourceMovieAndFrame(frameIndex, member, memberFrame);
-                frame = media->SourceMovieAndFrameToSeqeunceFrame(member, memberFrame);
-            }
-            playlist->UnLock();
-            const bool annotated = store->FrameIsAnnotatedForRender(annotatedItem, frame);
-            const bool recreate = RecreateOverlay();
-            if (FullRepaintRequired(annotatedItem, frame, xRotation, yRotation) || recreate) {
-                if (recreate) {
-                    delete settledLayer;
-                    delete activeLayer;
-                    delete scratchLayer;
-                    settledLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
-                    activeLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
-                    scratchLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
-                    store->ClearCachedPaths();
-                }
-                overlayItemId = static_cast<int>(annotatedItem);
-                overlayFrame = frame;
-                overlayXRotation = xRotation;
-                overlayYRotation = yRotation;
-                overlayFieldOfView = state->video360FOV;
-                settledLayer->fill(Qt::transparent);
-                if (annotated) {
-                    QPainter layer(settledLayer);
-                    layer.setRenderHint(QPainter::Antialiasing);
-                    store->DrawInActiveEntries(&layer, playing ? nullptr : scratchLayer,
-                                               annotatedItem, frame, zoom);
-                }
-                store->changed = false;
-            }
-            RenderTracingLayer(painter, false, tracingOpacity);
-            if (annotated) {
-                activeLayer->fill(Qt::transparent);
-                {
-                    QPainter layer(activeLayer);
-                    layer.setRenderHint(QPainter::Antialiasing);
-                    store->DrawActiveEntries(&layer, scratchLayer, annotatedItem, frame, zoom);
-                }
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                painter.drawImage(0, 0, *settledLayer);
-                painter.drawImage(0, 0, *activeLayer);
-            }
-            if (view->selectEntry) {
-                paintSelection(painter, itemId);
-            }
-            if (view->ZoomBoxValid()) {
-                const QRectF box = view->zoomBox;
-                float x0 = static_cast<float>(box.left());
-                float y0 = static_cast<float>(box.top());
-                float x1 = static_cast<float>(box.right());
-                float y1 = static_cast<float>(box.bottom());
-                view->UnNormaliseOnView(x0, y0);
-                view->UnNormaliseOnView(x1, y1);
-                painter.setPen(QPen(Qt::white, 2));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
-            }
+            paintAnnotations(painter, itemId, frameIndex, playing, tracingOpacity);
         }
         if (playing) {
             view->SetZoomBoxUnset();
@@ -478,50 +348,9 @@ void GLWidget::paintGL() {
         RenderSubtitles(painter, SubtitleStyle());
         RenderCanvasMask(painter);
         if (!state->video360Enabled) {
-            playlist->Lock();
-            Movie* shown = playlist->GetMovie(itemId);
-            if (!shown->sequenceMembers.empty()) {
-                if (Movie* member = media->SequenceFrameToSourceMovie(frameIndex)) {
-                    shown = member;
-                }
-            }
-            MovieMask& mask = shown->GetMovieMask();
-            mask.SetMovieWidthAndHeight(static_cast<float>(shown->width) * shown->pixelAspect,
-                                        static_cast<float>(shown->height));
-            if (shown->width <= 0 || shown->height <= 0) {
-                mask.SetMovieWidthAndHeight(static_cast<float>(back->Media_GetWidth()) *
-                                                back->Media_GetPixelAspectRatio(),
-                                            static_cast<float>(back->Media_GetHeight()));
-            }
-            mask.Render(&painter, true, shown->flipped, shown->flopped);
-            playlist->UnLock();
+            paintMovieMask(painter, back, itemId, frameIndex);
         }
-        if (compare->compareEnabled->get() &&
-            vl::timeline::CompareMode::Wipe == compare->compareOptions->get().mode) {
-            const vl::timeline::CompareOptions options = compare->compareOptions->get();
-            float cx = options.wipeCenter.x;
-            float cy = options.wipeCenter.y;
-            unNornmalisePointOnMovie(cx, cy);
-            cx *= s;
-            cy *= s;
-            const double r = 2.5 * std::max(width(), height());
-            const double a1 = (options.wipeRotation + 90.0) / 180.0 * Pi;
-            const double a2 = (options.wipeRotation + 270.0) / 180.0 * Pi;
-            const QPointF p1((cx + r * std::cos(a1)) / s, (cy + r * std::sin(a1)) / s);
-            const QPointF p2((cx + r * std::cos(a2)) / s, (cy + r * std::sin(a2)) / s);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const QPen pen(Qt::black, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-            painter.setPen(pen);
-            painter.drawLine(p1, p2);
-            if (compare->showWipeHandle) {
-                const QPointF c(cx / s, cy / s);
-                painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(QRectF(c + QPointF(-25, -25), c + QPointF(24, 24)));
-                painter.setPen(QPen());
-                painter.setBrush(Qt::white);
-                painter.drawEllipse(QRectF(c + QPointF(-5, -5), c + QPointF(4, 4)));
-            }
-        }
+        paintWipeLine(painter);
     } else {
         heldVideoData.clear();
         clearToTransparentBlack(painter);
@@ -535,25 +364,7 @@ void GLWidget::paintGL() {
     if (!painter.isActive()) {
         painter.begin(this);
     }
-    if (MovieIndex_Invalid != media->currentMovieId && media->HasMedia()) {
-        playlist->Lock();
-        const std::string assetId = playlist->GetMovie(media->currentMovieId)->mireloAssetId;
-        playlist->UnLock();
-        if (WaterMarkDue(assetId)) {
-            RenderWaterMark(MireloInstance()->waterMark, painter, false);
-        }
-    }
-    if (media->currentMedia && !isPdf(media->currentMedia) && media->GetNumberOfFrames() > 1) {
-        if (media->AudioOnly()) {
-            RenderFPS(painter, tr("Audio Track Only"));
-        } else if (state->showFPS) {
-            RenderFPS(painter, QString::asprintf("FPS: %0.2f", static_cast<double>(measuredFps)));
-        }
-    }
-    if (!onScreenMessages.empty()) {
-        RenderOnScreenMessage(painter);
-        ArmMessageExpiry();
-    }
+    paintStatusOverlays(painter);
     painter.end();
     if (window && window->isFullScreen() && fullScreenControls &&
         fullScreenControls->controlsShown) {
@@ -579,6 +390,240 @@ void GLWidget::paintGL() {
     playlist->Lock();
     CheckForAdditionalThumbnailRenders();
     playlist->UnLock();
+}
+
+bool GLWidget::takeVideo(MediaBase* back, unsigned int itemId, int frameIndex,
+                         bool& colourManaged) {
+    CompareController* compare = GetCompareController();
+    MainWindow* window = getMainWindow();
+    bool newFrame = false;
+    std::vector<vl::timeline::VideoData> videoData = currentVideoData(back);
+    if (MediaBase* b = compare->compareMedia) {
+        // An engine B arrives through A's player; only a still of B is added here.
+        vl::timeline::VideoData still;
+        if (stillVideoOf(b, still)) {
+            videoData.push_back(still);
+        }
+    }
+    colourManaged = true;
+    if (videoData != heldVideoData) {
+        newFrame = HaveVideoFrameData(videoData);
+        if (newFrame) {
+            heldVideoData = videoData;
+        }
+        if (window) {
+            window->updateForNewFrame();
+        }
+        if (newFrame) {
+            if (!frameShown) {
+                // Start-up and loading times are read from the engine log by this line.
+                engineLogAtOnce("First frame shown");
+            }
+            frameShown = true;
+        } else if (substituteCachedFrame(back, itemId, frameIndex)) {
+            // The still was colour-managed when it was rendered.
+            colourManaged = false;
+        }
+    }
+    return newFrame;
+}
+
+void GLWidget::paintVideo(QPainter& painter, bool colourManaged) {
+    const float s = GetDeviceScale();
+    painter.beginNativePainting();
+    try {
+        const vl::image::Size size(static_cast<int>(static_cast<float>(width()) * s),
+                                   static_cast<int>(static_cast<float>(height()) * s), 1.0F);
+        RenderMedia(size, colourManaged);
+        exceptionShown = false;
+    } catch (const std::exception& error) {
+        const QString text = QString::fromUtf8(error.what());
+        engineLog("Exception thrown: " + text.toStdString());
+        if (!exceptionShown) {
+            exceptionShown = true;
+            QTimer::singleShot(50, [text] {
+                QString title = tr("Render Exception");
+                QString message = text;
+                MessageBoxes::SingleButtonMessageBoxIfNotShown(title, message, false);
+            });
+        }
+    }
+    painter.endNativePainting();
+}
+
+void GLWidget::paintUnreadableFrame(QPainter& painter, int frameIndex) {
+    // A frame the reader could not give shows the media's error, as a file that cannot
+    // be read at all does on the start panel, not the last picture or black alone.
+    const QRect area(0, 0, width(), height());
+    painter.fillRect(area, Qt::black);
+    QFont font = painter.font();
+    font.setPointSize(24);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    // Qt uploads its glyphs with the default row alignment, which the renderer changes.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    painter.drawText(area, Qt::AlignCenter, tr("Invalid File"));
+    if (!mediaErrorLogged) {
+        mediaErrorLogged = true;
+        engineLogAtOnce("Media error shown at frame " + std::to_string(frameIndex));
+    }
+}
+
+void GLWidget::paintAnnotations(QPainter& painter, unsigned int itemId, int frameIndex,
+                                bool playing, float tracingOpacity) {
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    ApplicationState* state = GetApplicationState();
+    ViewController* view = GetViewController();
+    DisplayStore* store = GetDisplayStore();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(itemId);
+    const float zoom = movie->GetZoomModifier().zoomFactor();
+    const float xRotation = movie->camera360X;
+    const float yRotation = movie->camera360Y;
+    unsigned int annotatedItem = itemId;
+    int frame = frameIndex;
+    if (!movie->sequenceMembers.empty()) {
+        unsigned int member = MovieIndex_Invalid;
+        int memberFrame = -1;
+        media->SeqeunceFrameToSourceMovieAndFrame(frameIndex, member, memberFrame);
+        frame = media->SourceMovieAndFrameToSeqeunceFrame(member, memberFrame);
+    }
+    playlist->UnLock();
+    const bool annotated = store->FrameIsAnnotatedForRender(annotatedItem, frame);
+    const bool recreate = RecreateOverlay();
+    if (FullRepaintRequired(annotatedItem, frame, xRotation, yRotation) || recreate) {
+        if (recreate) {
+            delete settledLayer;
+            delete activeLayer;
+            delete scratchLayer;
+            settledLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
+            activeLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
+            scratchLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
+            store->ClearCachedPaths();
+        }
+        overlayItemId = static_cast<int>(annotatedItem);
+        overlayFrame = frame;
+        overlayXRotation = xRotation;
+        overlayYRotation = yRotation;
+        overlayFieldOfView = state->video360FOV;
+        settledLayer->fill(Qt::transparent);
+        if (annotated) {
+            QPainter layer(settledLayer);
+            layer.setRenderHint(QPainter::Antialiasing);
+            store->DrawInActiveEntries(&layer, playing ? nullptr : scratchLayer, annotatedItem,
+                                       frame, zoom);
+        }
+        store->changed = false;
+    }
+    RenderTracingLayer(painter, false, tracingOpacity);
+    if (annotated) {
+        activeLayer->fill(Qt::transparent);
+        {
+            QPainter layer(activeLayer);
+            layer.setRenderHint(QPainter::Antialiasing);
+            store->DrawActiveEntries(&layer, scratchLayer, annotatedItem, frame, zoom);
+        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(0, 0, *settledLayer);
+        painter.drawImage(0, 0, *activeLayer);
+    }
+    if (view->selectEntry) {
+        paintSelection(painter, itemId);
+    }
+    if (view->ZoomBoxValid()) {
+        const QRectF box = view->zoomBox;
+        float x0 = static_cast<float>(box.left());
+        float y0 = static_cast<float>(box.top());
+        float x1 = static_cast<float>(box.right());
+        float y1 = static_cast<float>(box.bottom());
+        view->UnNormaliseOnView(x0, y0);
+        view->UnNormaliseOnView(x1, y1);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    }
+}
+
+void GLWidget::paintMovieMask(QPainter& painter, MediaBase* back, unsigned int itemId,
+                              int frameIndex) {
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* shown = playlist->GetMovie(itemId);
+    if (!shown->sequenceMembers.empty()) {
+        if (Movie* member = media->SequenceFrameToSourceMovie(frameIndex)) {
+            shown = member;
+        }
+    }
+    MovieMask& mask = shown->GetMovieMask();
+    mask.SetMovieWidthAndHeight(static_cast<float>(shown->width) * shown->pixelAspect,
+                                static_cast<float>(shown->height));
+    if (shown->width <= 0 || shown->height <= 0) {
+        mask.SetMovieWidthAndHeight(static_cast<float>(back->Media_GetWidth()) *
+                                        back->Media_GetPixelAspectRatio(),
+                                    static_cast<float>(back->Media_GetHeight()));
+    }
+    mask.Render(&painter, true, shown->flipped, shown->flopped);
+    playlist->UnLock();
+}
+
+void GLWidget::paintWipeLine(QPainter& painter) {
+    CompareController* compare = GetCompareController();
+    if (!compare->compareEnabled->get() ||
+        vl::timeline::CompareMode::Wipe != compare->compareOptions->get().mode) {
+        return;
+    }
+    const float s = GetDeviceScale();
+    const vl::timeline::CompareOptions options = compare->compareOptions->get();
+    float cx = options.wipeCenter.x;
+    float cy = options.wipeCenter.y;
+    unNornmalisePointOnMovie(cx, cy);
+    cx *= s;
+    cy *= s;
+    const double r = 2.5 * std::max(width(), height());
+    const double a1 = (options.wipeRotation + 90.0) / 180.0 * Pi;
+    const double a2 = (options.wipeRotation + 270.0) / 180.0 * Pi;
+    const QPointF p1((cx + r * std::cos(a1)) / s, (cy + r * std::sin(a1)) / s);
+    const QPointF p2((cx + r * std::cos(a2)) / s, (cy + r * std::sin(a2)) / s);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPen pen(Qt::black, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    painter.setPen(pen);
+    painter.drawLine(p1, p2);
+    if (compare->showWipeHandle) {
+        const QPointF c(cx / s, cy / s);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(c + QPointF(-25, -25), c + QPointF(24, 24)));
+        painter.setPen(QPen());
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRectF(c + QPointF(-5, -5), c + QPointF(4, 4)));
+    }
+}
+
+void GLWidget::paintStatusOverlays(QPainter& painter) {
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    ApplicationState* state = GetApplicationState();
+    if (MovieIndex_Invalid != media->currentMovieId && media->HasMedia()) {
+        playlist->Lock();
+        const std::string assetId = playlist->GetMovie(media->currentMovieId)->mireloAssetId;
+        playlist->UnLock();
+        if (WaterMarkDue(assetId)) {
+            RenderWaterMark(MireloInstance()->waterMark, painter, false);
+        }
+    }
+    if (media->currentMedia && !isPdf(media->currentMedia) && media->GetNumberOfFrames() > 1) {
+        if (media->AudioOnly()) {
+            RenderFPS(painter, tr("Audio Track Only"));
+        } else if (state->showFPS) {
+            RenderFPS(painter, QString::asprintf("FPS: %0.2f", static_cast<double>(measuredFps)));
+        }
+    }
+    if (!onScreenMessages.empty()) {
+        RenderOnScreenMessage(painter);
+        ArmMessageExpiry();
+    }
 }
 
 void GLWidget::SetColourSampleBlockSize(int side) {
