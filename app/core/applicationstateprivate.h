@@ -71,5 +71,7 @@ int readSettingsArray(QSettings& store, const QString& array,
                       const std::function<void(QSettings&)>& element);
 //! Every QMenu below the main window's menu bar, at any depth, in the order Qt finds them.
 QList<QMenu*> mainWindowMenus();
+//! Forgets what the desktop's key store was seen to hold (the state's reset in tests).
+void forgetKeyStoreEntries();
 
 } // namespace mirelo::core

@@ -589,6 +589,10 @@ TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
     settings.close();
     EXPECT_FALSE(settingsText.contains("TOKEN-ANN")) << "the session token in the settings file";
     EXPECT_FALSE(settingsText.contains("MireloAuthToken"));
+    // The typed password is the Secret Service's too; the settings file names its entry only.
+    EXPECT_EQ("pw", secrets.stored("Setting mireloAppCredentials"));
+    EXPECT_TRUE(settingsText.contains("mireloAppCredentials=keystore:Setting mireloAppCredentials"))
+        << settingsText.toStdString();
 
     {
         // The next start signs in silently: the token check, then the storages, and no
@@ -628,6 +632,7 @@ TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
     settings.close();
     EXPECT_FALSE(QRegularExpression("mireloAppCredentials=[^\\n]").match(afterLogout).hasMatch())
         << "the password stayed in the settings file";
+    EXPECT_EQ("", secrets.stored("Setting mireloAppCredentials"));
     {
         // Signed out stays signed out: the next start shows the sign-in window and sends no
         // sign-in of any kind.
