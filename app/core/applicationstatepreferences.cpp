@@ -54,60 +54,9 @@ std::string keyStoreEntryName(const QString& key) {
     return "Setting " + key.toStdString();
 }
 
-//! The secret of a stored value: the key store's entry for a reference, else the key chain's
-//! decoding.
-std::string readStoredSecret(ApplicationState& state, const QString& key, const QString& stored) {
-    if (!stored.startsWith(keyStoreReference)) {
-        return state.DecodePassword(stored.toStdString());
-    }
-    auto& hooks = GetApplicationHooks();
-    const std::string name = stored.mid(keyStoreReference.size()).toStdString();
-    const std::string own = keyStoreEntryName(key);
-    const std::string value = hooks.secureStoreRead ? hooks.secureStoreRead(name) : std::string();
-    KeyStoreEntries& entries = keyStoreEntries();
-    if (value.empty()) {
-        entries.unread[own] = stored;
-        return {};
-    }
-    entries.unread.erase(own);
-    if (name == own) {
-        entries.held[own] = value;
-    }
-    return value;
-}
-
-//! What the user's store keeps for a secret given in its key-chain form: a reference once the
-//! key store holds it, the key-chain form where no key store takes it, empty for no secret (its
-//! entry then removed).
+//! What the user's store keeps for a secret given in its key-chain form.
 QVariant toUserStore(ApplicationState& state, const QString& key, const QVariant& keyChainForm) {
-    auto& hooks = GetApplicationHooks();
-    KeyStoreEntries& entries = keyStoreEntries();
-    const std::string name = keyStoreEntryName(key);
-    const QString form = keyChainForm.toString();
-    const std::string secret = state.DecodePassword(form.toStdString());
-    if (!form.isEmpty() && secret.empty()) {
-        return keyChainForm; // not of this key chain: kept as it came
-    }
-    if (secret.empty()) {
-        if (const auto unread = entries.unread.find(name); unread != entries.unread.end()) {
-            return unread->second;
-        }
-        if (entries.held.erase(name) && hooks.secureStoreRemove) {
-            hooks.secureStoreRemove(name);
-        }
-        return QString();
-    }
-    entries.unread.erase(name);
-    const auto held = entries.held.find(name);
-    if (held != entries.held.end() && held->second == secret) {
-        return keyStoreReference + QString::fromStdString(name);
-    }
-    if (hooks.secureStoreWrite && hooks.secureStoreWrite(name, secret)) {
-        entries.held[name] = secret;
-        return keyStoreReference + QString::fromStdString(name);
-    }
-    entries.held.erase(name);
-    return keyChainForm;
+    return mirelo::core::userStoreSecret(state, keyStoreEntryName(key), keyChainForm.toString());
 }
 
 QVariant toStored(bool value) {
@@ -221,7 +170,8 @@ std::vector<Preference> makePreferences() {
         entry->read = [member, storedKey](ApplicationState& state, const QVariant& value) {
             const QString stored = value.toString();
             if (!stored.isEmpty()) {
-                state.*member = readStoredSecret(state, storedKey, stored);
+                state.*member =
+                    mirelo::core::storedSecret(state, keyStoreEntryName(storedKey), stored);
             }
         };
     };
@@ -238,8 +188,9 @@ std::vector<Preference> makePreferences() {
     assetPassword->read = [](ApplicationState& state, const QVariant& value) {
         const QString stored = value.toString();
         state.mireloAppCredentials =
-            stored.startsWith(keyStoreReference)
-                ? state.EncodePassword(readStoredSecret(state, "mireloAppCredentials", stored))
+            mirelo::core::isKeyStoreReference(stored)
+                ? state.EncodePassword(mirelo::core::storedSecret(
+                      state, keyStoreEntryName("mireloAppCredentials"), stored))
                 : stored.toStdString();
     };
 
@@ -291,6 +242,60 @@ void restoreDialogGeometry(QSettings& store, const char* dialogName) {
 }
 
 } // namespace
+
+std::string mirelo::core::storedSecret(ApplicationState& state, const std::string& own,
+                                       const QString& stored) {
+    if (!stored.startsWith(keyStoreReference)) {
+        return state.DecodePassword(stored.toStdString());
+    }
+    auto& hooks = GetApplicationHooks();
+    const std::string name = stored.mid(keyStoreReference.size()).toStdString();
+    const std::string value = hooks.secureStoreRead ? hooks.secureStoreRead(name) : std::string();
+    KeyStoreEntries& entries = keyStoreEntries();
+    if (value.empty()) {
+        entries.unread[own] = stored;
+        return {};
+    }
+    entries.unread.erase(own);
+    if (name == own) {
+        entries.held[own] = value;
+    }
+    return value;
+}
+
+bool mirelo::core::isKeyStoreReference(const QString& stored) {
+    return stored.startsWith(keyStoreReference);
+}
+
+QString mirelo::core::userStoreSecret(ApplicationState& state, const std::string& name,
+                                      const QString& keyChainForm) {
+    auto& hooks = GetApplicationHooks();
+    KeyStoreEntries& entries = keyStoreEntries();
+    const std::string secret = state.DecodePassword(keyChainForm.toStdString());
+    if (!keyChainForm.isEmpty() && secret.empty()) {
+        return keyChainForm; // not of this key chain: kept as it came
+    }
+    if (secret.empty()) {
+        if (const auto unread = entries.unread.find(name); unread != entries.unread.end()) {
+            return unread->second;
+        }
+        if (entries.held.erase(name) && hooks.secureStoreRemove) {
+            hooks.secureStoreRemove(name);
+        }
+        return QString();
+    }
+    entries.unread.erase(name);
+    const auto held = entries.held.find(name);
+    if (held != entries.held.end() && held->second == secret) {
+        return keyStoreReference + QString::fromStdString(name);
+    }
+    if (hooks.secureStoreWrite && hooks.secureStoreWrite(name, secret)) {
+        entries.held[name] = secret;
+        return keyStoreReference + QString::fromStdString(name);
+    }
+    entries.held.erase(name);
+    return keyChainForm;
+}
 
 void mirelo::core::forgetKeyStoreEntries() {
     keyStoreEntries() = KeyStoreEntries();
