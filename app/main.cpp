@@ -1,4 +1,5 @@
 #include "app/core/commandlinecontoller.h"
+#include "app/core/filelog.h"
 #include "app/core/messagereceiver.h"
 #include "app/core/platform.h"
 #include "app/core/quitsignals.h"
@@ -65,8 +66,16 @@ void readProgramAhead() {
 void enableWebEngineDebugging() {
     const QByteArray port = QByteArray::number(webEngineDebugPort);
     qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:" + port);
+    // The debugging protocol asks for no password: the pages, their addresses and what they
+    // hold are open to every program of every user on this machine while the run lasts.
+    const QString warning =
+        QString("Web engine debugging is on at 127.0.0.1:%1: every local user can read and "
+                "steer the web pages through that port while this run lasts")
+            .arg(webEngineDebugPort);
+    FileLog::Get()->LogToFile(warning);
     std::cout << "\n\nWebengine debugging enable on port " << webEngineDebugPort << "\n";
-    std::cout << "Run http://localhost:" << webEngineDebugPort << " to debug\n\n";
+    std::cout << "Run http://localhost:" << webEngineDebugPort << " to debug\n";
+    std::cout << warning.toStdString() << "\n\n";
     std::cout.flush();
 }
 

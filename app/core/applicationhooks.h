@@ -115,6 +115,12 @@ struct ApplicationHooks {
     //! Script console: runs the text of a script file.
     MIRELO_HOOK(runScript, void(const QString& text));
 
+    // The desktop's secure key store (its Secret Service): the text stored under a name (empty
+    // when none or when no store answers), storing one (true once stored), removing one.
+    MIRELO_HOOK(secureStoreRead, std::string(const std::string& name));
+    MIRELO_HOOK(secureStoreWrite, bool(const std::string& name, const std::string& value));
+    MIRELO_HOOK(secureStoreRemove, void(const std::string& name));
+
     // Transfer accounts: an empty account of a concrete kind, taking the common settings of
     // `from` (and its own ones when it is of the same kind) when `from` is given. The plain kind
     // is built by the core itself.

@@ -181,6 +181,7 @@ ApplicationState* GetApplicationState() {
 
 void ResetApplicationStateForTests() {
     ApplicationState::instance.reset();
+    mirelo::core::forgetKeyStoreEntries();
 }
 
 // Recent files and folders.

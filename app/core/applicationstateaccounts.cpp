@@ -32,6 +32,69 @@ QJsonObject storedRecord(const FileTransferAccount& account) {
     return record;
 }
 
+// The fields of an account record that hold a typed password or key.
+const char* const secretFields[] = {"password", "secretkey"};
+
+std::string accountEntryName(const QString& accountName, const char* field) {
+    return "Account " + accountName.toStdString() + " " + field;
+}
+
+//! A stored record of the user's store with its key-store references replaced by the secrets'
+//! key-chain form (a secret that cannot be read this run left out); the text as it is when it
+//! holds none.
+QString withSecretsResolved(ApplicationState& state, const QString& text) {
+    if (!text.contains("keystore:")) {
+        return text;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject()) {
+        return text;
+    }
+    QJsonObject record = document.object();
+    const QString name = record.value("accountName").toString();
+    for (const char* field : secretFields) {
+        const QString stored = record.value(field).toString();
+        if (!mirelo::core::isKeyStoreReference(stored)) {
+            continue;
+        }
+        const std::string secret =
+            mirelo::core::storedSecret(state, accountEntryName(name, field), stored);
+        if (secret.empty()) {
+            record.remove(field);
+        } else {
+            record[field] = QString::fromStdString(state.EncodePassword(secret));
+        }
+    }
+    return QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+//! The record as the user's store keeps it: its secrets in the desktop's key store where there
+//! is one.
+QJsonObject withSecretsInKeyStore(ApplicationState& state, QJsonObject record) {
+    const QString name = record.value("accountName").toString();
+    for (const char* field : secretFields) {
+        const QString kept = mirelo::core::userStoreSecret(state, accountEntryName(name, field),
+                                                           record.value(field).toString());
+        if (!kept.isEmpty()) {
+            record[field] = kept;
+        }
+    }
+    return record;
+}
+
+//! A record's stored text with its secrets moved to the key store; the text itself when that
+//! changes nothing.
+QString textWithSecretsInKeyStore(ApplicationState& state, const QString& text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject()) {
+        return text;
+    }
+    const QJsonObject record = document.object();
+    const QJsonObject kept = withSecretsInKeyStore(state, record);
+    return kept == record ? text
+                          : QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 bool ApplicationState::DoesFileTransferAccountExist(QString& accountName) const {
@@ -124,9 +187,10 @@ void ApplicationState::writeAccounts(QSettings& store) {
         }
         const QJsonObject record = storedRecord(*account);
         if (const QString* text = unchangedText(account, record)) {
-            write(*text);
+            write(textWithSecretsInKeyStore(*this, *text));
         } else {
-            write(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+            write(QString::fromUtf8(QJsonDocument(withSecretsInKeyStore(*this, record))
+                                        .toJson(QJsonDocument::Compact)));
         }
         ++userAccounts;
     }
@@ -148,7 +212,8 @@ void ApplicationState::readAccounts(QSettings& store, bool global) {
     };
     mirelo::core::readSettingsArray(store, "fileTransferAccounts", [&](QSettings& element) {
         QString text = element.value("fileTransferAccount").toString();
-        auto account = TransferAccountFromJsonString(text);
+        QString resolved = global ? text : withSecretsResolved(*this, text);
+        auto account = TransferAccountFromJsonString(resolved);
         if (account) {
             account->globalAccount = global;
             if (global) {

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -24,7 +26,38 @@ struct Preference {
     QString key;
     std::function<QVariant(ApplicationState&)> write;
     std::function<void(ApplicationState&, const QVariant&)> read;
+    //! A password or key the user typed: `write` gives its key-chain form, which the user's own
+    //! store keeps in the desktop's key store where there is one (`toUserStore`).
+    bool secret = false;
 };
+
+// Typed passwords and keys in the desktop's key store: the user's settings file then holds only
+// a reference, "keystore:" and the entry's name. Values of the key chain (the site-wide file,
+// stores written where no key store answered) are read as before.
+const QString keyStoreReference = QStringLiteral("keystore:");
+
+struct KeyStoreEntries {
+    //! What the key store holds for this run, by entry name: unchanged values are not stored
+    //! again at every save.
+    std::map<std::string, std::string> held;
+    //! References whose entry could not be read this run, by entry name: kept as they are, so
+    //! a start without the key store loses nothing.
+    std::map<std::string, QString> unread;
+};
+
+KeyStoreEntries& keyStoreEntries() {
+    static KeyStoreEntries entries;
+    return entries;
+}
+
+std::string keyStoreEntryName(const QString& key) {
+    return "Setting " + key.toStdString();
+}
+
+//! What the user's store keeps for a secret given in its key-chain form.
+QVariant toUserStore(ApplicationState& state, const QString& key, const QVariant& keyChainForm) {
+    return mirelo::core::userStoreSecret(state, keyStoreEntryName(key), keyChainForm.toString());
+}
 
 QVariant toStored(bool value) {
     return value;
@@ -118,23 +151,27 @@ std::vector<Preference> makePreferences() {
     MIRELO_PREFERENCE_FIELDS(MIRELO_ADD_PREFERENCE)
 #undef MIRELO_ADD_PREFERENCE
 
-    // Stored secrets pass through the key chain. The sync-session passwords are written only
-    // when the user chose to save them; otherwise the stored value is empty.
+    // Stored secrets pass through the key chain (and, in the user's own store, the desktop's
+    // key store where there is one). The sync-session passwords are written only when the user
+    // chose to save them; otherwise the stored value is empty.
     const auto secret = [&](const char* field, const char* key,
                             std::string ApplicationState::*member,
                             bool ApplicationState::*saveSwitch) {
         Preference* entry = find(out, field);
         entry->key = key;
+        entry->secret = true;
         entry->write = [member, saveSwitch](ApplicationState& state) {
             if (saveSwitch && !(state.*saveSwitch)) {
                 return QVariant(QString());
             }
             return QVariant(QString::fromStdString(state.EncodePassword(state.*member)));
         };
-        entry->read = [member](ApplicationState& state, const QVariant& value) {
-            const std::string stored = value.toString().toStdString();
-            if (!stored.empty()) {
-                state.*member = state.DecodePassword(stored);
+        const QString storedKey = key;
+        entry->read = [member, storedKey](ApplicationState& state, const QVariant& value) {
+            const QString stored = value.toString();
+            if (!stored.isEmpty()) {
+                state.*member =
+                    mirelo::core::storedSecret(state, keyStoreEntryName(storedKey), stored);
             }
         };
     };
@@ -145,6 +182,17 @@ std::vector<Preference> makePreferences() {
            &ApplicationState::korvalaSaveGuestsPswd);
     secret("shotgunApikey", "shotgunApikeyEncoded", &ApplicationState::shotgunApikey, nullptr);
     secret("proxyPassword", "proxyPassword", &ApplicationState::proxyPassword, nullptr);
+    // The asset service's password is held in its key-chain form in memory too.
+    Preference* assetPassword = find(out, "mireloAppCredentials");
+    assetPassword->secret = true;
+    assetPassword->read = [](ApplicationState& state, const QVariant& value) {
+        const QString stored = value.toString();
+        state.mireloAppCredentials =
+            mirelo::core::isKeyStoreReference(stored)
+                ? state.EncodePassword(mirelo::core::storedSecret(
+                      state, keyStoreEntryName("mireloAppCredentials"), stored))
+                : stored.toStdString();
+    };
 
     find(out, "penPressureModifier")->read = [](ApplicationState& state, const QVariant& value) {
         state.penPressureModifier = static_cast<float>(value.toDouble());
@@ -195,6 +243,64 @@ void restoreDialogGeometry(QSettings& store, const char* dialogName) {
 
 } // namespace
 
+std::string mirelo::core::storedSecret(ApplicationState& state, const std::string& own,
+                                       const QString& stored) {
+    if (!stored.startsWith(keyStoreReference)) {
+        return state.DecodePassword(stored.toStdString());
+    }
+    auto& hooks = GetApplicationHooks();
+    const std::string name = stored.mid(keyStoreReference.size()).toStdString();
+    const std::string value = hooks.secureStoreRead ? hooks.secureStoreRead(name) : std::string();
+    KeyStoreEntries& entries = keyStoreEntries();
+    if (value.empty()) {
+        entries.unread[own] = stored;
+        return {};
+    }
+    entries.unread.erase(own);
+    if (name == own) {
+        entries.held[own] = value;
+    }
+    return value;
+}
+
+bool mirelo::core::isKeyStoreReference(const QString& stored) {
+    return stored.startsWith(keyStoreReference);
+}
+
+QString mirelo::core::userStoreSecret(ApplicationState& state, const std::string& name,
+                                      const QString& keyChainForm) {
+    auto& hooks = GetApplicationHooks();
+    KeyStoreEntries& entries = keyStoreEntries();
+    const std::string secret = state.DecodePassword(keyChainForm.toStdString());
+    if (!keyChainForm.isEmpty() && secret.empty()) {
+        return keyChainForm; // not of this key chain: kept as it came
+    }
+    if (secret.empty()) {
+        if (const auto unread = entries.unread.find(name); unread != entries.unread.end()) {
+            return unread->second;
+        }
+        if (entries.held.erase(name) && hooks.secureStoreRemove) {
+            hooks.secureStoreRemove(name);
+        }
+        return QString();
+    }
+    entries.unread.erase(name);
+    const auto held = entries.held.find(name);
+    if (held != entries.held.end() && held->second == secret) {
+        return keyStoreReference + QString::fromStdString(name);
+    }
+    if (hooks.secureStoreWrite && hooks.secureStoreWrite(name, secret)) {
+        entries.held[name] = secret;
+        return keyStoreReference + QString::fromStdString(name);
+    }
+    entries.held.erase(name);
+    return keyChainForm;
+}
+
+void mirelo::core::forgetKeyStoreEntries() {
+    keyStoreEntries() = KeyStoreEntries();
+}
+
 void ApplicationState::reportStoreError(const QSettings& store) {
     if (store.status() == QSettings::NoError || _p->storeErrorReported) {
         return;
@@ -232,6 +338,9 @@ void ApplicationState::SavePreferences() {
             if (!value.isValid()) {
                 continue;
             }
+        }
+        if (entry.secret) {
+            value = toUserStore(*this, entry.key, value);
         }
         store.setValue(entry.key, value);
     }

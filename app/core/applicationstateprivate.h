@@ -52,6 +52,8 @@ struct ApplicationState::Private {
     bool storeErrorReported = false;
 };
 
+class ApplicationState;
+
 namespace mirelo::core {
 
 //! Shows a one-button message (through the installed hook, else a Qt message box).
@@ -71,5 +73,20 @@ int readSettingsArray(QSettings& store, const QString& array,
                       const std::function<void(QSettings&)>& element);
 //! Every QMenu below the main window's menu bar, at any depth, in the order Qt finds them.
 QList<QMenu*> mainWindowMenus();
+//! Typed passwords and keys of the user's store live in the desktop's key store where there is
+//! one (the `secureStore...` hooks): the store then holds "keystore:" and the entry's name.
+//! The secret of a stored value under the entry name `own`: the key store's entry for a
+//! reference (empty when it cannot be read; the reference is then kept for the next save),
+//! else the key chain's decoding.
+std::string storedSecret(ApplicationState& state, const std::string& own, const QString& stored);
+//! Whether a stored value is a reference into the key store.
+bool isKeyStoreReference(const QString& stored);
+//! What the user's store keeps for a secret given in its key-chain form, under the entry
+//! `name`: a reference once the key store holds it (an unchanged value is not stored again),
+//! the key-chain form where no key store takes it, empty for no secret (its entry removed).
+QString userStoreSecret(ApplicationState& state, const std::string& name,
+                        const QString& keyChainForm);
+//! Forgets what the desktop's key store was seen to hold (the state's reset in tests).
+void forgetKeyStoreEntries();
 
 } // namespace mirelo::core

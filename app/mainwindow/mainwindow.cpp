@@ -16,6 +16,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
+#include "app/mirelo/securekeystore.h"
 #include "app/orvane/orvane.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/output/outputdevicecontroller.h"
@@ -167,6 +168,8 @@ MainWindow::MainWindow(QWidget* parent)
     // The preferences, only now that the form and every dialog exist: loading builds the
     // shortcut lists from the menus and restores the dialogs' geometries.
     InstallOrvaneHooks();
+    // Typed passwords and keys are kept in the desktop's key store from the first read on.
+    InstallSecureKeyStoreHooks();
     // The bulk uploader, made after the first frame, has its stored defaults read now.
     MireloBulkUploaderDialog::InstallDefaultsHooks();
     // So are the custom mask names the masking dialog shows.

@@ -710,9 +710,10 @@ public:
     //! sign-in for it (purpose 8); once confirmed the function is called with the credentials.
     void ValidateWithOrvaneForPythonAPI(QString& functionName);
     //! What a confirmed validation does for its purpose; one second later the three page views
-    //! are pointed at their pages with the credentials.
+    //! are pointed at their pages.
     void SetupBrowserForValidation(int purpose, bool show = false);
-    //! The page address of view 0, 1 or 2 with the credentials, each value percent-encoded.
+    //! The page address of view 0, 1 or 2 with the server, the user and the component names,
+    //! each value percent-encoded; never the API key.
     static QString OrvanePageAddress(int view);
     void OpenOrvaneBrowser();
     //! The mail to support: the system's facts, line by line.

@@ -689,7 +689,12 @@ void MainWindow::on_actionHide_Show_Mirelo_Collections_triggered() {
 }
 
 void MainWindow::on_actionMireloLogout_triggered() {
-    if (!MireloInstance()->appId.empty()) {
+    Mirelo* service = MireloInstance();
+    if (!service->appId.empty()) {
+        // Signed out stays signed out at the next start: the password kept for the sign-in
+        // goes with the session, and the settings file forgets it now.
+        service->SetLoginPassword({});
+        GetApplicationState()->SavePreferences();
         LogoutMirelo();
         return;
     }

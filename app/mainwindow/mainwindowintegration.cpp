@@ -213,13 +213,14 @@ QString MainWindow::OrvanePageAddress(int view) {
     std::vector<std::string> pages;
     SetupDefaultIndexPaths(pages);
     ApplicationState* state = GetApplicationState();
-    // Each value is percent-encoded, so none can end its field or add one.
+    // Each value is percent-encoded, so none can end its field or add one. The API key is
+    // never part of an address (addresses are seen by the web engine's debugging port, its
+    // history and the request log): the page's calls reach the key through the bridge.
     auto encoded = [](const std::string& value) {
         return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(value)));
     };
     return QString::fromStdString(pages[static_cast<size_t>(view)]) + fragments[view] +
            "?serverUrl=" + encoded(state->orvaneUrl) + "&apiUser=" + encoded(state->orvaneUser) +
-           "&apiKey=" + encoded(state->orvaneApiKey) +
            "&component=" + encoded(state->GetOrvaneComponentNames());
 }
 

@@ -448,10 +448,14 @@ public:
     // --- Share links, share sign-in, shared content, review sync (`mirelosharelinks.cpp`) ---
     //! Opens a share link by its form: a portfolio in the web browser, a magic link (its
     //! cached token or a validation), a short "/u/" link through its redirect, else the
-    //! link's own "object_id", "hash" and "object_type". `fromOutside` signs out first.
+    //! link's own "object_id", "hash" and "object_type". `fromOutside` signs out first, once a
+    //! signed-in user has agreed to it; a refusal opens nothing.
     void openShareLink(QString& url, QString& password, bool fromOutside);
     //! The address has the scheme, host and port of "mireloBaseUrl" (default ports filled in).
     static bool IsServiceOrigin(const QString& url);
+    //! Who the signed-in user is, as the sign-in named them (the user name, else the account's
+    //! display name).
+    QString signedInName() const;
     //! The "share_id" inside a magic link's hash (three dot-separated parts, the middle one
     //! base64url JSON); empty when none.
     static QString GetShareIdFromHash(QString& hash);

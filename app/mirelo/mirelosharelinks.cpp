@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -139,6 +140,17 @@ bool askToResetLink() {
     return 0x4000 == MessageBoxes::DoubleButtonMessageBox(title, text, reset, cancel, false);
 }
 
+//! Whether the signed-in user agrees to be signed out so that a share link opens as a guest.
+bool askToOpenAsGuest(const QString& user) {
+    QString title = QCoreApplication::translate("Mirelo", "Open Mirelo Share");
+    QString text = QCoreApplication::translate(
+                       "Mirelo", "Open this share as a guest? You will be signed out of %1")
+                       .arg(user);
+    QString yes = QCoreApplication::translate("Mirelo", "Yes");
+    QString no = QCoreApplication::translate("Mirelo", "No");
+    return QMessageBox::Yes == MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true);
+}
+
 bool replyOk(int status) {
     return status >= 200 && status <= 399;
 }
@@ -175,6 +187,11 @@ MireloAsset assetEntry(const QJsonObject& object) {
 
 // --- Opening a link ---
 
+QString Mirelo::signedInName() const {
+    const QString name = QString::fromStdString(GetApplicationState()->mireloUsername);
+    return name.isEmpty() ? userDisplayName : name;
+}
+
 bool Mirelo::IsServiceOrigin(const QString& url) {
     return sameOrigin(originOf(url), serviceOrigin());
 }
@@ -189,6 +206,11 @@ void Mirelo::openShareLink(QString& url, QString& password, bool fromOutside) {
         // A share open before is left for this one; its token does not go with the validation.
         shareAuthToken.clear();
     } else if (fromOutside) {
+        // A link from outside may come from anyone's page: a signed-in user is asked before
+        // being signed out for it, and a refusal leaves everything as it was.
+        if (!authToken.empty() && !askToOpenAsGuest(signedInName())) {
+            return;
+        }
         identityConfirmationRequired = true;
         shareLinkFromOutside = true;
         if (!authToken.empty() || !shareAuthToken.empty()) {

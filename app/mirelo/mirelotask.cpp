@@ -272,14 +272,19 @@ void MireloTaskController::dispatchTask(MireloTask* task, int method) {
         Mirelo* client = MireloInstance();
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("application/json"));
-        if (!client->appId.empty()) {
-            request.setRawHeader("App-ID", QByteArray::fromStdString(client->appId));
-        }
-        // The session's tokens go only to the configured service, never to another host such
-        // as a share link's.
+        // The session's tokens and its app id go only to the configured service, never to
+        // another host such as a share link's or a storage's; the app id also goes to the
+        // share's own service while a share is open there.
         const bool toService =
             sameOrigin(target, QUrl(QString::fromStdString(GetApplicationState()->mireloBaseUrl),
                                     QUrl::TolerantMode));
+        const bool toSession =
+            toService || (!client->sessionBaseUrl.empty() &&
+                          sameOrigin(target, QUrl(QString::fromStdString(client->sessionBaseUrl),
+                                                  QUrl::TolerantMode)));
+        if (!client->appId.empty() && toSession) {
+            request.setRawHeader("App-ID", QByteArray::fromStdString(client->appId));
+        }
         if (!client->shareAuthToken.empty()) {
             request.setRawHeader("Share-Auth-Token",
                                  QByteArray::fromStdString(client->shareAuthToken));

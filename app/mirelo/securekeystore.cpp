@@ -7,6 +7,7 @@
 #include <libsecret/secret.h>
 
 #include "app/mirelo/securekeystore.h"
+#include "app/core/applicationhooks.h"
 #include "app/media/vlrcontroller.h"
 
 #include <engine/core/Context.h>
@@ -88,4 +89,21 @@ bool secureKeyStoreRemove(std::string& name) {
         return false;
     }
     return true;
+}
+
+void InstallSecureKeyStoreHooks() {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.secureStoreRead = [](const std::string& name) {
+        std::string key = name;
+        return secureKeyStoreRead(key);
+    };
+    hooks.secureStoreWrite = [](const std::string& name, const std::string& value) {
+        std::string key = name;
+        std::string text = value;
+        return 1 == secureKeyStoreWrite(key, text);
+    };
+    hooks.secureStoreRemove = [](const std::string& name) {
+        std::string key = name;
+        secureKeyStoreRemove(key);
+    };
 }

@@ -10,3 +10,7 @@
 std::string secureKeyStoreRead(std::string& key);
 int secureKeyStoreWrite(std::string& key, std::string& value);
 bool secureKeyStoreRemove(std::string& key);
+
+//! Lets the application core keep typed passwords and keys in the key store (the core's
+//! `secureStore...` hooks).
+void InstallSecureKeyStoreHooks();

@@ -34,8 +34,9 @@ QByteArray percentDecoded(QByteArray text, bool plusIsBlank) {
     return QByteArray::fromPercentEncoding(text);
 }
 
-//! Serves one connection on a pool thread: reads one request within the time-out and size
-//! limits, lets the handler answer it and closes the connection.
+//! Serves one connection on a pool thread: reads one request within the time-out (counted from
+//! the connection's start) and the size limit, lets the handler answer it and closes the
+//! connection.
 class HttpConnection : public QRunnable {
 public:
     HttpConnection(qintptr descriptor, HttpRequestHandler* handler, int readTimeout, qint64 maxSize,
@@ -54,9 +55,11 @@ public:
         QByteArray data;
         HttpRequest request;
         HttpRequest::State state = HttpRequest::State::Incomplete;
-        QDeadlineTimer silence(_readTimeout);
+        // The whole request must arrive within the time-out: a client that sends a byte now
+        // and then holds its thread no longer than one that sends nothing.
+        const QDeadlineTimer deadline(_readTimeout);
         while (state == HttpRequest::State::Incomplete) {
-            if (_closing->load() || silence.hasExpired() ||
+            if (_closing->load() || deadline.hasExpired() ||
                 socket.state() != QAbstractSocket::ConnectedState) {
                 return;
             }
@@ -64,7 +67,6 @@ public:
                 continue;
             }
             data += socket.readAll();
-            silence.setRemainingTime(_readTimeout);
             state = request.parse(data, _maxSize);
         }
         HttpResponse response;

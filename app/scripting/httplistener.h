@@ -71,7 +71,8 @@ public:
 //! request, then closed) on a pool of threads. It reads the group the settings have open:
 //! "host" ("localhost" binds 127.0.0.1 and ::1), "maxThreads" (connections served at once;
 //! further ones are refused), "cleanupInterval" (idle thread expiry), "readTimeout"
-//! (milliseconds a connection may stay silent) and "maxRequestSize" (bytes of head or body).
+//! (milliseconds within which a connection's whole request must have arrived, else it is
+//! closed) and "maxRequestSize" (bytes of head or body).
 class HttpListener : public QObject {
     Q_OBJECT
 

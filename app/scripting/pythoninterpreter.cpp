@@ -81,6 +81,11 @@ QString Restart(const QString& home) {
         PyConfig config;
         PyConfig_InitPythonConfig(&config);
         config.install_signal_handlers = 1;
+        // Only the standard library, the program's own modules and (for a file) the script's
+        // own folder are searched: never the folder the program was started in, which may be a
+        // delivered archive or a shared shot folder, nor the user's site folder.
+        config.safe_path = 1;
+        config.user_site_directory = 0;
         // The interpreter keeps the paths of its last start for the next one in the process, so
         // every start names its prefix and library whole: the bundled home holds the standard
         // library itself (no prefix layout below it); the system's is the one built in.
@@ -110,7 +115,7 @@ QString Restart(const QString& home) {
             PyConfig_Clear(&config);
             return "the Python paths cannot be set";
         }
-        pythonGuard() = std::make_unique<py::scoped_interpreter>(&config);
+        pythonGuard() = std::make_unique<py::scoped_interpreter>(&config, 0, nullptr, false);
         py::module_::import("__main__");
     } catch (const std::exception& error) {
         // A start that failed half way leaves no usable interpreter behind.
@@ -139,7 +144,25 @@ QString Run(RunKind kind, const QString& script, const QByteArray& argumentsJson
         globals["korvalaScriptArguments"] =
             py::module_::import("json").attr("loads")(py::str(argumentsJson.toStdString()));
         if (kind == RunKind::File) {
-            py::eval_file(py::str(QFile::encodeName(script).toStdString()), globals, globals);
+            // The script's own folder is searched first while it runs, as for a script Python
+            // itself is given.
+            const std::string folder =
+                QFile::encodeName(QFileInfo(script).absolutePath()).toStdString();
+            py::list path = py::module_::import("sys").attr("path");
+            const py::str folderEntry(folder);
+            path.insert(0, folderEntry);
+            const auto takeFolderOff = [&path, &folderEntry] {
+                if (path.contains(folderEntry)) {
+                    path.attr("remove")(folderEntry);
+                }
+            };
+            try {
+                py::eval_file(py::str(QFile::encodeName(script).toStdString()), globals, globals);
+            } catch (...) {
+                takeFolderOff();
+                throw;
+            }
+            takeFolderOff();
         } else {
             py::exec(py::str(script.toStdString()), globals, globals);
         }

@@ -7,6 +7,7 @@
 #include "app/scripting/requestinterceptor.h"
 #include "app/scripting/webmodule.h"
 
+#include <QFileInfo>
 #include <QNetworkCookie>
 #include <QPageLayout>
 #include <QWebChannel>
@@ -20,9 +21,8 @@ class EngineFormPage final : public WebFormPage {
 public:
     EngineFormPage(QWidget* parent, const QColor& background, WebFormCalls calls)
         : _calls(std::move(calls)) {
-        // An off-the-record profile of the form's own: the page addresses carry the API key,
-        // which must not reach the disk through history or cache, and no form sees another's
-        // cookies.
+        // An off-the-record profile of the form's own: nothing of its pages reaches the disk
+        // through history or cache, and no form sees another's cookies.
         _profile = new QWebEngineProfile();
         _interceptor = new RequestInterceptor(_calls.request);
         _profile->setUrlRequestInterceptor(_interceptor);
@@ -71,7 +71,12 @@ public:
     QWebEngineView* view() const override { return _view; }
     QWidget* widget() const override { return _view; }
     QObject* page() const override { return _page; }
-    void load(const QUrl& address) override { _view->load(address); }
+    void load(const QUrl& address) override {
+        // A local page may load the files of its own folder, nothing else on the disk.
+        _interceptor->setLocalFolder(
+            address.isLocalFile() ? QFileInfo(address.toLocalFile()).absolutePath() : QString());
+        _view->load(address);
+    }
     void reload() override { _view->reload(); }
     void setHtml(const QString& html) override { _view->setHtml(html, QUrl()); }
     void runJavaScript(const QString& script) override { _page->runJavaScript(script, 0); }

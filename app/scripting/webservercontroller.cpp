@@ -5,10 +5,12 @@
 #include "app/orvane/orvanelogindialog.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 
 std::shared_ptr<WebServerController> WebServerController::instance;
@@ -27,6 +29,29 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
     }
     return difference == 0;
 }
+
+//! Stops the listener when the receiving window closes (is hidden by the program, not merely
+//! minimised): a hand-back is taken only while a sign-in window waits for it.
+class ReceiverWatch : public QObject {
+public:
+    explicit ReceiverWatch(std::function<void()> closed)
+        : _closed(std::move(closed)) {}
+    //! The start it watched has ended: a later close is none of its business.
+    void disarm() { _closed = nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && _closed) {
+            const std::function<void()> closed = std::move(_closed);
+            _closed = nullptr;
+            closed();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _closed;
+};
 
 int drawListenerPort(int previous) {
     int port = previous;
@@ -75,6 +100,10 @@ void HttpRequestController::handBack(const QString& user, const QString& key) {
     std::string userText = user.toStdString();
     std::string keyText = key.toStdString();
     QWidget* receiver = _receiver.data();
+    // A window closed since the request came no longer waits for it.
+    if (!receiver || !receiver->isVisible()) {
+        return;
+    }
     if (auto* settings = qobject_cast<OrvaneDialog*>(receiver)) {
         settings->CalllbackFromLogin(userText, keyText);
     } else if (auto* login = qobject_cast<OrvaneLoginDialog*>(receiver)) {
@@ -104,11 +133,14 @@ bool WebServerController::StartWebServer(QWidget* receiver) {
     _settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "mirelo",
                                             "mireloDesktopListener");
     _settings->beginGroup("listener");
+    // A browser's hand-back arrives at once: a connection that has not sent its request
+    // within a few seconds is dropped, and several may wait at a time, so idle connections of
+    // another local user cannot keep the hand-back out.
     _settings->setValue("minThreads", 1);
-    _settings->setValue("maxThreads", 2);
+    _settings->setValue("maxThreads", 8);
     _settings->setValue("host", "localhost");
     _settings->setValue("cleanupInterval", 60000);
-    _settings->setValue("readTimeout", 60000);
+    _settings->setValue("readTimeout", 4000);
     _settings->setValue("maxRequestSize", 16000);
     _settings->setValue("maxMultiPartSize", 10000000);
 
@@ -119,10 +151,11 @@ bool WebServerController::StartWebServer(QWidget* receiver) {
                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 
     auto* handler = new HttpRequestController(QCoreApplication::instance(), receiver, _token);
-    _start = std::make_unique<QObject>();
+    _start = std::make_unique<ReceiverWatch>([this] { StopWebServer(); });
     if (receiver) {
         _receiverGone = QObject::connect(receiver, &QObject::destroyed, _start.get(),
                                          [this] { StopWebServer(); });
+        receiver->installEventFilter(_start.get());
     }
     // Owned here, not by the application object: the controller may outlive it at exit. The
     // drawn port lies among the system's passing ports, so on a busy machine another socket
@@ -159,6 +192,7 @@ void WebServerController::StopWebServer() {
         // This may run from the receiver's destruction, delivered through this very object: cut
         // the connection now, delete the object later.
         QObject::disconnect(_receiverGone);
+        static_cast<ReceiverWatch*>(_start.get())->disarm();
         _start.release()->deleteLater();
     }
     ApplicationState* state = GetApplicationState();

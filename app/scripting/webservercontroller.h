@@ -14,7 +14,8 @@ class QSettings;
 
 //! Takes the tracking service's browser sign-in: a request to the one path of this start
 //! ("/" followed by its token) with "api_key" and "api_user" is answered with the success page,
-//! and one second later the receiving dialog gets the values. Everything else gets status 400.
+//! and one second later the receiving dialog gets the values, if it is still open. Everything
+//! else gets status 400.
 class HttpRequestController : public HttpRequestHandler {
     Q_OBJECT
 
@@ -52,7 +53,7 @@ public:
     //! receiver (`ListenerStartFailed` of the tracking-service dialogs) and answered false.
     bool StartWebServer(QWidget* receiver);
     //! Closes the listener, forgets the token and draws a new listener port. It also runs when
-    //! the receiving window is destroyed: values are taken only while a dialog waits.
+    //! the receiving window closes or is destroyed: values are taken only while a dialog waits.
     void StopWebServer();
 
     //! The address the service sends the browser back to, "http://localhost:PORT/TOKEN";
@@ -63,7 +64,7 @@ public:
 private:
     std::unique_ptr<HttpListener> _listener;
     std::unique_ptr<QSettings> _settings;
-    //! Lives for one start: its connection stops the listener when the receiver goes.
+    //! Lives for one start: it stops the listener when the receiver closes or goes.
     std::unique_ptr<QObject> _start;
     QMetaObject::Connection _receiverGone;
     QByteArray _token;

@@ -38,6 +38,10 @@ public slots:
 
 void setUp(bool signedIn) {
     GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
+    // A signed-in user agrees to open a link from outside as a guest, so the sign-out and the
+    // share's chain behind it are reached.
+    GetApplicationHooks().askQuestion = [](const QString&, const QString&, const QString&,
+                                           const QString&) { return true; };
     // Nothing leaves: the queue holds what the client asks for, and the service's address is
     // a closed local port.
     GetApplicationState()->mireloBaseUrl = "https://127.0.0.1:1";

@@ -4373,6 +4373,22 @@ Downloading: %1%</source>
         <source>Version cannot be shown: its file is not a movie the player can open</source>
         <translation>无法显示此版本：其文件不是播放器能打开的影片</translation>
     </message>
+    <message>
+        <source>Open Mirelo Share</source>
+        <translation>打开 Mirelo 分享</translation>
+    </message>
+    <message>
+        <source>Open this share as a guest? You will be signed out of %1</source>
+        <translation>以访客身份打开此分享？您将从 %1 注销</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
 </context>
 <context>
     <name>MireloAgentNotRunningDialog</name>

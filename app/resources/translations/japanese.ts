@@ -4373,6 +4373,22 @@ Downloading: %1%</source>
         <source>Version cannot be shown: its file is not a movie the player can open</source>
         <translation>このバージョンは表示できません：ファイルがプレーヤーで開けるムービーではありません</translation>
     </message>
+    <message>
+        <source>Open Mirelo Share</source>
+        <translation>Mirelo の共有を開く</translation>
+    </message>
+    <message>
+        <source>Open this share as a guest? You will be signed out of %1</source>
+        <translation>この共有をゲストとして開きますか？ %1 からサインアウトされます</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>はい</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>いいえ</translation>
+    </message>
 </context>
 <context>
     <name>MireloAgentNotRunningDialog</name>

@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 QString storeText(const QString& path) {
@@ -185,6 +188,92 @@ TEST_F(PreferencesTest, DeclinedPasswordsAreNotWritten) {
     next->LoadPreferences();
     EXPECT_EQ(next->korvalaLoginPswd, "");
     EXPECT_EQ(next->korvalaGuestsPswd, "");
+}
+
+// Where the desktop has a key store, typed passwords and keys go there and the file keeps a
+// reference; without one they keep the key chain's form. A start that cannot reach the store
+// loses none of them.
+TEST_F(PreferencesTest, TypedSecretsLiveInTheKeyStoreAndTheFileKeepsReferences) {
+    std::map<std::string, std::string> keyStore;
+    int writes = 0;
+    bool answers = true;
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.secureStoreRead = [&](const std::string& name) {
+        return answers && keyStore.count(name) ? keyStore[name] : std::string();
+    };
+    hooks.secureStoreWrite = [&](const std::string& name, const std::string& value) {
+        if (!answers) {
+            return false;
+        }
+        ++writes;
+        keyStore[name] = value;
+        return true;
+    };
+    hooks.secureStoreRemove = [&](const std::string& name) { keyStore.erase(name); };
+
+    ApplicationState* state = GetApplicationState();
+    state->orvaneApiKey = "api-key";
+    state->shotgunApikey = "flow-key";
+    state->proxyPassword = "proxy-pw";
+    state->korvalaLoginSave = true;
+    state->korvalaLoginPswd = "login-pw";
+    state->korvalaSaveGuestsPswd = true;
+    state->korvalaGuestsPswd = "guest-pw";
+    state->mireloAppCredentials = state->EncodePassword("asset-pw");
+    const std::pair<const char*, const char*> secrets[] = {
+        {"orvaneApiKeyEncoded", "api-key"}, {"shotgunApikeyEncoded", "flow-key"},
+        {"proxyPassword", "proxy-pw"},      {"korvalaLoginPswd", "login-pw"},
+        {"korvalaGuestsPswd", "guest-pw"},  {"mireloAppCredentials", "asset-pw"}};
+    state->SavePreferences();
+    state->SavePreferences();
+    EXPECT_EQ(6, writes) << "an unchanged secret is not stored again";
+    const auto stored = [&](const char* key) {
+        QSettings store(userStorePath(), QSettings::IniFormat);
+        return store.value(QString("Main/") + key).toString();
+    };
+    const QString text = storeText(userStorePath());
+    for (const auto& [key, secret] : secrets) {
+        EXPECT_EQ(QString("keystore:Setting ") + key, stored(key)) << key;
+        EXPECT_EQ(secret, keyStore[std::string("Setting ") + key]) << key;
+        EXPECT_FALSE(text.contains(QString::fromStdString(state->EncodePassword(secret)))) << key;
+    }
+
+    ApplicationState* next = nextRun();
+    next->LoadPreferences();
+    EXPECT_EQ("api-key", next->orvaneApiKey);
+    EXPECT_EQ("flow-key", next->shotgunApikey);
+    EXPECT_EQ("proxy-pw", next->proxyPassword);
+    EXPECT_EQ("login-pw", next->korvalaLoginPswd);
+    EXPECT_EQ("guest-pw", next->korvalaGuestsPswd);
+    EXPECT_EQ("asset-pw", next->DecodePassword(next->mireloAppCredentials));
+    // A password cleared leaves the key store and the file.
+    next->mireloAppCredentials.clear();
+    next->korvalaLoginSave = false;
+    next->SavePreferences();
+    EXPECT_EQ(0U, keyStore.count("Setting mireloAppCredentials"));
+    EXPECT_EQ(0U, keyStore.count("Setting korvalaLoginPswd"));
+    EXPECT_EQ("", stored("mireloAppCredentials"));
+    EXPECT_EQ("", stored("korvalaLoginPswd"));
+
+    // A start without the key store: nothing is read, and the references stay for the next.
+    answers = false;
+    ApplicationState* away = nextRun();
+    away->LoadPreferences();
+    EXPECT_EQ("", away->orvaneApiKey);
+    away->SavePreferences();
+    EXPECT_EQ("keystore:Setting orvaneApiKeyEncoded", stored("orvaneApiKeyEncoded"));
+    answers = true;
+    ApplicationState* back = nextRun();
+    back->LoadPreferences();
+    EXPECT_EQ("api-key", back->orvaneApiKey);
+
+    // A key store that takes nothing: the key chain's form, as without one.
+    answers = false;
+    back->orvaneApiKey = "other-key";
+    back->SavePreferences();
+    EXPECT_EQ(QString::fromStdString(back->EncodePassword("other-key")),
+              stored("orvaneApiKeyEncoded"));
+    EXPECT_EQ("other-key", (nextRun()->LoadPreferences(), GetApplicationState()->orvaneApiKey));
 }
 
 TEST_F(PreferencesTest, StoresAreOwnerOnly) {

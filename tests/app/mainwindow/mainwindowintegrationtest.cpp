@@ -219,7 +219,7 @@ TEST_F(Integration, PurgeRemovesOnlyThisUsersFoldersAndFollowsNoLink) {
     QDir(capitals).removeRecursively();
 }
 
-TEST_F(Integration, SignInPurposesPointTheViewsWithEncodedValuesAndAMaskedLine) {
+TEST_F(Integration, SignInPurposesPointTheViewsWithEncodedValuesAndNoKey) {
     ApplicationState* state = GetApplicationState();
     state->orvaneUrl = "https://studio.example/a?b=c";
     state->orvaneUser = "o'brien&co";
@@ -235,11 +235,11 @@ TEST_F(Integration, SignInPurposesPointTheViewsWithEncodedValuesAndAMaskedLine) 
     ASSERT_TRUE(mirelo::test::waitUntil([&] { return info->address().contains("#/info"); }, 5000));
     const QString address = info->address();
     const QUrlQuery query(address.mid(address.indexOf('?') + 1));
-    EXPECT_EQ("k#1&apiUser=x", query.queryItemValue("apiKey", QUrl::FullyDecoded));
+    EXPECT_FALSE(query.hasQueryItem("apiKey")) << "the key is never in the address";
+    EXPECT_FALSE(address.contains("k%231")) << address.toStdString();
     EXPECT_EQ("o'brien&co", query.queryItemValue("apiUser", QUrl::FullyDecoded));
     EXPECT_EQ(state->orvaneUrl,
               query.queryItemValue("serverUrl", QUrl::FullyDecoded).toStdString());
-    EXPECT_FALSE(info->urlTextEntry->text().contains("k%231")) << "the key is masked";
     EXPECT_TRUE(info->pendingPageCall.empty()) << "no item, no page call";
 
     // Info on a visible view only raises it; hidden, it gets the page call, empty without item.

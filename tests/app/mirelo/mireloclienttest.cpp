@@ -211,8 +211,15 @@ TEST_F(MireloClient, HeadersFollowTheSignInStateAndTokensStayWithTheService) {
          {"app-id", "temp-auth-token", "x-request-id"}},
         {"session only", "", "SESSION", "", false, false, {"app-id", "auth-token", "x-request-id"}},
         {"raw", "", "SESSION", "TEMP", true, false, {}},
-        {"session to another host", "", "SESSION", "", false, true, {"app-id", "x-request-id"}},
-        {"temp to another host", "", "", "TEMP", false, true, {"app-id", "x-request-id"}},
+        {"session to another host", "", "SESSION", "", false, true, {"x-request-id"}},
+        {"temp to another host", "", "", "TEMP", false, true, {"x-request-id"}},
+        {"share to another host",
+         "SHARE",
+         "",
+         "",
+         false,
+         true,
+         {"share-auth-token", "share-user-email", "x-request-id"}},
     };
     const QStringList watched{"app-id",          "share-auth-token", "share-user-email",
                               "temp-auth-token", "auth-token",       "x-request-id"};
@@ -237,13 +244,31 @@ TEST_F(MireloClient, HeadersFollowTheSignInStateAndTokensStayWithTheService) {
         }
         EXPECT_EQ(c.expected, sent) << c.name;
         EXPECT_EQ(c.raw, !request.headers.contains("content-type")) << c.name;
-        if (!c.raw) {
+        if (!c.raw && !c.toOtherHost) {
             EXPECT_EQ("APP-1", request.headers.value("app-id")) << c.name;
+        }
+        if (!c.raw) {
             EXPECT_EQ(mirelo->usedRequestIds.last().toLatin1(),
                       request.headers.value("x-request-id"))
                 << c.name;
         }
     }
+    // A share open on another service: its app id and token go there.
+    mirelo->sessionBaseUrl = other.url("").toStdString();
+    mirelo->shareAuthToken = "SHARE";
+    mirelo->authToken.clear();
+    {
+        const int before = other.requests().size();
+        auto* task = new MireloTask();
+        task->url = other.url("/API/x/");
+        task->SetCallback(&Mirelo::setupAddAssetToKorvalaActionResponse);
+        task->Start(1);
+        ASSERT_TRUE(waitFor([&] { return other.requests().size() > before; }));
+        EXPECT_EQ("APP-1", other.requests().last().headers.value("app-id"));
+        EXPECT_EQ("SHARE", other.requests().last().headers.value("share-auth-token"));
+    }
+    mirelo->sessionBaseUrl.clear();
+    mirelo->shareAuthToken.clear();
     // The last 15 ids are kept, oldest first: the sixteenth pushes the first out.
     mirelo->usedRequestIds.clear();
     for (int i = 1; i <= 16; ++i) {

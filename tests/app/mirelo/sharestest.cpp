@@ -498,8 +498,35 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     EXPECT_EQ(QUrl(link), browser.opened.last());
 
     // From outside only the service's own origin opens; another host, port or scheme sends
-    // nothing and signs nobody out.
+    // nothing and signs nobody out. A signed-in user is asked first: "No" sends nothing and
+    // keeps the user signed in, "Yes" signs out and opens the share as a guest.
     signIn();
+    GetApplicationState()->mireloUsername = "ann@example.com";
+    QStringList questions;
+    const auto fixtureQuestion = GetApplicationHooks().askQuestion.get();
+    GetApplicationHooks().askQuestion = [&](const QString& title, const QString& text,
+                                            const QString& yes, const QString& no) {
+        questions << title + " | " + text + " | " + yes + " | " + no;
+        return resetLink;
+    };
+    const QString asked = "Open Mirelo Share | Open this share as a guest? You will be signed "
+                          "out of ann@example.com | Yes | No";
+    {
+        const QString link = QStringLiteral("http://127.0.0.1:%1").arg(QUrl(here).port()) +
+                             "/s/?object_id=A1&hash=H1&object_type=assets";
+        client->sessionCalls.clear();
+        resetLink = false;
+        const int signInsBefore = fake->requests(login).size();
+        services.openShareLink(link, QString(), true);
+        EXPECT_EQ(QStringList{asked}, questions);
+        waitFor([] { return false; }, 200);
+        EXPECT_TRUE(client->sessionCalls.empty());
+        EXPECT_TRUE(client->LoggedIn());
+        EXPECT_EQ("TOKEN-ANN", client->authToken);
+        EXPECT_EQ(signInsBefore, fake->requests(login).size());
+        questions.clear();
+    }
+    resetLink = true;
     const QUrl base(here);
     struct Case {
         QString link;
@@ -518,16 +545,20 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
         client->sessionCalls.clear();
         services.openShareLink(c.link, QString(), true);
         if (c.opens) {
+            EXPECT_EQ(QStringList{asked}, questions);
             ASSERT_FALSE(client->sessionCalls.empty());
             EXPECT_EQ("LogOut", client->sessionCalls.front());
             ASSERT_TRUE(waitRequests(login, before + 1));
         } else {
             waitFor([] { return false; }, 200);
+            EXPECT_TRUE(questions.isEmpty());
             EXPECT_TRUE(client->sessionCalls.empty());
             EXPECT_TRUE(client->LoggedIn());
             EXPECT_EQ(before, fake->requests(login).size());
         }
     }
+    GetApplicationHooks().askQuestion = fixtureQuestion;
+    resetLink = false;
     // The share opened as a guest: its asset's share read ends the chain.
     ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > 0; }));
     client->shareAuthToken.clear();

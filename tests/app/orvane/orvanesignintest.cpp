@@ -102,6 +102,8 @@ protected:
         ASSERT_NE(0, fake->port);
     }
     void signInAt(const QString& address) {
+        // The window is open while it waits for the browser's hand-back.
+        login->show();
         login->ui->lineEditServerURL->setText(address);
         login->ui->pushButtonSignIn->click();
     }

@@ -589,6 +589,10 @@ TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
     settings.close();
     EXPECT_FALSE(settingsText.contains("TOKEN-ANN")) << "the session token in the settings file";
     EXPECT_FALSE(settingsText.contains("MireloAuthToken"));
+    // The typed password is the Secret Service's too; the settings file names its entry only.
+    EXPECT_EQ("pw", secrets.stored("Setting mireloAppCredentials"));
+    EXPECT_TRUE(settingsText.contains("mireloAppCredentials=keystore:Setting mireloAppCredentials"))
+        << settingsText.toStdString();
 
     {
         // The next start signs in silently: the token check, then the storages, and no
@@ -621,25 +625,31 @@ TEST_F(AssetServiceProcess, TheDesktopsKeyStoreRemembersTheSignInUntilLogout) {
             << "no sign-in window after the logout";
         EXPECT_TRUE(waitFor([&] { return secrets.stored("MireloAuthToken").isEmpty(); }, 20000))
             << "the entry stayed after the logout";
+        ASSERT_TRUE(quitAnsweringYes(player, window)) << "the player did not quit";
     }
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QString afterLogout = QString::fromUtf8(settings.readAll());
+    settings.close();
+    EXPECT_FALSE(QRegularExpression("mireloAppCredentials=[^\\n]").match(afterLogout).hasMatch())
+        << "the password stayed in the settings file";
+    EXPECT_EQ("", secrets.stored("Setting mireloAppCredentials"));
     {
-        // Signed out, the next start has no session to sign in with: the sign-in window opens,
-        // and signs in with the password the settings keep (as it does at any start without
-        // a stored session), not with the session that was ended.
-        const int checksBefore = tokenChecks();
-        const auto logins = [&] {
+        // Signed out stays signed out: the next start shows the sign-in window and sends no
+        // sign-in of any kind.
+        const auto signIns = [&] {
             return service.requests()
-                .filter(QRegularExpression("^POST /API/auth/v1/auth/"
-                                           "(simple|multidomain)/login/"))
+                .filter(QRegularExpression("^(POST /API/auth/v1/auth/(simple|multidomain)/login/|"
+                                           "PUT /API/auth/v1/auth/token/)"))
                 .size();
         };
-        const int loginsBefore = static_cast<int>(logins());
+        const int signInsBefore = static_cast<int>(signIns());
         PlayerProcess player({});
-        ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000));
-        closeReleaseNotesIfShown(player);
-        EXPECT_TRUE(waitFor([&] { return logins() > loginsBefore; }, 60000))
-            << service.requests().join("\n").toStdString();
-        EXPECT_EQ(checksBefore, tokenChecks()) << "the ended session was used";
+        const QString login = waitForAssetSignIn(player);
+        ASSERT_FALSE(login.isEmpty()) << "the sign-in window did not come up";
+        PlayerProcess::waitForStill(login, 20000, outputPath("key_store_after_logout_start.png"));
+        waitFor([] { return false; }, 2000);
+        EXPECT_EQ(signInsBefore, signIns()) << service.requests().join("\n").toStdString();
+        EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in window went";
     }
 }
 

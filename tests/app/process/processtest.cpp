@@ -517,6 +517,21 @@ TEST_F(Process, AnArgumentNotUnderstoodIsNamedBeforeTheOptionListAndEndsWithMinu
     }
 }
 
+// The web engine's debugging switch opens the pages to every local user: the general log says
+// so, with the port.
+TEST_F(Process, TheWebDebuggingSwitchSaysInTheLogThatEveryLocalUserReachesItsPort) {
+    PlayerProcess player({"--debugwebengine"});
+    const QString log = QFileInfo(engineLogPath()).dir().filePath("duruvadeziralog.txt");
+    const auto logged = [&] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return logged().contains("127.0.0.1:53682"); }, 60000))
+        << logged().toStdString();
+    EXPECT_TRUE(logged().contains("every local user can read and steer the web pages"))
+        << logged().toStdString();
+}
+
 // A saved review session given on the command line opens with its first item on screen and the
 // drawing over it.
 TEST_F(Process, ASessionFileGivenOnTheCommandLineShowsItsFirstItemWithTheStroke) {

@@ -3,11 +3,15 @@
 #include "tests/app/support/apptestsupport.h"
 #include "tests/app/scripting/scriptmodulestestsupport.h"
 
+#include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/scripting/browserform.h"
 #include "app/scripting/jscriptcontroller.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
@@ -160,6 +164,57 @@ TEST_F(BrowserBridge, TheShippedPageShowsTheVersionAndReachesThePlayerWithoutSho
     evaluate(notes, "document.getElementById('open-server').click(); true");
     EXPECT_TRUE(mirelo::test::waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(QList<QUrl>{QUrl("https://tracking.example.org")}, opened);
+}
+
+TEST_F(BrowserBridge, TheTrackingPagesAddressesCarryNoKeyAndThePageReadsNoOtherFile) {
+    ApplicationState* state = GetApplicationState();
+    state->orvaneUrl = "https://tracking.example.org";
+    state->orvaneUser = "ann";
+    state->orvaneApiKey = "SECRET-KEY-77";
+    for (int view = 0; view < 3; ++view) {
+        const QString address = MainWindow::OrvanePageAddress(view);
+        EXPECT_TRUE(address.contains("apiUser=ann")) << address.toStdString();
+        EXPECT_FALSE(address.contains("SECRET")) << address.toStdString();
+        EXPECT_FALSE(address.contains("apiKey")) << address.toStdString();
+    }
+    // A file of the user's, outside the page's folder.
+    const QString secretFile = QDir::home().filePath("settings-like.ini");
+    {
+        QFile file(secretFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("orvaneApiKeyEncoded=FILE-SECRET\n");
+    }
+    BrowserForm* notes = window->browserForms[2].get();
+    ASSERT_TRUE(loadAndWait(notes, MainWindow::OrvanePageAddress(2)));
+    ASSERT_TRUE(mirelo::test::waitUntil([&] {
+        return evaluate(notes, "tobrik !== null").toBool();
+    })) << "the page's own channel script did not load";
+    EXPECT_FALSE(notes->webView()->url().toString().contains("SECRET"));
+    EXPECT_EQ(-1, evaluate(notes, "location.href").toString().indexOf("SECRET"));
+    // The page reads no file outside its folder, neither by a request nor by going there.
+    const QString target = QUrl::fromLocalFile(secretFile).toString();
+    const QString read = evaluate(notes, "(function () { try { var x = new XMLHttpRequest();"
+                                         " x.open('GET', '" +
+                                             target +
+                                             "', false); x.send();"
+                                             " return 'read:' + x.responseText; }"
+                                             " catch (e) { return 'refused'; } })()")
+                             .toString();
+    EXPECT_FALSE(read.contains("FILE-SECRET")) << read.toStdString();
+    evaluate(notes, "location.href = '" + target + "'; true");
+    mirelo::test::waitUntil([] { return false; }, 1000);
+    EXPECT_EQ(-1, evaluate(notes, "document.documentElement ? document.documentElement.outerHTML "
+                                  ": ''")
+                      .toString()
+                      .indexOf("FILE-SECRET"));
+    QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+    notes->show();
+    ASSERT_TRUE(loadAndWait(notes, MainWindow::OrvanePageAddress(2)));
+    mirelo::test::waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(
+        notes->grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/tracking_page_without_key.png"));
+    state->orvaneApiKey.clear();
+    state->orvaneUser.clear();
 }
 
 TEST(BrowserBridgeOrigin, TheServerAndTheShippedPageAreTrustedNothingElse) {

@@ -162,6 +162,43 @@ TEST_F(ScriptInterpreterTest, TextAndFileKindsNeverSwap) {
     EXPECT_FALSE(pane.contains("Error")) << pane.toStdString();
 }
 
+TEST_F(ScriptInterpreterTest, ModulesComeFromTheLibraryAndTheScriptsFolderNeverTheStartFolder) {
+    useFakeClock();
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    // The folder the program runs in holds modules named as the standard library's and one of
+    // its own; the script's folder holds a helper the script imports.
+    QTemporaryDir start;
+    QTemporaryDir scripts;
+    const QString marker = start.filePath("ran.txt");
+    const QByteArray plant = "open(r'" + marker.toUtf8() + "', 'a').write(__name__)\n";
+    for (const char* name : {"json.py", "os.py", "string.py", "startonly.py"}) {
+        write(start.filePath(name), plant);
+    }
+    write(scripts.filePath("helper.py"), "value = 'beside'\n");
+    write(scripts.filePath("main.py"),
+          "import helper, string, sys\n"
+          "print(helper.value, bool(string.ascii_letters))\n"
+          "try:\n    import startonly\nexcept ImportError:\n    print('not found')\n");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    console->resetPython();
+    console->RunScriptFile(scripts.filePath("main.py"));
+    drain();
+    const QString pane = console->debugWindow->toPlainText();
+    const QString paths = run("import sys, site\nprint(sys.flags.safe_path, site.ENABLE_USER_SITE, "
+                              "'' in sys.path, sys.path)");
+    QDir::setCurrent(before);
+    EXPECT_EQ(pane, "beside True\nnot found\n\n");
+    EXPECT_FALSE(QFile::exists(marker)) << mirelo::apptest::readTextFile(marker).toStdString();
+    EXPECT_TRUE(paths.startsWith("True False False ")) << paths.toStdString();
+    EXPECT_FALSE(paths.contains(start.path())) << paths.toStdString();
+    EXPECT_FALSE(paths.contains(scripts.path())) << "the script's folder stayed on the path";
+}
+
 TEST_F(ScriptInterpreterTest, LogKeepsTextBetweenMarkersUnlessTextIsSecret) {
     useFakeClock();
     GetApplicationState()->logPython = true;

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -44,6 +46,8 @@ protected:
         WebServerController::instance = std::make_shared<WebServerController>();
         controller = WebServerController::instance.get();
         dialog = std::make_unique<OrvaneDialog>();
+        // The dialog waits for the hand-back while it is open.
+        dialog->show();
     }
     void TearDown() override {
         WebServerController::instance.reset();
@@ -188,6 +192,56 @@ TEST_F(LoginListener, ADialogGoneBeforeTheDelayGetsNothing) {
     // The hand-back's timer runs out with nobody to receive it.
     waitUntil([] { return false; }, 1500);
     EXPECT_EQ("", GetApplicationState()->orvaneUser);
+}
+
+TEST_F(LoginListener, IdleConnectionsDoNotKeepTheHandBackOutAndAClosedWindowTakesNone) {
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    const quint16 port = static_cast<quint16>(GetApplicationState()->localWebServerPort);
+    // Another local user's connections that never send a request.
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 2; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(idle.begin(), idle.end(), [](const auto& socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ("200", curl(handBack("?api_user=ann&api_key=K1")));
+    ASSERT_TRUE(waitUntil([] { return "ann" == GetApplicationState()->orvaneUser; }));
+    EXPECT_EQ("K1", GetApplicationState()->orvaneApiKey);
+    // A connection that sends no request is dropped within a few seconds while the listener
+    // goes on.
+    dialog->show();
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    QTcpSocket silent;
+    silent.connectToHost(QHostAddress::LocalHost,
+                         static_cast<quint16>(GetApplicationState()->localWebServerPort));
+    ASSERT_TRUE(waitUntil([&] { return silent.state() == QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return silent.state() == QAbstractSocket::UnconnectedState; }, 10000));
+    EXPECT_TRUE(controller->listening());
+
+    // The window closed: the listener stops, and a hand-back on its way when it closed is not
+    // taken either.
+    GetApplicationState()->orvaneUser.clear();
+    dialog->show();
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    const int second = GetApplicationState()->localWebServerPort;
+    const QString late = handBack("?api_user=late&api_key=K2");
+    dialog->close();
+    EXPECT_FALSE(controller->listening());
+    EXPECT_EQ("000", curl(late));
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    dialog->show();
+    EXPECT_EQ("200", curl(handBack("?api_user=late&api_key=K3")));
+    dialog->close();
+    EXPECT_FALSE(controller->listening());
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ("", GetApplicationState()->orvaneUser) << "the closed window signed in";
+    EXPECT_NE(second, GetApplicationState()->localWebServerPort);
 }
 
 TEST_F(LoginListener, ATakenPortGivesWayToAnotherDrawnOne) {

@@ -8,6 +8,9 @@
 
 #include <QFile>
 
+#include <map>
+#include <string>
+
 namespace {
 
 using RecordTest = TransferAccountTest;
@@ -292,4 +295,58 @@ TEST_F(RecordTest, APeersAccountIsTakenInAsAPeers) {
     EXPECT_NE(account->whocansave, 0);
     EXPECT_TRUE(account->fromPeer);
     EXPECT_TRUE(GetApplicationState()->CopyFileTransferAccount(account)->fromPeer);
+}
+
+// Where the desktop has a key store, an account's typed password or key goes there at the next
+// save and the element keeps a reference; a run that cannot read it keeps the reference.
+TEST_F(RecordTest, AccountSecretsMoveToTheKeyStoreAndComeBackFromIt) {
+    std::map<std::string, std::string> keyStore;
+    bool answers = true;
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.secureStoreRead = [&](const std::string& name) {
+        return answers && keyStore.count(name) ? keyStore[name] : std::string();
+    };
+    hooks.secureStoreWrite = [&](const std::string& name, const std::string& value) {
+        keyStore[name] = value;
+        return answers;
+    };
+    hooks.secureStoreRemove = [&](const std::string& name) { keyStore.erase(name); };
+    InstallTransferAccountKinds();
+    ApplicationState* state = GetApplicationState();
+    const QString ftp =
+        QString(R"({"accountName":"Cuts","scheme":"ftp","host":"h","password":"%1"})")
+            .arg(QString::fromStdString(state->EncodePassword("ftp-pw")));
+    const QString s3 = QString(R"({"accountName":"Dailies","scheme":"s3","secretkey":"%1"})")
+                           .arg(QString::fromStdString(state->EncodePassword("s3-key")));
+    writeElements(userStorePath(), {ftp, s3});
+    state->LoadPreferences();
+    state->SavePreferences();
+    const QStringList written = readElements(userStorePath());
+    ASSERT_EQ(2, written.size());
+    const auto field = [](const QString& element, const char* name) {
+        return QJsonDocument::fromJson(element.toUtf8()).object().value(name).toString();
+    };
+    EXPECT_EQ("keystore:Account Cuts password", field(written[0], "password"));
+    EXPECT_EQ("keystore:Account Dailies secretkey", field(written[1], "secretkey"));
+    EXPECT_EQ("ftp-pw", keyStore["Account Cuts password"]);
+    EXPECT_EQ("s3-key", keyStore["Account Dailies secretkey"]);
+
+    ApplicationState* next = nextRun();
+    next->LoadPreferences();
+    ASSERT_EQ(2u, next->fileTransferAccounts.size());
+    auto cuts = std::dynamic_pointer_cast<FTPFileTransferAccount>(next->fileTransferAccounts[0]);
+    auto dailies = std::dynamic_pointer_cast<S3FileTransferAccount>(next->fileTransferAccounts[1]);
+    ASSERT_TRUE(cuts && dailies);
+    EXPECT_EQ("ftp-pw", cuts->password);
+    EXPECT_EQ("s3-key", dailies->secretKey);
+
+    // Without the key store the secret is not there, and the reference stays for a later run.
+    answers = false;
+    ApplicationState* away = nextRun();
+    away->LoadPreferences();
+    auto unread = std::dynamic_pointer_cast<FTPFileTransferAccount>(away->fileTransferAccounts[0]);
+    ASSERT_TRUE(unread);
+    EXPECT_EQ("", unread->password);
+    away->SavePreferences();
+    EXPECT_EQ(written, readElements(userStorePath()));
 }

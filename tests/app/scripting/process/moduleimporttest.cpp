@@ -41,3 +41,35 @@ TEST(ScriptModulesInTheProgram, AScriptOnTheCommandLineImportsAllSevenModules) {
               "PublicPythonOrvaneCommands -1",
               mirelo::apptest::readTextFile(result).toStdString());
 }
+
+TEST(ScriptModulesInTheProgram, AScriptOnTheCommandLineImportsNothingFromTheStartFolder) {
+    emptyHome();
+    // The folder the program is started in, as a delivered archive or a shared shot folder
+    // may be: modules named as the standard library's that leave a mark when imported.
+    QTemporaryDir start;
+    QTemporaryDir scripts;
+    ASSERT_TRUE(start.isValid() && scripts.isValid());
+    const QString marker = start.filePath("imported.txt");
+    for (const char* name : {"json.py", "os.py"}) {
+        QFile planted(start.filePath(name));
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+        planted.write("open(r'" + marker.toUtf8() + "', 'a').write(__name__ + ' ')\n");
+    }
+    const QString result = scripts.filePath("result.txt");
+    const QString script = scripts.filePath("run.py");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import json, os\nwith open(r'" + result.toUtf8() +
+               "', 'w') as out:\n    out.write(json.dumps(os.sep))\n");
+    file.close();
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    PlayerProcess player({"-r", script});
+    QDir::setCurrent(before);
+    ASSERT_TRUE(waitFor([&] { return !mirelo::apptest::readTextFile(result).isEmpty(); }, 60000))
+        << "the script did not run; the program "
+        << (player.process().state() == QProcess::Running ? "still runs" : "ended");
+    EXPECT_EQ("\"/\"", mirelo::apptest::readTextFile(result).toStdString());
+    EXPECT_FALSE(QFile::exists(marker)) << mirelo::apptest::readTextFile(marker).toStdString();
+}
