@@ -12,6 +12,7 @@
 #include <engine/timeline_gl/Render.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -318,6 +319,109 @@ TEST_F(ViewerWindow, SequenceFramesOfAnotherSizeAreShownAndSavedAtTheirOwnSize) 
         ASSERT_EQ(c.size, saved.size());
         expectNear(c.colour, saved.pixelColor(c.size.width() - 1, c.size.height() - 1));
     }
+}
+
+TEST_F(ViewerWindow, APhoneMovieTurnedByItsDisplayMatrixIsShownAndSavedUpright) {
+    // The quarters movie stored landscape, its display matrix turning it a quarter
+    // counterclockwise, as the ffmpeg command line shows it.
+    const QString home = mirelo::apptest::testHome();
+    ASSERT_FALSE(quartersMovie().empty());
+    ASSERT_TRUE(mirelo::test::makeFiles(
+        home.toStdString(),
+        {"ffmpeg -y -v error -i '" + quartersMovie() +
+             "' -c:v libx264 -pix_fmt yuv420p '{dir}/landscape.mp4'",
+         "ffmpeg -y -v error -i '{dir}/landscape.mp4' -c copy -metadata:s:v:0 rotate=90 "
+         "'{dir}/portrait.mp4'"}));
+    PlayerMedia* media = loadMovie(QDir(home).filePath("portrait.mp4").toStdString());
+    EXPECT_EQ(180, media->width);
+    EXPECT_EQ(320, media->height);
+    GLWidget* window = showViewer(180, 320);
+    const QImage shown = window->grabFramebuffer();
+    saveScreenshot(shown, "viewer-portrait.png");
+    const QImage saved = window->RenderCurrentFrameForSave(false);
+    ASSERT_EQ(QSize(180, 320), saved.size());
+    // Red top left, green top right, blue bottom left, white bottom right, turned: green top
+    // left, white top right, red bottom left, blue bottom right.
+    const int order[4] = {1, 3, 0, 2};
+    for (const QImage& image : {shown, saved}) {
+        const int w = image.width();
+        const int h = image.height();
+        const QPoint centres[4] = {
+            {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            expectNear(quarterColours[order[q]], image.pixelColor(centres[q]));
+        }
+    }
+}
+
+TEST_F(ViewerWindow, UntaggedDvPalIsDrawnWithTheStandardDefinitionMatrix) {
+    // DV carries no matrix tag: it is BT.601 by definition, as the ffmpeg command line decodes
+    // it (with its exact conversion: the fast one is three code values off on a bar).
+    const QString home = mirelo::apptest::testHome();
+    ASSERT_TRUE(mirelo::test::makeFiles(
+        home.toStdString(),
+        {"ffmpeg -y -v error -f lavfi -i smptebars=s=720x576:r=25 -frames:v 1 -c:v dvvideo "
+         "-pix_fmt yuv420p -f dv '{dir}/pal.dv'",
+         "ffmpeg -y -v error -i '{dir}/pal.dv' -frames:v 1 -sws_flags accurate_rnd+full_chroma_int "
+         "-f rawvideo -pix_fmt rgb24 '{dir}/pal.rgb'"}));
+    QFile file(QDir(home).filePath("pal.rgb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray reference = file.readAll();
+    constexpr int w = 720;
+    constexpr int h = 576;
+    ASSERT_EQ(w * h * 3, reference.size());
+    loadMovie(QDir(home).filePath("pal.dv").toStdString());
+    GLWidget* window = showViewer(w, h);
+    ASSERT_FALSE(window->heldVideoData.empty());
+    ASSERT_FALSE(window->heldVideoData.front().layers.empty());
+    const auto image = window->heldVideoData.front().layers.front().image;
+    ASSERT_TRUE(image);
+    // The frame's own pixels through the renderer's conversion, one per buffer pixel (the
+    // viewer stretches DV's non-square pixels).
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 0);
+    window->makeCurrent();
+    {
+        auto render = vl::timeline_gl::Render::create(context);
+        vl::gl::OffscreenBufferOptions options;
+        options.colorPixelType = vl::image::PixelType::RGBA_U8;
+        auto buffer = vl::gl::OffscreenBuffer::create(vl::math::Size2<int>(w, h), options);
+        vl::gl::OffscreenBufferBinding binding(buffer);
+        render->begin(vl::math::Size2<int>(w, h));
+        render->drawImage(image, vl::math::Box2<int>(0, 0, w, h),
+                          vl::image::Color4f(1.F, 1.F, 1.F, 1.F));
+        render->end();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+    window->doneCurrent();
+    // Compared where the bars are flat: chroma filters differ at their edges.
+    const auto ref = [&reference](int x, int y, int c) {
+        return static_cast<int>(static_cast<unsigned char>(reference[(y * w + x) * 3 + c]));
+    };
+    int compared = 0;
+    int worst = 0;
+    for (int y = 4; y < h - 4; ++y) {
+        for (int x = 4; x < w - 4; ++x) {
+            bool flat = true;
+            for (const QPoint& d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)}) {
+                for (int c = 0; c < 3 && flat; ++c) {
+                    flat = std::abs(ref(x + d.x(), y + d.y(), c) - ref(x, y, c)) <= 1;
+                }
+            }
+            if (!flat) {
+                continue;
+            }
+            ++compared;
+            const unsigned char* p = &pixels[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(p[c] - ref(x, y, c)));
+            }
+        }
+    }
+    EXPECT_GT(compared, w * h / 2);
+    EXPECT_LE(worst, 2);
 }
 
 TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {
