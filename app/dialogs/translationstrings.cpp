@@ -19,6 +19,7 @@ namespace {
     QT_TRANSLATE_NOOP("TranslationStrings", "Video Pixel Aspect Ratio"),
     QT_TRANSLATE_NOOP("TranslationStrings", "Video Pixel Type"),
     QT_TRANSLATE_NOOP("TranslationStrings", "Video Resolution"),
+    QT_TRANSLATE_NOOP("TranslationStrings", "Video Rotation"),
     QT_TRANSLATE_NOOP("TranslationStrings", "Video Speed"),
     QT_TRANSLATE_NOOP("TranslationStrings", "Video Start Time"),
     QT_TRANSLATE_NOOP("TranslationStrings", "Timecode"),

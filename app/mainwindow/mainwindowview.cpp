@@ -369,6 +369,9 @@ QRect MainWindow::ResizedClientGeometry(const QRect& screen, QPoint clientTopLef
 
 void MainWindow::ResizeWindow(float scale) {
     ApplicationState* state = GetApplicationState();
+    // Actual Size is one picture pixel per screen pixel: where the window's minimum size keeps
+    // the viewer larger than the picture, the picture is not fitted to it again.
+    bool oneToOne = false;
     if (hasItem() && !state->video360Enabled) {
         if (isMaximized() || isFullScreen()) {
             showNormal();
@@ -383,11 +386,14 @@ void MainWindow::ResizeWindow(float scale) {
         if (!screen) {
             return;
         }
-        setGeometry(ResizedClientGeometry(screen->geometry(), position, decoration, mediaSize,
-                                          scale, strips, minimumSize()));
+        const QRect wanted = ResizedClientGeometry(screen->geometry(), position, decoration,
+                                                   mediaSize, scale, strips, minimumSize());
+        setGeometry(wanted);
+        oneToOne = 1.0F == scale && wanted.width() >= mediaSize.width() &&
+                   wanted.height() >= mediaSize.height() + strips;
     }
-    state->renderFrameNonScaled = false;
-    ui->actionRender_non_scaled_1_1->setChecked(false);
+    state->renderFrameNonScaled = oneToOne;
+    ui->actionRender_non_scaled_1_1->setChecked(oneToOne);
 }
 
 void MainWindow::on_actionView_Half_Size_triggered() {

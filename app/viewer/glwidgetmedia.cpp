@@ -109,15 +109,25 @@ size_t GLWidget::TextureCacheByteCount(const std::vector<vl::timeline::VideoData
 }
 
 vl::math::Size2<int> GLWidget::GetRenderSize() {
+    // Each held frame at its own size (the frames of a sequence may differ in size), else the
+    // media's.
+    const auto sizeOf = [this](size_t index, MediaBase* media) {
+        if (index < heldVideoData.size()) {
+            const vl::image::Size& held = heldVideoData[index].size;
+            if (held.w > 0 && held.h > 0) {
+                return vl::image::Size(held.w, held.h, 1.0F);
+            }
+        }
+        return vl::image::Size(media->Media_GetWidth(), media->Media_GetHeight(), 1.0F);
+    };
     std::vector<vl::image::Size> sizes;
     MediaBase* media = GetMediaController()->currentMedia;
     if (media) {
-        sizes.emplace_back(media->Media_GetWidth(), media->Media_GetHeight(), 1.0F);
+        sizes.push_back(sizeOf(0, media));
     }
     CompareController* compare = GetCompareController();
     if (compare->compareMedia) {
-        sizes.emplace_back(compare->compareMedia->Media_GetWidth(),
-                           compare->compareMedia->Media_GetHeight(), 1.0F);
+        sizes.push_back(sizeOf(sizes.size(), compare->compareMedia));
     }
     return vl::timeline::getRenderSize(passCompareOptions().mode, sizes);
 }
@@ -178,18 +188,21 @@ bool GLWidget::pixelForPixel(vl::math::Size2<int> const& renderSize, vl::image::
     if (renderSize.w <= 0 || renderSize.h <= 0 || size.w <= 0 || size.h <= 0) {
         return false;
     }
-    // The part of the render the window shows, in render pixels (rows from the top).
+    // The part of the render the window shows, in render pixels (rows from the top). The
+    // projection holds whole pixels as fractions of the render, so its products land within
+    // rounding of the whole numbers.
     const float x0 = viewLeft * static_cast<float>(renderSize.w);
     const float x1 = viewRight * static_cast<float>(renderSize.w);
     const float y0 = viewTop * static_cast<float>(renderSize.h);
     const float y1 = viewBottom * static_cast<float>(renderSize.h);
-    if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 - x0 != static_cast<float>(size.w) ||
-        y1 - y0 != static_cast<float>(size.h)) {
+    const auto whole = [](float value) { return std::fabs(value - std::round(value)) < 1e-3F; };
+    if (!whole(x0) || !whole(y0) || std::lround(x1 - x0) != size.w ||
+        std::lround(y1 - y0) != size.h || !whole(x1 - x0) || !whole(y1 - y0)) {
         return false;
     }
     // Where the render's bottom-left pixel lies on the window, in GL's window coordinates.
-    position.x = -static_cast<int>(x0);
-    position.y = static_cast<int>(y0) + size.h - renderSize.h;
+    position.x = -static_cast<int>(std::lround(x0));
+    position.y = static_cast<int>(std::lround(y0)) + size.h - renderSize.h;
     return true;
 }
 

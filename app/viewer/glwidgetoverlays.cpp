@@ -70,10 +70,11 @@ void GLWidget::GetCanvasMaskPoints(QPointF& topLeft, QPointF& bottomRight) {
         bottomRight = QPointF(w, h);
         return;
     }
-    topLeft = QPointF(static_cast<int>((0.0 - viewLeft) / dx * w),
-                      static_cast<int>((0.0 - viewTop) / dy * h));
-    bottomRight = QPointF(static_cast<int>((1.0 - viewLeft) / dx * w),
-                          static_cast<int>((1.0 - viewTop) / dy * h));
+    // To the nearest pixel: a picture edge on a whole pixel comes out of the float projection
+    // a hair below it, and cut off there it would mask the picture's last row or column.
+    topLeft = QPointF(std::round((0.0 - viewLeft) / dx * w), std::round((0.0 - viewTop) / dy * h));
+    bottomRight =
+        QPointF(std::round((1.0 - viewLeft) / dx * w), std::round((1.0 - viewTop) / dy * h));
 }
 
 void GLWidget::RenderCanvasMask(QPainter& painter) {

@@ -122,7 +122,10 @@ QImage GLWidget::RenderCurrentFrameForSave(bool compare) {
     if (!media || heldVideoData.empty()) {
         return QImage();
     }
-    vl::math::Size2<int> size(media->Media_GetWidth(), media->Media_GetHeight());
+    // The held frame's own size: the frames of a sequence may differ in size.
+    const vl::image::Size& held = heldVideoData.front().size;
+    vl::math::Size2<int> size(held.w > 0 ? held.w : media->Media_GetWidth(),
+                              held.h > 0 ? held.h : media->Media_GetHeight());
     if (compare) {
         size = vl::timeline::getRenderSize(GetCompareController()->compareOptions->get().mode,
                                            heldVideoData);

@@ -293,13 +293,15 @@ void ViewController::CalculateProjectionImp(int viewW, int viewH, int imageW, in
     bottom = 1.0F;
     ApplicationState* state = GetApplicationState();
     if (imageW > 0 && imageH > 0 && viewW > 0 && viewH > 0) {
-        if (imageW < viewW && imageH < viewH && state->renderFrameNonScaled) {
-            const float padX = static_cast<float>(viewW - imageW) * 0.5F / imageW;
-            const float padY = static_cast<float>(viewH - imageH) * 0.5F / imageH;
-            left -= padX;
-            right += padX;
-            top -= padY;
-            bottom += padY;
+        if (imageW <= viewW && imageH <= viewH && state->renderFrameNonScaled) {
+            // Whole view pixels on each side (an odd spare one goes right and below), so that
+            // each image pixel lands on one view pixel and no edge falls on a pixel centre.
+            const int padLeft = (viewW - imageW) / 2;
+            const int padTop = (viewH - imageH) / 2;
+            left = -static_cast<float>(padLeft) / static_cast<float>(imageW);
+            right = static_cast<float>(viewW - padLeft) / static_cast<float>(imageW);
+            top = -static_cast<float>(padTop) / static_cast<float>(imageH);
+            bottom = static_cast<float>(viewH - padTop) / static_cast<float>(imageH);
         } else {
             const float a = static_cast<float>(imageW) / static_cast<float>(imageH);
             const float v = static_cast<float>(viewW) / static_cast<float>(viewH);
@@ -332,10 +334,14 @@ void ViewController::CalculateProjectionImp(int viewW, int viewH, int imageW, in
         playlist->UnLock();
         const float hx = (right - left) * z * 0.5F;
         const float hy = (bottom - top) * z * 0.5F;
-        left = cx - hx;
-        right = cx + hx;
-        top = cy - hy;
-        bottom = cy + hy;
+        // Whole-pixel pads may leave the picture half a view pixel off the view's middle: that
+        // offset, in view pixels, is kept at every zoom.
+        const float ox = ((left + right) * 0.5F - 0.5F) * z;
+        const float oy = ((top + bottom) * 0.5F - 0.5F) * z;
+        left = cx + ox - hx;
+        right = cx + ox + hx;
+        top = cy + oy - hy;
+        bottom = cy + oy + hy;
     }
 }
 

@@ -253,6 +253,62 @@ void Bands::run(std::size_t count, const std::function<void(std::size_t)>& job) 
     }
 }
 
+namespace {
+
+template <std::size_t bytes>
+void transposeTiles(const uint8_t* src, std::size_t srcStride, std::size_t rows, uint8_t* dst,
+                    std::size_t dstStride, std::size_t y0, std::size_t y1) {
+    // In tiles, so that the rows read and the rows written both stay in the caches.
+    const std::size_t tile = 32;
+    for (std::size_t r0 = y0; r0 < y1; r0 += tile) {
+        const std::size_t r1 = std::min(r0 + tile, y1);
+        for (std::size_t c0 = 0; c0 < rows; c0 += tile) {
+            const std::size_t c1 = std::min(c0 + tile, rows);
+            for (std::size_t r = r0; r < r1; ++r) {
+                uint8_t* d = dst + r * dstStride;
+                const uint8_t* s = src + r * bytes;
+                for (std::size_t c = c0; c < c1; ++c) {
+                    std::memcpy(d + c * bytes, s + c * srcStride, bytes);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void transposeRows(const uint8_t* src, std::size_t srcStride, std::size_t rows, uint8_t* dst,
+                   std::size_t dstStride, std::size_t bytes, std::size_t y0, std::size_t y1) {
+    switch (bytes) {
+        case 1:
+            transposeTiles<1>(src, srcStride, rows, dst, dstStride, y0, y1);
+            break;
+        case 2:
+            transposeTiles<2>(src, srcStride, rows, dst, dstStride, y0, y1);
+            break;
+        case 3:
+            transposeTiles<3>(src, srcStride, rows, dst, dstStride, y0, y1);
+            break;
+        case 4:
+            transposeTiles<4>(src, srcStride, rows, dst, dstStride, y0, y1);
+            break;
+        case 6:
+            transposeTiles<6>(src, srcStride, rows, dst, dstStride, y0, y1);
+            break;
+        case 8:
+            transposeTiles<8>(src, srcStride, rows, dst, dstStride, y0, y1);
+            break;
+        default:
+            for (std::size_t r = y0; r < y1; ++r) {
+                for (std::size_t c = 0; c < rows; ++c) {
+                    std::memcpy(dst + r * dstStride + c * bytes, src + c * srcStride + r * bytes,
+                                bytes);
+                }
+            }
+            break;
+    }
+}
+
 void Bands::_helper(std::size_t band) {
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(_mutex);

@@ -27,6 +27,12 @@ bool hasAVX2();
 void copyRows(const uint8_t* src, std::ptrdiff_t srcStride, uint8_t* dst, std::size_t dstStride,
               std::size_t bytes, std::size_t rows, bool stream = false);
 
+//! Rows `y0` to `y1` of the transpose of a plane of `rows` rows: destination row r holds
+//! source column r, its sample c the source's row c. A sample is `bytes` bytes (1 to 8).
+//! Source rows lie `srcStride` bytes apart, destination rows `dstStride` bytes apart.
+void transposeRows(const uint8_t* src, std::size_t srcStride, std::size_t rows, uint8_t* dst,
+                   std::size_t dstStride, std::size_t bytes, std::size_t y0, std::size_t y1);
+
 //! Threads kept to run the bands of one job beside the thread that asks: the movie reader's
 //! copy thread spreads a large picture's copy over them, without starting threads for every
 //! picture. The threads start with the first job that needs them; the destructor ends them.

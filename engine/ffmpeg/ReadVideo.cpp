@@ -128,7 +128,14 @@ bool isJPEGFormat(AVPixelFormat value) {
     }
 }
 
-image::YUVCoefficients getCoefficients(int colorSpace) {
+//! Whether an untagged picture of this height is taken as BT.601: standard definition (below
+//! 720 lines) is, as DV and the other SD formats are by definition; from 720 lines up BT.709.
+//! Players guess the same way.
+bool untaggedIsBT601(int height) {
+    return height < 720;
+}
+
+image::YUVCoefficients getCoefficients(int colorSpace, int height) {
     switch (colorSpace) {
         case AVCOL_SPC_BT2020_NCL:
         case AVCOL_SPC_BT2020_CL:
@@ -136,14 +143,17 @@ image::YUVCoefficients getCoefficients(int colorSpace) {
         case AVCOL_SPC_SMPTE170M:
         case AVCOL_SPC_BT470BG:
             return image::YUVCoefficients::BT601;
+        case AVCOL_SPC_UNSPECIFIED:
+            return untaggedIsBT601(height) ? image::YUVCoefficients::BT601
+                                           : image::YUVCoefficients::REC709;
         default:
             return image::YUVCoefficients::REC709;
     }
 }
 
-//! The swscale matrix of a colour space; untagged counts as BT.709, or as the scaler's default
-//! (BT.601) when asked for.
-int getSwsColorSpace(int colorSpace, bool untaggedDefault) {
+//! The swscale matrix of a colour space; untagged goes by the height (BT.601 below 720 lines,
+//! BT.709 from there up), or is the scaler's default (BT.601) when asked for.
+int getSwsColorSpace(int colorSpace, bool untaggedDefault, int height) {
     switch (colorSpace) {
         case AVCOL_SPC_BT709:
         case AVCOL_SPC_FCC:
@@ -154,8 +164,82 @@ int getSwsColorSpace(int colorSpace, bool untaggedDefault) {
         case AVCOL_SPC_BT2020_CL:
             return colorSpace;
         default:
-            return untaggedDefault ? SWS_CS_DEFAULT : AVCOL_SPC_BT709;
+            if (untaggedDefault) {
+                return SWS_CS_DEFAULT;
+            }
+            return AVCOL_SPC_UNSPECIFIED == colorSpace && untaggedIsBT601(height)
+                       ? AVCOL_SPC_SMPTE170M
+                       : AVCOL_SPC_BT709;
     }
+}
+
+//! The stream's display matrix (nine 16.16 and 2.30 fixed-point numbers), null without one.
+const int32_t* getDisplayMatrix(const AVStream* stream) {
+    const size_t matrixBytes = 9 * sizeof(int32_t);
+#if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
+    const AVPacketSideData* side =
+        av_packet_side_data_get(stream->codecpar->coded_side_data,
+                                stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    return side && side->size >= matrixBytes ? reinterpret_cast<const int32_t*>(side->data)
+                                             : nullptr;
+#else
+    size_t size = 0;
+    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    return data && size >= matrixBytes ? reinterpret_cast<const int32_t*>(data) : nullptr;
+#endif
+}
+
+//! How the stored picture is turned to be seen as the display matrix says: transposed in
+//! memory (rows become columns) or not, then mirrored across and down; with the words that name
+//! the turn. Only quarter turns and mirrors are applied: any other matrix leaves the picture as
+//! it is stored.
+struct Orientation {
+    bool transpose = false;
+    bool mirrorX = false;
+    bool mirrorY = false;
+    std::string label;
+};
+
+Orientation getOrientation(const int32_t* matrix) {
+    Orientation out;
+    if (!matrix) {
+        return out;
+    }
+    // The matrix takes a stored point (x, y), rows counted down, to the shown point
+    // (a·x + c·y, b·x + d·y).
+    const auto sign = [](int32_t value) {
+        const int32_t half = 1 << 15;
+        return value > half ? 1 : (value < -half ? -1 : 0);
+    };
+    int a = sign(matrix[0]);
+    int b = sign(matrix[1]);
+    const int c = sign(matrix[3]);
+    const int d = sign(matrix[4]);
+    if (a != 0 && d != 0 && 0 == b && 0 == c) {
+        out.mirrorX = a < 0;
+        out.mirrorY = d < 0;
+    } else if (0 == a && 0 == d && b != 0 && c != 0) {
+        out.transpose = true;
+        out.mirrorX = c < 0;
+        out.mirrorY = b < 0;
+    } else {
+        return out;
+    }
+    // A mirrored matrix is a left-right mirror followed by a turn.
+    const bool mirrored = a * d - b * c < 0;
+    if (mirrored) {
+        a = -a;
+        b = -b;
+    }
+    if (1 == a) {
+        out.label = mirrored ? "mirrored" : "";
+    } else {
+        out.label = -1 == a ? "180°" : (1 == -b ? "90° counterclockwise" : "90° clockwise");
+        if (mirrored) {
+            out.label += ", mirrored";
+        }
+    }
+    return out;
 }
 
 //! The bytes of a picture from which its copy is streamed past the caches: a whole frame is not
@@ -229,7 +313,17 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
         _info.size.pixelAspectRatio = static_cast<float>(av_q2d(params->sample_aspect_ratio));
     }
     _inputFormat = static_cast<AVPixelFormat>(params->format);
-    const PixelChoice choice = choosePixels(_inputFormat, options.yuvToRGBConversion);
+    PixelChoice choice = choosePixels(_inputFormat, options.yuvToRGBConversion);
+    const Orientation orientation = getOrientation(getDisplayMatrix(stream));
+    _transpose = orientation.transpose;
+    const AVPixFmtDescriptor* chosen = av_pix_fmt_desc_get(choice.format);
+    if (_transpose && !choice.rgb && chosen && chosen->log2_chroma_w != chosen->log2_chroma_h) {
+        // Turned a quarter, 4:2:2 chroma would be subsampled down the picture, for which the
+        // engine has no type: such pictures are stored at full chroma resolution.
+        const bool wide = chosen->comp[0].depth > 8;
+        choice.format = wide ? AV_PIX_FMT_YUV444P16LE : AV_PIX_FMT_YUV444P;
+        choice.type = wide ? image::PixelType::YUV_444P_U16 : image::PixelType::YUV_444P_U8;
+    }
     _outputFormat = choice.format;
     _info.pixelType = choice.type;
     _rgbOutput = choice.rgb;
@@ -243,9 +337,17 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
         _info.videoLevels = image::VideoLevels::LegalRange;
     }
     if (!_rgbOutput) {
-        _info.yuvCoefficients = getCoefficients(_colorSpace);
+        _info.yuvCoefficients = getCoefficients(_colorSpace, params->height);
     }
     _info.layout.mirror.y = true;
+    // The decoder's pictures are stored as decoded, then turned into the images given out.
+    _storedInfo = _info;
+    if (_transpose) {
+        std::swap(_info.size.w, _info.size.h);
+        _info.size.pixelAspectRatio = 1.F / _info.size.pixelAspectRatio;
+    }
+    _info.layout.mirror.x = orientation.mirrorX;
+    _info.layout.mirror.y = !orientation.mirrorY;
 
     _speed = av_guess_frame_rate(context, stream, nullptr);
     if (_speed.num <= 0 || _speed.den <= 0) {
@@ -308,6 +410,9 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
 
     for (const auto& i : tags) {
         _tags[i.first] = i.second;
+    }
+    if (!orientation.label.empty()) {
+        _tags["Video Rotation"] = orientation.label;
     }
     _tags["Video Resolution"] = string::Format("{0} {1}").arg(_info.size.w).arg(_info.size.h);
     _tags["Video Pixel Aspect Ratio"] =
@@ -848,7 +953,34 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
 }
 
 bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {
-    if (frame->width != _info.size.w || frame->height != _info.size.h ||
+    if (!_transpose) {
+        return _copyStored(frame, image);
+    }
+    if (!_stored) {
+        _stored = image::Image::create(_storedInfo);
+    }
+    if (!_copyStored(frame, _stored)) {
+        return false;
+    }
+    const auto from = image::getPlanes(_storedInfo);
+    const auto to = image::getPlanes(image->getInfo());
+    if (from.size() != to.size()) {
+        return false;
+    }
+    const uint8_t* src = _stored->getData();
+    uint8_t* dst = image->getData();
+    copyPlanes(*_bands, to, _options.threadCount, [&](size_t i, int y0, int y1, bool) {
+        const auto& plane = from[i];
+        const size_t bytes = plane.size.w > 0 ? plane.rowByteCount / plane.size.w : 0;
+        transposeRows(src + plane.offset, plane.rowByteCount, static_cast<size_t>(plane.size.h),
+                      dst + to[i].offset, to[i].rowByteCount, bytes, static_cast<size_t>(y0),
+                      static_cast<size_t>(y1));
+    });
+    return true;
+}
+
+bool ReadVideo::_copyStored(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {
+    if (frame->width != _storedInfo.size.w || frame->height != _storedInfo.size.h ||
         frame->format != _inputFormat) {
         return _scale(frame, image);
     }
@@ -957,11 +1089,12 @@ SwsContext* ReadVideo::_makeScaler(const AVFrame* frame, int srcW, int srcH, int
     const int space = frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : _colorSpace;
     // YUV with alpha has no engine type and always becomes RGBA: untagged, it converts with
     // the matrix the ffmpeg command line takes, so that its pictures equal what other
-    // tools show. Other untagged YUV is BT.709, whether converted here or when drawn.
+    // tools show. Other untagged YUV goes by its height, whether converted here or when drawn.
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
     const bool yuvAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) &&
                           !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components > 2;
-    const int* coefficients = sws_getCoefficients(getSwsColorSpace(space, yuvAlpha));
+    const int* coefficients =
+        sws_getCoefficients(getSwsColorSpace(space, yuvAlpha, _storedInfo.size.h));
     sws_setColorspaceDetails(sws, coefficients, range, coefficients, _rgbOutput ? 1 : range,
                              brightness, contrast, saturation);
     return sws;
@@ -971,8 +1104,8 @@ bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>
     if (frame->width <= 0 || frame->height <= 0 || frame->format < 0) {
         return false;
     }
-    const int w = _info.size.w;
-    const int h = _info.size.h;
+    const int w = _storedInfo.size.w;
+    const int h = _storedInfo.size.h;
     if (!_sws || frame->width != _swsWidth || frame->height != _swsHeight ||
         frame->format != _swsFormat) {
         sws_freeContext(_sws);

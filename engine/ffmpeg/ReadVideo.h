@@ -130,7 +130,10 @@ private:
     int _decode(int64_t target);
     //! A frame asked for is copied before those decoded on the way to it.
     Pending _convert(AVFrame*, bool asked = true);
+    //! The picture into the image, turned upright.
     bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
+    //! The picture into an image of the stored orientation.
+    bool _copyStored(const AVFrame*, const std::shared_ptr<image::Image>&);
     bool _scale(const AVFrame*, const std::shared_ptr<image::Image>&);
     //! YUV with alpha straight to RGBA, giving the scaler's samples; false when it cannot.
     bool _convertYUVA(const AVFrame*, const std::shared_ptr<image::Image>&);
@@ -140,7 +143,12 @@ private:
     std::string _fileName;
     Options _options;
     InputStream _stream;
-    image::Info _info;
+    image::Info _info;       //!< the images given out: the pictures as they are meant to be seen
+    image::Info _storedInfo; //!< the pictures as the stream stores them
+    //! The display matrix turns the pictures a quarter: their rows become columns, by way of
+    //! `_stored`, one picture of the stored orientation used by the copy thread.
+    bool _transpose = false;
+    std::shared_ptr<image::Image> _stored;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     image::Tags _tags;
     //! The tags of the last frame given out, shared by the frames that carry the same.

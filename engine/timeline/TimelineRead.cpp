@@ -466,6 +466,11 @@ VideoData Timeline::Private::finishVideo(const std::shared_ptr<VideoRequest>& re
         layer.transitionValue = layerData.transitionValue;
         out.layers.push_back(layer);
     }
+    // A frame has its own size: the frames of an image sequence need not all share the first
+    // one's.
+    if (!out.layers.empty() && out.layers.front().image) {
+        out.size = out.layers.front().image->getSize();
+    }
     return out;
 }
 

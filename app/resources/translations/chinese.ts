@@ -9307,6 +9307,10 @@ Are you sure you want to continue?</source>
         <source>Some versions are not valid for their cut.</source>
         <translation>部分版本对其剪辑无效。</translation>
     </message>
+    <message>
+        <source>Video Rotation</source>
+        <translation>视频旋转</translation>
+    </message>
 </context>
 <context>
     <name>UploadController</name>

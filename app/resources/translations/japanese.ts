@@ -9307,6 +9307,10 @@ Are you sure you want to continue?</source>
         <source>Some versions are not valid for their cut.</source>
         <translation>一部のバージョンはカットに対して無効です。</translation>
     </message>
+    <message>
+        <source>Video Rotation</source>
+        <translation>ビデオの回転</translation>
+    </message>
 </context>
 <context>
     <name>UploadController</name>

@@ -238,6 +238,28 @@ TEST_F(InspectorOfAMovie, RowsEndWithTheTagsOfTheOpenMedia) {
     dialog.grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/movieinspector_movie.png");
 }
 
+TEST_F(InspectorOfAMovie, APhoneMovieNamesItsTurnAndItsUprightSize) {
+    const std::string home = mirelo::apptest::testHome().toStdString();
+    ASSERT_TRUE(
+        mirelo::test::makeFiles(home, {"ffmpeg -y -v error -i '" + enginemedia::fixtures().movie +
+                                       "' -c copy -metadata:s:v:0 rotate=270 '{dir}/turned.mp4'"}));
+    PlaylistController::AddMovieArgs args(home + "/turned.mp4");
+    args.makeCurrent = true;
+    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+    ASSERT_TRUE(enginemedia::waitFor([] { return GetMediaController()->HasMedia(); }));
+    MovieInspectorDialog dialog;
+    dialog.updateUINow();
+    const InfoModel& model = dialog.model();
+    std::map<QString, QString> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rows[model.data(model.index(row, 0), Qt::DisplayRole).toString()] =
+            model.data(model.index(row, 1), Qt::DisplayRole).toString();
+    }
+    EXPECT_EQ("90° clockwise", rows["Video Rotation"]);
+    EXPECT_EQ("90 160", rows["Video Resolution"]);
+    EXPECT_EQ("90 x 160", rows["View"]);
+}
+
 TEST_F(WindowDialogs, GotoReadsFramesAndTimecodes) {
     struct Case {
         const char* text;

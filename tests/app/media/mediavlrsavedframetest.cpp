@@ -59,7 +59,7 @@ TEST_F(SavedFrames, ReadTheChosenFrameAtOnceWithoutPlaying) {
         ASSERT_TRUE(video[0].layers[0].image);
         const Difference d =
             difference(*video[0].layers[0].image,
-                       ffmpegRGB(fixtures().movie, frame, ",scale=in_color_matrix=bt709"));
+                       ffmpegRGB(fixtures().movie, frame, ",scale=in_color_matrix=bt601"));
         EXPECT_GE(3.0, d.mean) << frame;
     }
     EXPECT_EQ(0.0, media->Media_GetPlaySpeed()) << "nothing plays";

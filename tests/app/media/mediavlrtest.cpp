@@ -73,13 +73,13 @@ TEST_F(EngineMedia, OpensMoviesSequencesAndTimelinesWithTheirFirstFrame) {
         int tolerance;
     };
     const Fixtures& f = fixtures();
-    const std::string bt709 = ",scale=in_color_matrix=bt709";
+    const std::string bt601 = ",scale=in_color_matrix=bt601";
     const std::vector<Case> cases = {
-        // The engine takes untagged video as BT.709; decoders differ in how they upsample
-        // chroma at the pattern's sharp edges.
-        {"H.264 movie", f.movie, true, 48, 160, 90, f.movie, bt709, 3.0, 64},
+        // The engine takes untagged standard-definition video as BT.601; decoders differ in how
+        // they upsample chroma at the pattern's sharp edges.
+        {"H.264 movie", f.movie, true, 48, 160, 90, f.movie, bt601, 3.0, 64},
         {"DPX sequence", f.sequence, false, 10, 160, 90, f.sequence, "", 0.0, 0},
-        {"timeline", f.timeline, false, 24, 160, 90, f.movie, bt709, 3.0, 64},
+        {"timeline", f.timeline, false, 24, 160, 90, f.movie, bt601, 3.0, 64},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

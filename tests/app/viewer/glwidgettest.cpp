@@ -12,10 +12,13 @@
 #include <engine/timeline_gl/Render.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -167,6 +170,258 @@ TEST_F(ViewerWindow, OneFramePixelPerWindowPixelShowsTheRenderersPixelsExactly) 
         ResetViewControllerForTests();
         ResetMediaControllerForTests();
     }
+}
+
+//! A one-frame lossless movie of a picture whose pixels name their own place: red is x and
+//! green y modulo 256, blue 1 + 9 · (x / 256) + y / 256 (never 0, the black of the pads), or
+//! with `checkered` a pattern of single black and white pixels.
+std::string codedPicture(int width, int height, bool checkered) {
+    const QString name =
+        QString("%1-%2x%3.mov").arg(checkered ? "checkered" : "coded").arg(width).arg(height);
+    const QString expression =
+        checkered ? "r='255*mod(X+Y,2)':g='255*mod(X+Y,2)':b='255*mod(X+Y,2)'"
+                  : "r='mod(X,256)':g='mod(Y,256)':b='1+9*floor(X/256)+floor(Y/256)'";
+    const QString command = QString("ffmpeg -y -v error -f lavfi -i nullsrc=s=%1x%2:r=24:d=1 "
+                                    "-vf \"format=rgb24,geq=%3\" -frames:v 1 -c:v png '{dir}/%4'")
+                                .arg(width)
+                                .arg(height)
+                                .arg(expression)
+                                .arg(name);
+    const QString home = mirelo::apptest::testHome();
+    if (!mirelo::test::makeFiles(home.toStdString(), {command.toStdString()})) {
+        return std::string();
+    }
+    return QDir(home).filePath(name).toStdString();
+}
+
+TEST_F(ViewerWindow, NonScaledShowsEveryPixelOfThePictureOnceAtEverySize) {
+    struct Case {
+        QSize picture;
+        QSize window;
+        bool checkered;
+    };
+    const Case cases[] = {
+        {{640, 360}, {741, 421}, false},     {{640, 360}, {740, 420}, false},
+        {{642, 362}, {743, 423}, false},     {{642, 362}, {642, 363}, false},
+        {{1001, 501}, {1102, 562}, false},   {{1001, 501}, {1101, 601}, false},
+        {{400, 300}, {801, 601}, false},     {{400, 300}, {801, 601}, true},
+        {{400, 300}, {800, 600}, true},      {{3840, 2160}, {3841, 2161}, false},
+        {{3840, 2160}, {3842, 2162}, false},
+    };
+    GetApplicationState()->renderFrameNonScaled = true;
+    for (const Case& c : cases) {
+        const QString what = QString("%1x%2 %3in %4x%5")
+                                 .arg(c.picture.width())
+                                 .arg(c.picture.height())
+                                 .arg(c.checkered ? "checkered " : "")
+                                 .arg(c.window.width())
+                                 .arg(c.window.height());
+        SCOPED_TRACE(what.toStdString());
+        const std::string movie = codedPicture(c.picture.width(), c.picture.height(), c.checkered);
+        ASSERT_FALSE(movie.empty());
+        loadMovie(movie);
+        GLWidget* window = showViewer(c.window.width(), c.window.height());
+        const QImage shown = window->grabFramebuffer();
+        ASSERT_EQ(c.window, shown.size());
+        saveScreenshot(shown, QString("viewer-non-scaled-%1.png").arg(what).replace(' ', '-'));
+        // The picture starts after whole pads; an odd spare pixel goes right and below.
+        const QPoint origin((c.window.width() - c.picture.width()) / 2,
+                            (c.window.height() - c.picture.height()) / 2);
+        std::vector<int> seen(static_cast<size_t>(c.picture.width()) * c.picture.height(), 0);
+        int wrong = 0;
+        const auto fail = [&wrong](int x, int y, QRgb p, const char* why) {
+            if (0 == wrong++) {
+                ADD_FAILURE() << why << " at " << x << "," << y << ": " << qRed(p) << ","
+                              << qGreen(p) << "," << qBlue(p);
+            }
+        };
+        for (int y = 0; y < shown.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb p = row[x];
+                const QPoint at = QPoint(x, y) - origin;
+                const bool inside = at.x() >= 0 && at.y() >= 0 && at.x() < c.picture.width() &&
+                                    at.y() < c.picture.height();
+                if (c.checkered) {
+                    const int expected = !inside ? 0 : (at.x() + at.y()) % 2 * 255;
+                    if (qRed(p) != expected || qGreen(p) != expected || qBlue(p) != expected) {
+                        fail(x, y, p, "not the checker's own value");
+                    }
+                    continue;
+                }
+                if (0 == qBlue(p)) {
+                    if (inside || qRed(p) || qGreen(p)) {
+                        fail(x, y, p, "pad or no picture pixel");
+                    }
+                    continue;
+                }
+                const int px = (qBlue(p) - 1) / 9 * 256 + qRed(p);
+                const int py = (qBlue(p) - 1) % 9 * 256 + qGreen(p);
+                if (px >= c.picture.width() || py >= c.picture.height() || at != QPoint(px, py)) {
+                    fail(x, y, p, "picture pixel out of place");
+                    continue;
+                }
+                ++seen[static_cast<size_t>(py) * c.picture.width() + px];
+            }
+        }
+        EXPECT_EQ(0, wrong);
+        if (!c.checkered) {
+            EXPECT_EQ(static_cast<std::ptrdiff_t>(seen.size()),
+                      std::count(seen.begin(), seen.end(), 1))
+                << "picture pixels shown other than once";
+        }
+        ResetViewControllerForTests();
+        ResetMediaControllerForTests();
+    }
+}
+
+TEST_F(ViewerWindow, SequenceFramesOfAnotherSizeAreShownAndSavedAtTheirOwnSize) {
+    // Five red frames of 320x180, then five blue ones of 640x360.
+    const QString home = mirelo::apptest::testHome();
+    ASSERT_TRUE(mirelo::test::makeFiles(
+        home.toStdString(),
+        {"ffmpeg -y -v error -f lavfi -i color=c=red:s=320x180:r=24 -frames:v 5 "
+         "'{dir}/sized.%04d.png'",
+         "ffmpeg -y -v error -f lavfi -i color=c=blue:s=640x360:r=24 -frames:v 5 -start_number 6 "
+         "'{dir}/sized.%04d.png'"}));
+    GetApplicationState()->renderFrameNonScaled = true;
+    loadMovie(QDir(home).filePath("sized.0001.png").toStdString());
+    GLWidget* window = showViewer(800, 450);
+    struct Case {
+        int frame;
+        QSize size;
+        QColor colour;
+    };
+    for (const Case& c :
+         {Case{0, {320, 180}, QColor(255, 0, 0)}, Case{7, {640, 360}, QColor(0, 0, 255)},
+          Case{2, {320, 180}, QColor(255, 0, 0)}}) {
+        SCOPED_TRACE(c.frame);
+        GetMediaController()->currentMedia->Media_SetCurrentFrameIndex(c.frame);
+        ASSERT_TRUE(waitFor([window, &c] {
+            repaint(window);
+            return !window->heldVideoData.empty() &&
+                   window->heldVideoData.front().size.w == c.size.width();
+        }));
+        repaint(window);
+        const QImage shown = window->grabFramebuffer();
+        saveScreenshot(shown, QString("viewer-sequence-frame-%1.png").arg(c.frame));
+        // One picture pixel per window pixel: the frame's own size, centred, the rest black.
+        const QRect picture(QPoint((800 - c.size.width()) / 2, (450 - c.size.height()) / 2),
+                            c.size);
+        for (const QPoint& p : {picture.topLeft(), picture.bottomRight(), picture.center()}) {
+            expectNear(c.colour, shown.pixelColor(p));
+        }
+        for (const QPoint& p :
+             {picture.topLeft() - QPoint(1, 1), picture.bottomRight() + QPoint(1, 1)}) {
+            EXPECT_EQ(0U, shown.pixel(p) & 0xFFFFFFU) << p.x() << "," << p.y();
+        }
+        const QImage saved = window->RenderCurrentFrameForSave(false);
+        ASSERT_EQ(c.size, saved.size());
+        expectNear(c.colour, saved.pixelColor(c.size.width() - 1, c.size.height() - 1));
+    }
+}
+
+TEST_F(ViewerWindow, APhoneMovieTurnedByItsDisplayMatrixIsShownAndSavedUpright) {
+    // The quarters movie stored landscape, its display matrix turning it a quarter
+    // counterclockwise, as the ffmpeg command line shows it.
+    const QString home = mirelo::apptest::testHome();
+    ASSERT_FALSE(quartersMovie().empty());
+    ASSERT_TRUE(mirelo::test::makeFiles(
+        home.toStdString(),
+        {"ffmpeg -y -v error -i '" + quartersMovie() +
+             "' -c:v libx264 -pix_fmt yuv420p '{dir}/landscape.mp4'",
+         "ffmpeg -y -v error -i '{dir}/landscape.mp4' -c copy -metadata:s:v:0 rotate=90 "
+         "'{dir}/portrait.mp4'"}));
+    PlayerMedia* media = loadMovie(QDir(home).filePath("portrait.mp4").toStdString());
+    EXPECT_EQ(180, media->width);
+    EXPECT_EQ(320, media->height);
+    GLWidget* window = showViewer(180, 320);
+    const QImage shown = window->grabFramebuffer();
+    saveScreenshot(shown, "viewer-portrait.png");
+    const QImage saved = window->RenderCurrentFrameForSave(false);
+    ASSERT_EQ(QSize(180, 320), saved.size());
+    // Red top left, green top right, blue bottom left, white bottom right, turned: green top
+    // left, white top right, red bottom left, blue bottom right.
+    const int order[4] = {1, 3, 0, 2};
+    for (const QImage& image : {shown, saved}) {
+        const int w = image.width();
+        const int h = image.height();
+        const QPoint centres[4] = {
+            {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(q);
+            expectNear(quarterColours[order[q]], image.pixelColor(centres[q]));
+        }
+    }
+}
+
+TEST_F(ViewerWindow, UntaggedDvPalIsDrawnWithTheStandardDefinitionMatrix) {
+    // DV carries no matrix tag: it is BT.601 by definition, as the ffmpeg command line decodes
+    // it (with its exact conversion: the fast one is three code values off on a bar).
+    const QString home = mirelo::apptest::testHome();
+    ASSERT_TRUE(mirelo::test::makeFiles(
+        home.toStdString(),
+        {"ffmpeg -y -v error -f lavfi -i smptebars=s=720x576:r=25 -frames:v 1 -c:v dvvideo "
+         "-pix_fmt yuv420p -f dv '{dir}/pal.dv'",
+         "ffmpeg -y -v error -i '{dir}/pal.dv' -frames:v 1 -sws_flags accurate_rnd+full_chroma_int "
+         "-f rawvideo -pix_fmt rgb24 '{dir}/pal.rgb'"}));
+    QFile file(QDir(home).filePath("pal.rgb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray reference = file.readAll();
+    constexpr int w = 720;
+    constexpr int h = 576;
+    ASSERT_EQ(w * h * 3, reference.size());
+    loadMovie(QDir(home).filePath("pal.dv").toStdString());
+    GLWidget* window = showViewer(w, h);
+    ASSERT_FALSE(window->heldVideoData.empty());
+    ASSERT_FALSE(window->heldVideoData.front().layers.empty());
+    const auto image = window->heldVideoData.front().layers.front().image;
+    ASSERT_TRUE(image);
+    // The frame's own pixels through the renderer's conversion, one per buffer pixel (the
+    // viewer stretches DV's non-square pixels).
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 0);
+    window->makeCurrent();
+    {
+        auto render = vl::timeline_gl::Render::create(context);
+        vl::gl::OffscreenBufferOptions options;
+        options.colorPixelType = vl::image::PixelType::RGBA_U8;
+        auto buffer = vl::gl::OffscreenBuffer::create(vl::math::Size2<int>(w, h), options);
+        vl::gl::OffscreenBufferBinding binding(buffer);
+        render->begin(vl::math::Size2<int>(w, h));
+        render->drawImage(image, vl::math::Box2<int>(0, 0, w, h),
+                          vl::image::Color4f(1.F, 1.F, 1.F, 1.F));
+        render->end();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+    window->doneCurrent();
+    // Compared where the bars are flat: chroma filters differ at their edges.
+    const auto ref = [&reference](int x, int y, int c) {
+        return static_cast<int>(static_cast<unsigned char>(reference[(y * w + x) * 3 + c]));
+    };
+    int compared = 0;
+    int worst = 0;
+    for (int y = 4; y < h - 4; ++y) {
+        for (int x = 4; x < w - 4; ++x) {
+            bool flat = true;
+            for (const QPoint& d : {QPoint(-4, 0), QPoint(4, 0), QPoint(0, -4), QPoint(0, 4)}) {
+                for (int c = 0; c < 3 && flat; ++c) {
+                    flat = std::abs(ref(x + d.x(), y + d.y(), c) - ref(x, y, c)) <= 1;
+                }
+            }
+            if (!flat) {
+                continue;
+            }
+            ++compared;
+            const unsigned char* p = &pixels[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                worst = std::max(worst, std::abs(p[c] - ref(x, y, c)));
+            }
+        }
+    }
+    EXPECT_GT(compared, w * h / 2);
+    EXPECT_LE(worst, 2);
 }
 
 TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace vl::ffmpeg;
@@ -72,6 +74,34 @@ TEST(FFmpegPlaneCopy, WideningAndCopyingGiveEverySampleAtAnyLengthAndAlignment) 
                 EXPECT_EQ(0xEE, out[-1]);
                 EXPECT_EQ(0xEE, out[dstStride * rows]);
             }
+        }
+    }
+}
+
+TEST(FFmpegPlaneCopy, TransposingInBandsMovesEverySampleOfEverySizeToItsPlace) {
+    // Planes of sizes across the tiles' edges, samples of each width; the rows in two bands.
+    for (const size_t bytes : {1, 2, 3, 4, 6, 8, 5}) {
+        for (const auto& [w, h] : {std::pair<size_t, size_t>{1, 1}, {33, 65}, {70, 31}}) {
+            SCOPED_TRACE(std::to_string(bytes) + " bytes, " + std::to_string(w) + "x" +
+                         std::to_string(h));
+            const size_t srcStride = w * bytes + 3;
+            std::vector<uint8_t> src(srcStride * h);
+            for (size_t i = 0; i < src.size(); ++i) {
+                src[i] = static_cast<uint8_t>(i * 7 + i / 251);
+            }
+            const size_t dstStride = h * bytes;
+            std::vector<uint8_t> dst(dstStride * w + 1, 0xAB);
+            transposeRows(src.data(), srcStride, h, dst.data(), dstStride, bytes, 0, w / 2);
+            transposeRows(src.data(), srcStride, h, dst.data(), dstStride, bytes, w / 2, w);
+            int wrong = 0;
+            for (size_t r = 0; r < w; ++r) {
+                for (size_t c = 0; c < h; ++c) {
+                    wrong += std::memcmp(&dst[r * dstStride + c * bytes],
+                                         &src[c * srcStride + r * bytes], bytes) != 0;
+                }
+            }
+            EXPECT_EQ(0, wrong);
+            EXPECT_EQ(0xAB, dst.back()) << "written past the plane";
         }
     }
 }

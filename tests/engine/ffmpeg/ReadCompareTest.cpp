@@ -142,8 +142,10 @@ int expectedFrame(const Reference& ref, double start, double speed, int index, d
 }
 
 //! The largest difference between the image's samples and the reference frame's, in the
-//! reference's bit depth; samples are compared row by row over the visible width only.
+//! reference's bit depth; samples are compared row by row over the visible width only, the
+//! image's rows and pixels in the order its layout's mirrors give.
 int compare(const std::shared_ptr<vl::image::Image>& image, const Reference& ref, size_t frame) {
+    const vl::image::Mirror mirror = image->getInfo().layout.mirror;
     const auto planes = vl::image::getPlanes(image->getInfo());
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(ref.format);
     uint8_t* data[4] = {};
@@ -156,11 +158,15 @@ int compare(const std::shared_ptr<vl::image::Image>& image, const Reference& ref
     for (size_t p = 0; p < planes.size(); ++p) {
         const auto& plane = planes[p];
         for (int y = 0; y < plane.size.h; ++y) {
-            const uint8_t* a = image->getData() + plane.offset + y * plane.rowByteCount;
+            const int row = mirror.y ? y : plane.size.h - 1 - y;
+            const uint8_t* a = image->getData() + plane.offset + row * plane.rowByteCount;
             const uint8_t* b = data[p] + y * linesize[p];
             const size_t samples = plane.rowByteCount / (wide ? 2 : 1);
+            const size_t channels = samples / static_cast<size_t>(plane.size.w);
             for (size_t x = 0; x < samples; ++x) {
-                int va = wide ? (a[x * 2] | (a[x * 2 + 1] << 8)) : a[x];
+                const size_t s =
+                    mirror.x ? samples - channels - x / channels * channels + x % channels : x;
+                int va = wide ? (a[s * 2] | (a[s * 2 + 1] << 8)) : a[s];
                 if (wide) {
                     va >>= 16 - refDepth;
                 } else if (refWide) {
@@ -185,6 +191,10 @@ struct Case {
     int w = 64;
     int h = 48;
     std::string referenceFilter = {};
+    //! The rotation written into the stream's display matrix by a remux, and the reader's
+    //! "Video Rotation" then.
+    std::string rotate = {};
+    std::string rotation = {};
 };
 
 std::string frames(int w, int h, int rate, int count, const std::string& filters = {}) {
@@ -199,15 +209,15 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
     const std::string alpha = "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='4*X'";
     const std::vector<Case> cases = {
         {"offset.mp4", frames(64, 48, 24, 48) + " -c:v libx264 -g 12 -bf 2 -output_ts_offset 2",
-         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"offset.ts", frames(64, 48, 24, 48) + " -c:v libx264 -g 12 -bf 2 -output_ts_offset 2",
-         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"program.mpg", frames(64, 48, 25, 50) + " -c:v mpeg2video -g 12 -bf 2 -f vob", "yuv420p",
-         PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"vfr.mp4",
          frames(64, 48, 24, 48, "select='not(eq(mod(n\\,3)\\,1))'") +
              " -fps_mode vfr -c:v libx264 -g 12 -bf 2",
-         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"yuvj420p.avi", frames(64, 48, 24, 12) + " -c:v mjpeg -pix_fmt yuvj420p", "yuvj420p",
          PixelType::YUV_420P_U8, VideoLevels::FullRange, YUVCoefficients::BT601},
         {"yuvj422p.avi", frames(64, 48, 24, 12) + " -c:v mjpeg -pix_fmt yuvj422p", "yuvj422p",
@@ -224,7 +234,7 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
          "yuv422p", PixelType::YUV_422P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601, 0, 720,
          480},
         {"h264_10.mp4", frames(64, 48, 24, 24) + " -c:v libx264 -bf 2 -pix_fmt yuv420p10le",
-         "yuv420p10le", PixelType::YUV_420P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         "yuv420p10le", PixelType::YUV_420P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"prores4444a.mov",
          frames(64, 48, 24, 3, alpha) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p12le",
          "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
@@ -234,11 +244,11 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
          "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
         {"prores4444.mov",
          frames(64, 48, 24, 3) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuv444p10le",
-         "yuv444p12le", PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         "yuv444p12le", PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"prores422.mov", frames(64, 48, 24, 3) + " -c:v prores_ks -profile:v 3", "yuv422p10le",
-         PixelType::YUV_422P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         PixelType::YUV_422P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"hevc.mp4", frames(64, 48, 24, 3) + " -c:v libx265 -x265-params log-level=error",
-         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"dnxhd.mov", frames(1280, 720, 24, 2) + " -c:v dnxhd -b:v 110M -pix_fmt yuv422p",
          "yuv422p", PixelType::YUV_422P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709, 0,
          1280, 720},
@@ -248,16 +258,46 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
          0, 256, 144},
         {"png.mov", frames(64, 48, 24, 3) + " -c:v png", "rgb24", PixelType::RGB_U8,
          VideoLevels::FullRange, YUVCoefficients::REC709},
+        // Untagged YUV is BT.601 below 720 lines (as all the small pictures above), BT.709
+        // from there up; a tag is kept whatever the height.
+        {"hd.mp4", frames(1280, 720, 24, 2) + " -c:v libx264 -pix_fmt yuv420p", "yuv420p",
+         PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709, 0, 1280, 720},
+        {"sd709.mp4", frames(64, 48, 24, 2) + " -c:v libx264 -pix_fmt yuv420p -colorspace bt709",
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        // Phone movies: the display matrix turns the picture as the command line turns it;
+        // 4:2:2 turned a quarter has its chroma at full resolution.
+        {"rotate90.mp4", frames(64, 48, 24, 3) + " -c:v libx264 -pix_fmt yuv420p", "yuv420p",
+         PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601, 0, 48, 64, "",
+         "90", "90° counterclockwise"},
+        {"rotate270.mov", frames(66, 50, 24, 3) + " -c:v libx264 -pix_fmt yuv420p", "yuv420p",
+         PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601, 0, 50, 66, "",
+         "270", "90° clockwise"},
+        {"rotate180.mp4", frames(64, 48, 24, 3) + " -c:v libx264 -pix_fmt yuv420p", "yuv420p",
+         PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601, 0, 64, 48, "",
+         "180", "180°"},
+        {"rotate90rgb.mov", frames(64, 48, 24, 3) + " -c:v png", "rgb24", PixelType::RGB_U8,
+         VideoLevels::FullRange, YUVCoefficients::REC709, 0, 48, 64, "", "90",
+         "90° counterclockwise"},
+        {"rotate90prores.mov", frames(64, 48, 24, 3) + " -c:v prores_ks -profile:v 3",
+         "yuv444p16le", PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601, 0,
+         48, 64, "", "90", "90° counterclockwise"},
         // Rows of a length that is no whole number of vectors: the widening's last samples.
         {"ffv1_10_odd.mkv",
          frames(67, 49, 24, 3, "format=rgb24") + " -c:v ffv1 -pix_fmt yuv444p10le", "yuv444p10le",
-         PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709, 0, 67, 49},
+         PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601, 0, 67, 49},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string fileName = (dir / c.name).string();
-        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        if (c.rotate.empty()) {
+            ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        } else {
+            const std::string stored = (dir / ("stored-" + c.name)).string();
+            ASSERT_TRUE(makeMedia(c.args + " " + stored));
+            ASSERT_TRUE(makeMedia("-i " + stored + " -c copy -metadata:s:v:0 rotate=" + c.rotate +
+                                  " " + fileName));
+        }
         const auto reference = decode(fileName, c.referenceFormat, c.w, c.h, c.referenceFilter);
         ASSERT_FALSE(reference.frames.empty());
         const auto& starts = reference.starts;
@@ -270,6 +310,10 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
         EXPECT_EQ(c.pixelType, info.video[0].pixelType);
         EXPECT_EQ(c.levels, info.video[0].videoLevels);
         EXPECT_EQ(c.coefficients, info.video[0].yuvCoefficients);
+        EXPECT_EQ(c.w, info.video[0].size.w);
+        EXPECT_EQ(c.h, info.video[0].size.h);
+        const auto rotation = info.tags.find("Video Rotation");
+        EXPECT_EQ(c.rotation, rotation != info.tags.end() ? rotation->second : std::string());
         const auto start = info.videoTime.start_time();
         const double speed = start.rate();
         EXPECT_NEAR(starts[0], start.to_seconds(), 1e-6);

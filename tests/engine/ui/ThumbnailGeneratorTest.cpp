@@ -37,12 +37,14 @@ struct Media {
     std::string png;    // 64x32: top half red, bottom half blue
     std::string movie;  // 48 frames at 24 fps, 64x32, frame N of grey 8 * N
     std::string square; // 2 s of a full-scale 100 Hz square wave, the first second silent
+    std::string turned; // `png` as a movie whose display matrix turns it a quarter to the left
     bool ok = false;
 
     Media() {
         png = (dir / "halves.png").string();
         movie = (dir / "grey.mov").string();
         square = (dir / "square.wav").string();
+        turned = (dir / "turned.mov").string();
         ok = mirelo::test::makeFiles(
             dir.path(),
             {"convert -size 64x16 xc:'rgb(255,0,0)' -size 64x16 xc:'rgb(0,0,255)' -append "
@@ -52,7 +54,10 @@ struct Media {
              "-pix_fmt yuvj444p '{dir}/grey.mov' >/dev/null 2>&1",
              "ffmpeg -nostdin -y -f lavfi -i \"aevalsrc='if(lt(t,1),0,"
              "if(lt(mod(t*100,1),0.5),1,-1))':s=48000:d=2\" -c:a pcm_f32le '{dir}/square.wav' "
-             ">/dev/null 2>&1"});
+             ">/dev/null 2>&1",
+             "ffmpeg -nostdin -y -i '{dir}/halves.png' -c:v png '{dir}/stored.mov' >/dev/null 2>&1",
+             "ffmpeg -nostdin -y -i '{dir}/stored.mov' -c copy -metadata:s:v:0 rotate=90 "
+             "'{dir}/turned.mov' >/dev/null 2>&1"});
     }
 };
 
@@ -180,6 +185,22 @@ TEST_F(ThumbnailGeneratorTest, ThumbnailIsScaledToTheHeightAndUpright) {
     EXPECT_EQ(image, thumbnail(media->png, 40));
     EXPECT_TRUE(cache->containsThumbnail(
         ui::ThumbnailCache::getThumbnailKey(40, file::Path(media->png), time::invalidTime, {})));
+}
+
+TEST_F(ThumbnailGeneratorTest, ThumbnailOfATurnedMovieIsUpright) {
+    // The red top half turned to the left, the blue bottom half to the right.
+    const auto image = thumbnail(media->turned, 40);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(20, image->getWidth());
+    EXPECT_EQ(40, image->getHeight());
+    for (const int y : {2, 20, 37}) {
+        const uint8_t* left = pixel(image, 3, y);
+        EXPECT_NEAR(255, left[0], 2);
+        EXPECT_NEAR(0, left[2], 2);
+        const uint8_t* right = pixel(image, 16, y);
+        EXPECT_NEAR(0, right[0], 2);
+        EXPECT_NEAR(255, right[2], 2);
+    }
 }
 
 TEST_F(ThumbnailGeneratorTest, ThumbnailAtOneSecondIsNotTheFirstFrame) {

@@ -87,6 +87,32 @@ TEST_F(Viewing, RenderNonScaledShowsOneImagePixelPerViewPixelAndFitToScreenFitsA
     EXPECT_TRUE(near(onViewer(shot, leftNow), QColor(255, 0, 0)));
 }
 
+TEST_F(Viewing, ActualSizeShowsOnePicturePixelPerScreenPixelAboveTheWindowsMinimumWidth) {
+    // The window cannot be as narrow as the 640 x 360 movie: the viewer stays wider than the
+    // picture, which keeps its own size.
+    const auto pictureWidth = [this] { return onPicture(1, 0.5F).x() - onPicture(0, 0.5F).x(); };
+    const int before = viewer->width();
+    window->menuAction("actionView_Actual_Size")->trigger();
+    ASSERT_TRUE(waitFor([this, before] { return viewer->width() < before; }, 5000));
+    const QImage shot = shown("view-actual-size.png");
+    EXPECT_GE(viewer->width(), 640);
+    EXPECT_TRUE(GetApplicationState()->renderFrameNonScaled);
+    EXPECT_TRUE(window->menuAction("actionRender_non_scaled_1_1")->isChecked());
+    EXPECT_NEAR(pictureWidth(), 640.0, 1.0);
+    // The picture's red quarter starts at its left edge, with the viewer's spare pixels beside
+    // it in black.
+    const QPointF left = onPicture(0, 0.25F);
+    EXPECT_TRUE(near(onViewer(shot, left + QPointF(2, 0)), QColor(255, 0, 0)));
+    if (left.x() >= 3.0) {
+        EXPECT_TRUE(near(onViewer(shot, left - QPointF(3, 0)), QColor(0, 0, 0)));
+    }
+
+    // Half Size fits the picture again.
+    window->menuAction("actionView_Half_Size")->trigger();
+    EXPECT_FALSE(GetApplicationState()->renderFrameNonScaled);
+    EXPECT_FALSE(window->menuAction("actionRender_non_scaled_1_1")->isChecked());
+}
+
 TEST_F(Viewing, TheColourWindowFromTheMenuIsCurrentAndBelongsToTheWindow) {
     // Tools > "OCIO" with the movie loaded, the window not refreshed by anything but its showing.
     window->menuAction("actionColour_Grading")->trigger();

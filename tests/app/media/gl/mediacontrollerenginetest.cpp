@@ -95,13 +95,13 @@ TEST_F(MediaControllerEngineTest, OpensMoviesSequencesAndTimelines) {
         int tolerance;
     };
     const Fixtures& f = fixtures();
-    // The engine takes untagged video as BT.709; decoders differ in how they upsample chroma at
-    // the pattern's sharp edges.
-    const std::string bt709 = ",scale=in_color_matrix=bt709";
+    // The engine takes untagged standard-definition video as BT.601; decoders differ in how they
+    // upsample chroma at the pattern's sharp edges.
+    const std::string bt601 = ",scale=in_color_matrix=bt601";
     const std::vector<Case> cases = {
-        {f.movie, true, 48, 160, 90, f.movie, bt709, 3.0, 64},
+        {f.movie, true, 48, 160, 90, f.movie, bt601, 3.0, 64},
         {f.sequence, false, 10, 160, 90, f.sequence, "", 0.0, 0},
-        {f.timeline, false, 24, 160, 90, f.movie, bt709, 3.0, 64},
+        {f.timeline, false, 24, 160, 90, f.movie, bt601, 3.0, 64},
     };
     MediaController* controller = GetMediaController();
     for (const Case& c : cases) {
@@ -162,7 +162,7 @@ TEST_F(MediaControllerEngineTest, PlaysPausesStepsSeeksLoopsAndPingPongs) {
     ASSERT_TRUE(image);
     EXPECT_GE(
         3.0,
-        difference(*image, ffmpegRGB(fixtures().movie, 30, ",scale=in_color_matrix=bt709")).mean);
+        difference(*image, ffmpegRGB(fixtures().movie, 30, ",scale=in_color_matrix=bt601")).mean);
 
     // Looping past the end comes round to the start.
     controller->SendSetPlayState(1.0, 44, true);
