@@ -66,6 +66,10 @@ int MediaVlrSavedFrame::Media_GetNumberOfFrames() {
     return timeline ? static_cast<int>(timeline->getTimeRange().duration().value()) : 0;
 }
 
+int MediaVlrSavedFrame::Media_GetGlobalStartFrame() {
+    return timeline ? static_cast<int>(timeline->getTimeRange().start_time().value()) : 0;
+}
+
 void MediaVlrSavedFrame::Media_SetPlayState(double, int value) {
     frame = value;
 }

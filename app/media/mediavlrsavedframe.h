@@ -22,6 +22,7 @@ public:
 
     bool Media_Open(const Media_Open_Args& args) override;
     int Media_GetNumberOfFrames() override;
+    int Media_GetGlobalStartFrame() override;
     void Media_SetPlayState(double speed, int frame) override;
     void Media_SetCurrentFrameIndex(int frame) override;
     bool Media_HasAudioTrack() override;

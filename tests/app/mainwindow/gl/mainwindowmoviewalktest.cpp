@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -751,4 +752,66 @@ TEST_F(SequenceLoadedWindow, GoToTheClockTheRulerAndTheSavedNameCountAlike) {
         QFileInfo(QString::fromStdString(window->SaveCurrentFrame(false))).fileName();
     EXPECT_TRUE(file.endsWith("_1010.jpg")) << file.toStdString();
     screenshot("mainwindow_sequence_goto.png");
+}
+
+// Notes and Annotations to PDF on the image sequence: the frame drawn on at 1020 on the clock is
+// saved as "_1020", found there by the PDF, which embeds it under "Frame: 1020".
+TEST_F(SequenceLoadedWindow, TheNotesPdfNamesAndHeadsTheFrameAsTheClockShowsIt) {
+    for (const char* tool : {"pdftotext", "pdfimages"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << "poppler-utils missing";
+        }
+    }
+    QTemporaryDir saved;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = saved.path().toStdString();
+    const QDir folder = GetSaveFrameController()->SetupSaveFrameFolder();
+    MediaController* media = GetMediaController();
+    auto* stroke = new DisplayStoreEntryLine(0);
+    stroke->id = "pdf-stroke";
+    stroke->movieId = media->currentMovieId;
+    stroke->frameNumber = 19;
+    stroke->lineWidth = 12;
+    stroke->r = 255;
+    for (const float t : {0.1F, 0.9F}) {
+        stroke->points.push_back({1.0F, t, 0.5F});
+    }
+    GetDisplayStore()->AddDisplayEntry(stroke, false);
+
+    QString box;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The box that ends the export, past the busy one that shows while it runs.
+        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (shown && !window->isBusyDialogVisible()) {
+            box = shown->windowTitle();
+            shown->reject();
+        }
+    });
+    watch.start();
+    window->on_actionExport_Notes_Annotations_to_PDF_triggered();
+    ASSERT_TRUE(waitFor([&] { return !box.isEmpty(); }, 60000));
+    watch.stop();
+    EXPECT_EQ("Export PDF", box.toStdString());
+
+    const QStringList files = folder.entryList(QDir::Files);
+
+    EXPECT_EQ(QStringList{"plate.1001.png_1020.jpg"}, files.filter(".jpg"))
+        << files.join(" ").toStdString();
+    ASSERT_TRUE(files.contains("notes.pdf")) << files.join(" ").toStdString();
+    const QString pdf = folder.filePath("notes.pdf");
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains("plate.1001.png")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Frame: 1020")) << words.toStdString();
+    QProcess images;
+    images.start("pdfimages", {"-list", pdf});
+    ASSERT_TRUE(images.waitForFinished(30000));
+    // The list's two header lines, then one line per embedded image.
+    EXPECT_EQ(
+        3, QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size())
+        << "the saved frame is not in the PDF";
 }
