@@ -9,6 +9,7 @@
 
 #include <engine/timeline/Timeline.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace otio = opentimelineio;
@@ -124,7 +125,16 @@ std::vector<vl::timeline::VideoData> MediaVlrSavedFrame::Media_GetVideo(bool) {
     const TimeRange& range = timeline->getTimeRange();
     const RationalTime time = RationalTime(frame, range.duration().rate()) + range.start_time();
     vl::timeline::VideoRequest request = timeline->getVideo(time, options);
-    return {mediavlroptions::waitForVideo(request)};
+    vl::timeline::VideoData video = mediavlroptions::waitForVideo(request);
+    readFrame = frame;
+    readUnreadable =
+        std::any_of(video.layers.begin(), video.layers.end(),
+                    [](const vl::timeline::VideoLayer& layer) { return !layer.image; });
+    return {video};
+}
+
+bool MediaVlrSavedFrame::Media_CurrentFrameUnreadable() {
+    return readFrame == frame && readUnreadable;
 }
 
 bool MediaVlrSavedFrame::Media_UseRandomAccessCipher(Movie& movie) {

@@ -754,6 +754,78 @@ TEST_F(SequenceLoadedWindow, GoToTheClockTheRulerAndTheSavedNameCountAlike) {
     screenshot("mainwindow_sequence_goto.png");
 }
 
+namespace {
+
+//! The same 48 frames with the file of frame 1010 gone.
+class GappedSequenceWindow : public MovieLoadedWindow {
+protected:
+    QString makeMovie() override {
+        const QString folder = QDir(mirelo::apptest::testHome()).filePath("gapped");
+        const QString first = QDir(folder).filePath("plate.1001.png");
+        if (QFile::exists(first)) {
+            return first;
+        }
+        QDir().mkpath(folder);
+        if (!mirelo::test::makeFiles(folder.toStdString(),
+                                     {"ffmpeg -y -v error -f lavfi -i "
+                                      "testsrc2=size=320x180:rate=24:duration=2 -start_number 1001 "
+                                      "'{dir}/plate.%04d.png'",
+                                      "rm '{dir}/plate.1010.png'"})) {
+            return QString();
+        }
+        return QFile::exists(first) ? first : QString();
+    }
+};
+
+} // namespace
+
+// The frame whose file is gone shows "Invalid File": Save Current Frame there saves nothing and
+// says the frame is missing, and saving the annotated frames leaves it out and says so.
+TEST_F(GappedSequenceWindow, AMissingFrameIsNeverSavedWithAnotherFramesPicture) {
+    QTemporaryDir saved;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = saved.path().toStdString();
+    const QDir folder = GetSaveFrameController()->SetupSaveFrameFolder();
+    QStringList boxes;
+    GetApplicationHooks().showMessage = [&boxes](const QString& title, const QString& text) {
+        boxes << title + " / " + text;
+    };
+    MediaController* media = GetMediaController();
+    ASSERT_EQ(48, media->GetNumberOfFrames());
+    media->SendSetPlayState(0.0, 9, true);
+    ASSERT_TRUE(waitFor([&] {
+        viewer->RenderFrame();
+        return 9 == media->GetCurrentFrame() && media->currentMedia->Media_CurrentFrameUnreadable();
+    }));
+    screenshot("mainwindow_sequence_missing_frame.png");
+    EXPECT_EQ("", window->SaveCurrentFrame(false));
+    EXPECT_EQ(QStringList{"Error Saving Frame / Frame 1010 is missing from the media: it could "
+                          "not be read, and nothing was saved."},
+              boxes);
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty()) << "a picture went under 1010";
+
+    // Drawn on 1009 and on the missing 1010: 1009 is saved, 1010 left out and named.
+    boxes.clear();
+    for (const int frame : {8, 9}) {
+        auto* stroke = new DisplayStoreEntryLine(0);
+        stroke->id = "stroke-" + std::to_string(frame);
+        stroke->movieId = media->currentMovieId;
+        stroke->frameNumber = frame;
+        stroke->lineWidth = 12;
+        stroke->r = 255;
+        for (const float t : {0.1F, 0.9F}) {
+            stroke->points.push_back({1.0F, t, 0.5F});
+        }
+        GetDisplayStore()->AddDisplayEntry(stroke, false);
+    }
+    window->on_actionSave_All_Annotated_Frames_On_Movie_triggered();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 60000));
+    EXPECT_EQ(QStringList{"plate.1001.png_1009.jpg"}, folder.entryList(QDir::Files));
+    EXPECT_EQ(QStringList{"Saving Frame / 1 frame(s) could not be read from the media and were "
+                          "not saved:\nplate.1001.png, frame 1010\n\n1 frame(s) were saved."},
+              boxes);
+}
+
 // Notes and Annotations to PDF on the image sequence: the frame drawn on at 1020 on the clock is
 // saved as "_1020", found there by the PDF, which embeds it under "Frame: 1020".
 TEST_F(SequenceLoadedWindow, TheNotesPdfNamesAndHeadsTheFrameAsTheClockShowsIt) {
