@@ -113,6 +113,9 @@ public:
     //! saving shows the frame just asked for (frame export moves from frame to frame with
     //! painting vetoed). False when the back end gives no frame.
     bool HoldCurrentFrame();
+    //! What the viewer says over a frame the reader could not give: "Invalid File", and the
+    //! missing file of a timeline's clip when that is why.
+    QString UnreadableFrameText();
     bool FullRepaintRequired(unsigned int itemId, int frame, float xRotation, float yRotation);
     bool RecreateOverlay();
     void ResetFps();

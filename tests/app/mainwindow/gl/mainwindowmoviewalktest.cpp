@@ -21,6 +21,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -824,6 +827,74 @@ TEST_F(GappedSequenceWindow, AMissingFrameIsNeverSavedWithAnotherFramesPicture) 
     EXPECT_EQ(QStringList{"Saving Frame / 1 frame(s) could not be read from the media and were "
                           "not saved:\nplate.1001.png, frame 1010\n\n1 frame(s) were saved."},
               boxes);
+}
+
+namespace {
+
+//! A timeline of two clips of a second each: a movie, then a file that is not there.
+class MissingClipWindow : public MovieLoadedWindow {
+protected:
+    QString makeMovie() override {
+        const QString folder = QDir(mirelo::apptest::testHome()).filePath("cut");
+        const QString timeline = QDir(folder).filePath("cut.otio");
+        if (QFile::exists(timeline)) {
+            return timeline;
+        }
+        QDir().mkpath(folder);
+        if (!mirelo::test::makeFiles(folder.toStdString(),
+                                     {"ffmpeg -y -v error -f lavfi -i "
+                                      "testsrc2=size=320x180:rate=24 -frames:v 24 -c:v mjpeg "
+                                      "'{dir}/a.mov'"})) {
+            return QString();
+        }
+        const auto clip = [](const char* name, const char* file) {
+            const auto time = [](int value) {
+                return QJsonObject{
+                    {"OTIO_SCHEMA", "RationalTime.1"}, {"rate", 24}, {"value", value}};
+            };
+            return QJsonObject{
+                {"OTIO_SCHEMA", "Clip.1"},
+                {"name", name},
+                {"source_range", QJsonObject{{"OTIO_SCHEMA", "TimeRange.1"},
+                                             {"start_time", time(0)},
+                                             {"duration", time(24)}}},
+                {"media_reference",
+                 QJsonObject{{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", file}}}};
+        };
+        const QJsonObject track{{"OTIO_SCHEMA", "Track.1"},
+                                {"kind", "Video"},
+                                {"children", QJsonArray{clip("a", "a.mov"), clip("b", "b.mov")}}};
+        const QJsonObject document{
+            {"OTIO_SCHEMA", "Timeline.1"},
+            {"name", "cut"},
+            {"tracks", QJsonObject{{"OTIO_SCHEMA", "Stack.1"}, {"children", QJsonArray{track}}}}};
+        QFile file(timeline);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return QString();
+        }
+        file.write(QJsonDocument(document).toJson());
+        return timeline;
+    }
+};
+
+} // namespace
+
+// The second clip's file is not there: its frames say which file is missing, the first
+// clip's frames show no such line.
+TEST_F(MissingClipWindow, TheViewerNamesTheMissingFileOfAClip) {
+    MediaController* media = GetMediaController();
+    ASSERT_EQ(48, media->GetNumberOfFrames());
+    EXPECT_EQ("Invalid File", viewer->UnreadableFrameText().toStdString());
+    media->SendSetPlayState(0.0, 30, true);
+    ASSERT_TRUE(waitFor([&] {
+        viewer->RenderFrame();
+        return 30 == media->GetCurrentFrame() &&
+               media->currentMedia->Media_CurrentFrameUnreadable();
+    }));
+    const QString missing = QDir(mirelo::apptest::testHome()).filePath("cut/b.mov");
+    EXPECT_EQ(("Invalid File\nThe file " + missing + " is missing").toStdString(),
+              viewer->UnreadableFrameText().toStdString());
+    screenshot("mainwindow_timeline_missing_clip.png");
 }
 
 // Notes and Annotations to PDF on the image sequence: the frame drawn on at 1020 on the clock is
