@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString TempCommentPrefix = "MIRELO_NOTE_TEMP_ID_";
@@ -139,6 +141,29 @@ void CommentActions::memberRange(int first, int length, unsigned int& item, int&
     duration = std::max(0, last - frame);
 }
 
+bool CommentActions::MoveNoteToRange(DisplayStoreEntryNote* note) {
+    MediaController* media = GetMediaController();
+    const int in = media->GetInPoint();
+    const int out = media->GetOutPoint();
+    if (!note || -1 == in || -1 == out) {
+        return false;
+    }
+    // The range is the sequence's: the note keeps its member's own frames.
+    unsigned int rangeItem = note->movieId;
+    int first = in;
+    int length = out - in;
+    if (isSequenceItem(media->currentMovieId)) {
+        memberRange(in, out - in, rangeItem, first, length);
+    }
+    if (rangeItem != note->movieId ||
+        (first == note->frameNumber && length == note->frameDuration)) {
+        return false;
+    }
+    note->frameNumber = first;
+    note->frameDuration = length;
+    return true;
+}
+
 void CommentActions::showSortOrder() {
     QSignalBlocker blocker(form().sortOrder);
     form().sortOrder->setCurrentIndex(0 == GetApplicationState()->mireloNotesSortOrder ? 0 : 1);
@@ -184,17 +209,59 @@ void CommentActions::rebuildList() {
     form().internal->setVisible(!commentowners::ShareOpen() ||
                                 (form().internalInSharesWhenSignedIn && mirelo->LoggedIn()));
 
-    QString versionId;
+    // On a sequence the list holds the comments of every member, each shown at its frame in
+    // the sequence; otherwise those of the item.
+    std::vector<unsigned int> items = {item};
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
-    if (Movie* movie = playlist->GetMovie(item)) {
-        versionId = QString::fromStdString(
-            movie->getVersionIdForVersionString(form().versions->text().toStdString()));
+    if (Movie* current = playlist->GetMovie(media->currentMovieId);
+        current && !current->sequenceMembers.empty() &&
+        (item == current->id || current->MovieInSequence(item))) {
+        items.clear();
+        for (const unsigned int member : current->sequenceMembers) {
+            if (playlist->MovieIndexIsValid(member) &&
+                std::find(items.begin(), items.end(), member) == items.end()) {
+                items.push_back(member);
+            }
+        }
+    }
+    const std::string versionName = form().versions->text().toStdString();
+    std::vector<QString> versionIds;
+    for (const unsigned int listed : items) {
+        Movie* movie = playlist->GetMovie(listed);
+        versionIds.push_back(
+            movie ? QString::fromStdString(movie->getVersionIdForVersionString(versionName))
+                  : QString());
     }
     playlist->UnLock();
     QString search = form().search->text();
-    const std::vector<DisplayStoreEntryNote*> notes =
-        store->GetMireloNotes(item, search, versionId);
+    std::vector<DisplayStoreEntryNote*> notes;
+    if (1 == items.size()) {
+        notes = store->GetMireloNotes(items[0], search, versionIds[0]);
+    } else {
+        // Each comment with its replies, the members' threads in the sort order: by creation
+        // time across the members, or by frame in the members' order (the sequence's frames).
+        std::vector<std::vector<DisplayStoreEntryNote*>> threads;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const size_t before = threads.size();
+            for (DisplayStoreEntryNote* note :
+                 store->GetMireloNotes(items[i], search, versionIds[i])) {
+                // A reply whose comment the search left out starts a thread of its own.
+                if (note->parentId.isEmpty() || threads.size() == before) {
+                    threads.emplace_back();
+                }
+                threads.back().push_back(note);
+            }
+        }
+        if (0 == GetApplicationState()->mireloNotesSortOrder) {
+            std::stable_sort(threads.begin(), threads.end(), [](const auto& a, const auto& b) {
+                return a.front()->creationTime < b.front()->creationTime;
+            });
+        }
+        for (const std::vector<DisplayStoreEntryNote*>& thread : threads) {
+            notes.insert(notes.end(), thread.begin(), thread.end());
+        }
+    }
 
     suspendListUpdates();
     store->Lock();
@@ -506,6 +573,14 @@ void CommentActions::submitActiveNote() {
 }
 
 void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
+    // An in/out range the user set stays for the edit, which moves the note to it; the range a
+    // click on another comment showed is that comment's and gives way to this one's.
+    MediaController* media = GetMediaController();
+    const bool otherCommentsRange =
+        3 == editMode && std::find(highlightedNoteIds.begin(), highlightedNoteIds.end(), id) ==
+                             highlightedNoteIds.end();
+    const bool keepRange =
+        -1 != media->GetInPoint() && -1 != media->GetOutPoint() && !otherCommentsRange;
     if (DisplayStoreEntryNote* active = GetActiveNote()) {
         if (active->id == id) {
             return;
@@ -556,8 +631,9 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
         if (auto* cell = qobject_cast<FrameNotesCell*>(GetWidgetForFrameNote(noteId))) {
             cell->setupNoteEdit();
         }
-        GetMediaController()->SetFrameAndDuration(note->movieId, note->frameNumber,
-                                                  note->frameDuration);
+        if (!keepRange) {
+            media->SetFrameAndDuration(note->movieId, note->frameNumber, note->frameDuration);
+        }
         ScrollToFrameNote(noteId, 1);
         activeNoteId = noteId;
     }
@@ -647,23 +723,7 @@ void CommentActions::submitEntry() {
         }
         if (DisplayStoreEntryNote* note = store->GetNote(activeNoteId)) {
             note->text = form().entry->toPlainText();
-            const int in = media->GetInPoint();
-            const int out = media->GetOutPoint();
-            if (-1 != in && -1 != out) {
-                // The range is the sequence's: the note keeps its member's own frames.
-                unsigned int rangeItem = note->movieId;
-                int first = in;
-                int length = out - in;
-                if (isSequenceItem(media->currentMovieId)) {
-                    memberRange(in, out - in, rangeItem, first, length);
-                }
-                if (rangeItem == note->movieId &&
-                    (first != note->frameNumber || length != note->frameDuration)) {
-                    note->frameNumber = first;
-                    note->frameDuration = length;
-                    moved = true;
-                }
-            }
+            moved = MoveNoteToRange(note);
             noteItem = note->movieId;
             frame = note->frameNumber;
             GetViewController()->UpdateMireloForNoteAndAnnotations(note);

@@ -128,6 +128,11 @@ public:
     void CheckEditNoteMediaIsValid();
     //! After the viewer's drawing changed: a new comment is started when none is active.
     void OpenNoteEditorIfNoneActive();
+    //! Moves an edited note to the player's in/out range when both points are set and the
+    //! range differs from the note's. On a sequence the range is taken in the member shown at
+    //! its start, with the member's own frames; a range starting on another member leaves the
+    //! note where it is. True when the note moved.
+    static bool MoveNoteToRange(DisplayStoreEntryNote* note);
 
     //! 0 nothing, 1 a new comment in the entry box, 2 an edit in a cell, 3 a comment's frame
     //! range shown (picked by a click).

@@ -1,5 +1,6 @@
 #include "app/annotations/framenotescell.h"
 
+#include "app/annotations/commentactions.h"
 #include "app/annotations/commentowners.h"
 #include "app/annotations/displaystore.h"
 #include "app/annotations/noteswindow.h"
@@ -366,13 +367,7 @@ void FrameNotesCell::submitNoteEdit() {
             n->creationTime = clock ? clock() : QDateTime::currentDateTimeUtc();
         }
         n->unsentReply = false;
-        MediaController* media = GetMediaController();
-        const int in = media->GetInPoint();
-        const int out = media->GetOutPoint();
-        if (-1 != in && -1 != out && (n->frameNumber != in || n->frameDuration != out - in)) {
-            n->frameNumber = in;
-            n->frameDuration = out - in;
-        }
+        CommentActions::MoveNoteToRange(n);
         GetViewController()->UpdateMireloForNoteAndAnnotations(n);
     }
     commentowners::ResetActiveAndPending(sidebar);

@@ -176,6 +176,11 @@ void ApplicationController::_openShareLink(const QString& url) {
 }
 
 QString ApplicationController::ConvertPathViaEnvironmentVariables(QString& path) {
+    // A path on this disk is a name as it is: a "\\" in it is part of a file name here, not
+    // another system's separator.
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        return path;
+    }
     auto read = [](const char* name) {
         return QString::fromUtf8(qgetenv(name)).replace('\\', '/');
     };

@@ -147,7 +147,7 @@ void ApplicationController::GetImageSizeForPDF(QString& path, int& width, int& h
 QString ApplicationController::_notesPdfHtml(bool annotations) {
     ApplicationState* state = GetApplicationState();
     ServiceHooks& hooks = GetServiceHooks();
-    const int firstFrame = state->GetFrameCountFirstFrame();
+    // Frames, timecodes and feet of each item are counted as its own clock counts them.
     auto timeText = [&hooks](int frame, unsigned int id, double fps, int style) {
         return callHook(hooks.frameTimeString, QString(), frame, id, fps, style);
     };
@@ -158,7 +158,7 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
         if (item.audioOnly) {
             left = tr("Time") + ": " + timeText(frame, item.id, 0.0, 0) + "s";
         } else {
-            left = tr("Frame") + ": " + QString::number(firstFrame + frame);
+            left = tr("Frame") + ": " + timeText(frame, item.id, item.fps, 5);
         }
         if (!item.audioOnly && item.type != 2) {
             timecode = tr("Timecode") + ": " + timeText(frame, item.id, item.fps, 2);

@@ -420,6 +420,13 @@ bool CommandLineContoller::LoadFile(std::string& path, bool makeActive,
     }
     const std::string first =
         hooks.checkForFileSequenceInPath ? hooks.checkForFileSequenceInPath(path) : path;
+    // A name is taken as it is on disk: one that names nothing there adds no missing item, and
+    // is named in the box of paths that opened nothing.
+    if (first.find("://") == std::string::npos &&
+        !QFileInfo::exists(QString::fromStdString(first))) {
+        _unopenedPaths.push_back(::quoted(path) + ": no such file");
+        return true;
+    }
     if (hooks.addMovie) {
         hooks.addMovie(first, makeActive, GetApplicationState()->maxNumberFileNameDigits);
     }

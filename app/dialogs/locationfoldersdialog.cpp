@@ -4,6 +4,7 @@
 #include "app/core/servicehooks.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/playlist/playlistcontroller.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -78,6 +79,8 @@ void LocationFoldersDialog::addFolder() {
     std::string path = folder.toStdString();
     GetApplicationState()->AddLocationDirectory(path);
     updateUI();
+    // The items still missing are looked for again, in the new folder too.
+    GetPlaylistController()->LocateMissingMovies();
 }
 
 void LocationFoldersDialog::removeFolder() {

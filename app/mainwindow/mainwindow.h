@@ -134,6 +134,7 @@ struct StartPanelState {
     bool downloading = false;         //!< the current item is still downloading
     int transferPercentage = 0;       //!< its download progress
     bool shortHash = false;           //!< the current item has a short identity hash
+    bool locatableByName = false;     //!< it never had a file here and is found by its name
     bool loadFailed = false;          //!< its file exists but no back end could open it
     bool encrypted = false;           //!< the current item is encrypted
     bool sequenceItem = false;        //!< the current item is built from member items

@@ -128,13 +128,23 @@ void MainWindow::addFilesFromDialog(const QString& caption, const QString& filte
     const QStringList files = KVFileDialog::getOpenFileNames(this, caption, QString(), filter,
                                                              nullptr, GetFileDialogOptions());
     bool first = true;
+    QStringList missing;
     for (const QString& file : files) {
+        // A name is taken as it is on disk; one that names nothing there adds no item.
+        if (!QFileInfo::exists(file)) {
+            missing << QDir::toNativeSeparators(file);
+            continue;
+        }
         PlaylistController::AddMovieArgs args = addRequest(file, first);
         first = false;
         GetPlaylistController()->AddMovie(args);
         if (openBrowser) {
             openLocalFileBrowser();
         }
+    }
+    if (!missing.isEmpty()) {
+        showMessage(caption, tr("These files do not exist and were not added:") + "\n\n" +
+                                 missing.join('\n'));
     }
 }
 
@@ -283,7 +293,16 @@ void MainWindow::on_actionImport_EDL_triggered() {
 }
 
 void MainWindow::locateCurrentMovie() {
-    if (GetMediaController()->GetShortHashCurrentMedia().empty()) {
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    bool byName = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        const Movie* movie = playlist->GetMoviePtr(media->currentMovieId);
+        byName = movie && movie->LocatableByName();
+    }
+    // An item known by its hash, or one that never had a file here and is found by its name.
+    if (media->GetShortHashCurrentMedia().empty() && !byName) {
         return;
     }
     relocateCurrent(false, tr("Locate Movie"));
@@ -294,9 +313,47 @@ void MainWindow::on_actionLocate_Current_Media_triggered() {
 }
 
 void MainWindow::relocateCurrent(bool unlocateFirst, const QString& caption) {
-    const QString path = KVFileDialog::getOpenFileName(this, caption, QString(), "*.*", nullptr,
+    // The dialog offers the media types the item can be: a page document's pages, an audio
+    // item's sound, a picture's movies and images, anything playable for an item never read.
+    ApplicationState* state = GetApplicationState();
+    std::vector<std::string> types = state->GetAllSupportedExt();
+    {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (const Movie* movie = playlist->GetMoviePtr(GetMediaController()->currentMovieId)) {
+            if (2 == movie->type) {
+                types = {"pdf"};
+            } else if (movie->audioOnly) {
+                types = state->GetSupportedAudioExt();
+            } else if (1 == movie->type) {
+                types = state->GetSupportedVideoExt();
+                const std::vector<std::string> images = state->GetSupportedImageExt();
+                types.insert(types.end(), images.begin(), images.end());
+            }
+        }
+    }
+    QStringList patterns;
+    for (const std::string& type : types) {
+        patterns << "*." + QString::fromStdString(type);
+    }
+    const QString filter = tr("Media (%1)").arg(patterns.join(' '));
+    const QString path = KVFileDialog::getOpenFileName(this, caption, QString(), filter, nullptr,
                                                        GetFileDialogOptions());
     if (path.isEmpty()) {
+        return;
+    }
+    const QFileInfo chosen(path);
+    const std::string suffix = chosen.suffix().toLower().toStdString();
+    QString why;
+    if (!chosen.isFile()) {
+        why = tr("'%1' is not a file that exists.").arg(QDir::toNativeSeparators(path));
+    } else if (std::find(types.begin(), types.end(), suffix) == types.end()) {
+        why = tr("'%1' cannot be this item's media: a .%2 file is none of the types it can be "
+                 "(%3).")
+                  .arg(chosen.fileName(), chosen.suffix(), patterns.join(' '));
+    }
+    if (!why.isEmpty()) {
+        showMessage(caption, why);
         return;
     }
     if (unlocateFirst) {

@@ -77,7 +77,8 @@ StartPanelTexts startPanelTexts(const StartPanelState& state) {
         return out;
     }
     // The start-panel tests: no media is open here.
-    const bool known = !state.downloading && state.shortHash;
+    // An item known by its hash, or one found by its name, can be located.
+    const bool known = !state.downloading && (state.shortHash || state.locatableByName);
     const bool invalidFile = known && state.loadFailed;
     if (state.downloading) {
         out.background = QCoreApplication::translate("MainWindow", "\nDownloading: %1%")
@@ -195,7 +196,7 @@ void MainWindow::on_actionRefresh_Views_triggered() {
 
 bool startPanelAsksForTheFile(const StartPanelState& state) {
     return state.itemsExist && !state.hasMedia && state.currentItem && !state.downloading &&
-           state.shortHash && !state.loadFailed;
+           (state.shortHash || state.locatableByName) && !state.loadFailed;
 }
 
 bool MainWindow::ShowUnlocateWithClickToLocateMessage() {
@@ -224,6 +225,7 @@ StartPanelState MainWindow::currentStartPanelState() {
     if (state.currentItem) {
         Movie* movie = playlist->GetMovie(id);
         state.encrypted = 1 == movie->encryptionStatus;
+        state.locatableByName = movie->LocatableByName();
         state.sequenceItem = movie->IsSequence();
         state.sequenceDownloading = movie->ShotgunSequenceIsDownloading() ||
                                     (state.sequenceItem && movie->SequenceIsDownloading());

@@ -15,6 +15,7 @@
 #include "app/orvane/orvane.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexacontroller.h"
@@ -70,6 +71,15 @@ std::string MainWindow::SaveCurrentFrame(bool showDone) {
                              ? view->SaveCurrentFrameForCompare(id)
                              : view->SaveCurrentFrame(id, frame);
     if (image.isNull()) {
+        GLWidget* viewer = view->GetRenderTarget();
+        if (viewer && viewer->CurrentFrameMissing()) {
+            // The picture held is another frame's: nothing is saved under this one's number.
+            QString title = tr("Error Saving Frame");
+            QString text = tr("Frame %1 is missing from the media: it could not be read, and "
+                              "nothing was saved.")
+                               .arg(frame + media->FirstShownFrameNumber(id));
+            MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+        }
         return std::string();
     }
     playlist->Lock();
@@ -335,6 +345,10 @@ void MainWindow::on_actionExport_Notes_Annotations_to_PDF_triggered() {
             // The PDF would lack the frames that could not be saved: the export stops there.
             GetSaveFrameController()->ReportExportSoon(false, failure);
             return;
+        }
+        if (!failure.missing.isEmpty()) {
+            // Frames the media lacks are left out of the PDF, which is written without them.
+            GetSaveFrameController()->ReportExportSoon(false, failure);
         }
         QTimer::singleShot(50, this, [] {
             GetApplicationController()->ExportAnnotationsAndNotesToPDF(showPdfDone);

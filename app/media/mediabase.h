@@ -114,6 +114,9 @@ public:
     //! The frame at the play head was read and gave no picture: the file ends early or its data
     //! cannot be decoded. False while the frame is still on its way.
     virtual bool Media_CurrentFrameUnreadable() { return false; }
+    //! The media file of the current frame's clip when that file is not there (a timeline's
+    //! clip whose file is missing); empty otherwise.
+    virtual std::string Media_MissingFileAtCurrentFrame() { return std::string(); }
     virtual void Media_SetInPoint();
     virtual void Media_SetOutPoint();
     virtual void Media_SetInOutPoint(int in, int out);

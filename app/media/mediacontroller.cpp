@@ -77,22 +77,50 @@ int MediaController::FirstShownFrameNumber() {
     return FirstShownFrameNumber(currentMovieId);
 }
 
+int MediaController::ItemStartFrame(unsigned int movieId) {
+    ApplicationState* state = GetApplicationState();
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* movie = MovieIndex_Invalid != movieId && playlist->MovieIndexIsValid(movieId)
+                       ? playlist->GetMovie(movieId)
+                       : nullptr;
+    if (movieId == currentMovieId && currentMedia) {
+        const int start = currentMedia->Media_GetGlobalStartFrame();
+        if (movie) {
+            movie->mediaStartFrame = start;
+            movie->mediaStartFrameKnown = true;
+        }
+        return state->readTimeCodeFromFile ? start : 0;
+    }
+    if (!movie || !state->readTimeCodeFromFile) {
+        return 0;
+    }
+    if (movie->mediaStartFrameKnown) {
+        return movie->mediaStartFrame;
+    }
+    const double value = movie->mediaStartTime;
+    return std::isfinite(value) && std::fabs(value) < 1.0e9 ? static_cast<int>(std::lround(value))
+                                                            : 0;
+}
+
 int MediaController::FirstShownFrameNumber(unsigned int movieId) {
     ApplicationState* state = GetApplicationState();
-    int start = 0;
+    if (MovieIndex_Invalid == movieId) {
+        movieId = currentMovieId;
+    }
+    const int start = ItemStartFrame(movieId);
     bool frameSequence = false;
-    if (movieId == currentMovieId || MovieIndex_Invalid == movieId) {
-        start = currentMedia ? GetGlobalStartFrame(false) : 0;
-        frameSequence = IsFrameSequence();
-    } else {
-        PlaylistController* playlist = GetPlaylistController();
+    PlaylistController* playlist = GetPlaylistController();
+    {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        Movie* movie = playlist->GetMovie(movieId);
-        const double value = movie->mediaStartTime;
-        start = state->readTimeCodeFromFile && std::isfinite(value) && std::fabs(value) < 1.0e9
-                    ? static_cast<int>(std::lround(value))
-                    : 0;
-        frameSequence = movie->IsFrameSequence();
+        if (MovieIndex_Invalid != movieId && playlist->MovieIndexIsValid(movieId)) {
+            Movie* movie = playlist->GetMovie(movieId);
+            // The open media's answer is kept for its path; the back end that renders saved
+            // frames leaves the player's path as it was.
+            frameSequence = movieId == currentMovieId && movie->filePath == currentMediaPath
+                                ? IsFrameSequence()
+                                : movie->IsFrameSequence();
+        }
     }
     const int first =
         (state->readTimeCodeFromFile && frameSequence) ? 0 : state->GetFrameCountFirstFrame();
@@ -101,6 +129,10 @@ int MediaController::FirstShownFrameNumber(unsigned int movieId) {
 
 long MediaController::FirstShownTimecodeFrame(unsigned int movieId, double fps) {
     const int start = currentMedia ? GetGlobalStartFrame(false) : 0;
+    return timecodeFrame(movieId, fps, start);
+}
+
+long MediaController::timecodeFrame(unsigned int movieId, double fps, int start) {
     const TimeCodeOffset& offset = GetPlaylistController()->GetMovie(movieId)->timecodeOffset;
     return static_cast<long>((offset.hours * 3600 + offset.mins * 60 + offset.seconds) *
                                  std::round(fps) +
@@ -110,6 +142,18 @@ long MediaController::FirstShownTimecodeFrame(unsigned int movieId, double fps) 
 
 QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int movieId, double fps,
                                                      int style) {
+    return frameTimeString(frame, movieId, fps, style, FirstShownFrameNumber(),
+                           currentMedia ? GetGlobalStartFrame(false) : 0);
+}
+
+QString MediaController::ItemFrameTimeString(int frame, unsigned int movieId, double fps,
+                                             int style) {
+    return frameTimeString(frame, movieId, fps, style, FirstShownFrameNumber(movieId),
+                           ItemStartFrame(movieId));
+}
+
+QString MediaController::frameTimeString(int frame, unsigned int movieId, double fps, int style,
+                                         int firstShown, int start) {
     Movie* movie = GetPlaylistController()->GetMovie(movieId);
     if (1 == movie->type && AudioOnly()) {
         char text[64];
@@ -117,7 +161,7 @@ QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int mov
                       movie->nativeRate != 0.0 ? frame / movie->nativeRate : 0.0);
         return QString::fromLatin1(text);
     }
-    const long shown = static_cast<long>(frame) + FirstShownFrameNumber();
+    const long shown = static_cast<long>(frame) + firstShown;
     switch (style) {
         case 0: {
             long total = movie->totalNumberFrames;
@@ -135,7 +179,7 @@ QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int mov
             const char* sign = "";
             if (movie->type != 2 && std::round(fps) > 0) {
                 const long r = static_cast<long>(std::round(fps));
-                const long u = FirstShownTimecodeFrame(movieId, fps) + frame;
+                const long u = timecodeFrame(movieId, fps, start) + frame;
                 ff = u % r;
                 ss = static_cast<long>(std::floor(static_cast<double>(u) / r)) % 60;
                 mm = static_cast<long>(std::floor(static_cast<double>(u) / (60 * r))) % 60;
@@ -192,7 +236,7 @@ void installServiceHooks() {
     };
     hooks.releaseReadAhead = [] { MediaVlr::ReleaseReadAhead(); };
     hooks.frameTimeString = [](int frame, unsigned int id, double fps, int style) {
-        return GetMediaController()->GetFrameTimeStringFromFrame(frame, id, fps, style);
+        return GetMediaController()->ItemFrameTimeString(frame, id, fps, style);
     };
 }
 

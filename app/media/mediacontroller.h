@@ -201,18 +201,26 @@ public:
     //! The first frame number of the current media; 0 when "readTimeCodeFromFile" is off and
     //! `force` is not set; -1 without a back end.
     int GetGlobalStartFrame(bool force);
-    //! The text of a frame of an item in a time style.
+    //! The text of a frame of an item in a time style, the frame counted as the current
+    //! media's clock counts it (a member's note on a sequence at its frame in the sequence).
     QString GetFrameTimeStringFromFrame(int frame, unsigned int movieId, double fps, int style);
+    //! The same with the frame counted in the item's own numbering, as its clock shows it
+    //! whichever item is current.
+    QString ItemFrameTimeString(int frame, unsigned int movieId, double fps, int style);
     //! The number the time display shows for the current media's first frame: what a person
     //! reads on the clock and the ruler, types into Go To and finds in a saved frame's name
     //! (an image sequence's first file number when timecodes are read from the files).
     int FirstShownFrameNumber();
-    //! The same for an item: the current one's from its open media, another's from its record
-    //! (its media's start and whether it is an image sequence).
+    //! The same for an item, whichever item is current and whichever back end holds it (the
+    //! player or the one that renders saved frames): the current one's start from its open
+    //! media, which the item keeps, another's from what it kept (or its media's record).
     int FirstShownFrameNumber(unsigned int movieId);
     //! The frame count the timecode display shows for the first frame of the item (its
-    //! timecode offset and the media's own start).
+    //! timecode offset and the current media's own start).
     long FirstShownTimecodeFrame(unsigned int movieId, double fps);
+    //! The start of an item's media in frames: the current item's from its open media (kept in
+    //! the item), another's as kept; 0 when "readTimeCodeFromFile" is off.
+    int ItemStartFrame(unsigned int movieId);
     //! The text of the current frame in the "timeCodeStyle" style (page numbers for PDFs).
     QString GetFrameTimeString();
 
@@ -284,6 +292,12 @@ private:
     void storeThumbnail(Movie* movie, int frame);
     medianeighbours::CommentView commentViewInUse();
     int clampToRange(double speed, int frame);
+    //! The item's timecode offset in frames plus its media's start.
+    long timecodeFrame(unsigned int movieId, double fps, int start);
+    //! A frame's text in a time style, counted from `firstShown` (the clock's first number) and
+    //! for timecodes from the media's `start`.
+    QString frameTimeString(int frame, unsigned int movieId, double fps, int style, int firstShown,
+                            int start);
 
     //! Context of the controller's timers: they end with it.
     std::unique_ptr<QObject> _timerContext;

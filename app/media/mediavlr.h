@@ -121,6 +121,7 @@ public:
     std::array<int, 4> Media_GetRect() override;
     std::vector<vl::timeline::VideoData> Media_GetVideo(bool value) override;
     bool Media_CurrentFrameUnreadable() override;
+    std::string Media_MissingFileAtCurrentFrame() override;
     void Media_SetInPoint() override;
     void Media_SetOutPoint() override;
     void Media_SetInOutPoint(int in, int out) override;

@@ -8,8 +8,13 @@
 #include <engine/core/Image.h>
 #include <engine/ffmpeg/Read.h>
 #include <engine/qt/TimelinePlayer.h>
+#include <engine/otio/Clip.h>
+#include <engine/otio/Track.h>
 #include <engine/timeline/Player.h>
+#include <engine/timeline/Timeline.h>
+#include <engine/timeline/Util.h>
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -288,6 +293,45 @@ bool MediaVlr::Media_CurrentFrameUnreadable() {
     const auto& layers = video.front().layers;
     return std::any_of(layers.begin(), layers.end(),
                        [](const vl::timeline::VideoLayer& layer) { return !layer.image; });
+}
+
+std::string MediaVlr::Media_MissingFileAtCurrentFrame() {
+    if (!player || !player->timeline()) {
+        return std::string();
+    }
+    const std::shared_ptr<vl::timeline::Timeline>& timeline = player->timeline();
+    const auto& otioTimeline = timeline->getTimeline();
+    if (!otioTimeline || !otioTimeline->tracks()) {
+        return std::string();
+    }
+    // The clips of the video tracks at the frame on screen, in the tracks' own time.
+    const std::vector<vl::timeline::VideoData> video = player->currentVideo();
+    const opentime::RationalTime time =
+        (video.empty() ? player->currentTime() : video.front().time) -
+        player->timeRange().start_time();
+    for (const auto& child : otioTimeline->tracks()->children()) {
+        const auto* track = dynamic_cast<const opentimelineio::Track*>(child.value);
+        if (!track || opentimelineio::Track::Kind::video != track->kind()) {
+            continue;
+        }
+        for (int i = 0; i < static_cast<int>(track->children().size()); ++i) {
+            const auto* clip =
+                dynamic_cast<const opentimelineio::Clip*>(track->children()[i].value);
+            opentimelineio::ErrorStatus error;
+            const opentime::TimeRange range = track->range_of_child_at_index(i, &error);
+            if (!clip || opentimelineio::is_error(error) || !range.contains(time)) {
+                continue;
+            }
+            const vl::file::Path path =
+                vl::timeline::getPath(clip->media_reference(), timeline->getPath().getDirectory(),
+                                      timeline->getOptions().pathOptions);
+            const std::string file = path.get();
+            if (!file.empty() && !QFileInfo::exists(QString::fromStdString(file))) {
+                return file;
+            }
+        }
+    }
+    return std::string();
 }
 
 std::vector<std::string> MediaVlr::Media_GetLayerNames() {

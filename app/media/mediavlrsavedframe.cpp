@@ -9,6 +9,7 @@
 
 #include <engine/timeline/Timeline.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace otio = opentimelineio;
@@ -66,6 +67,10 @@ int MediaVlrSavedFrame::Media_GetNumberOfFrames() {
     return timeline ? static_cast<int>(timeline->getTimeRange().duration().value()) : 0;
 }
 
+int MediaVlrSavedFrame::Media_GetGlobalStartFrame() {
+    return timeline ? static_cast<int>(timeline->getTimeRange().start_time().value()) : 0;
+}
+
 void MediaVlrSavedFrame::Media_SetPlayState(double, int value) {
     frame = value;
 }
@@ -120,7 +125,16 @@ std::vector<vl::timeline::VideoData> MediaVlrSavedFrame::Media_GetVideo(bool) {
     const TimeRange& range = timeline->getTimeRange();
     const RationalTime time = RationalTime(frame, range.duration().rate()) + range.start_time();
     vl::timeline::VideoRequest request = timeline->getVideo(time, options);
-    return {mediavlroptions::waitForVideo(request)};
+    vl::timeline::VideoData video = mediavlroptions::waitForVideo(request);
+    readFrame = frame;
+    readUnreadable =
+        std::any_of(video.layers.begin(), video.layers.end(),
+                    [](const vl::timeline::VideoLayer& layer) { return !layer.image; });
+    return {video};
+}
+
+bool MediaVlrSavedFrame::Media_CurrentFrameUnreadable() {
+    return readFrame == frame && readUnreadable;
 }
 
 bool MediaVlrSavedFrame::Media_UseRandomAccessCipher(Movie& movie) {

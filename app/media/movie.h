@@ -247,6 +247,10 @@ public:
     std::vector<std::string> hashesAlreadyTried;
     double mediaStartTime = 0.0;
     double mediaStartRate = 1.0;
+    //! The number of the media's first frame (the start of its time range) as the last back end
+    //! that opened the item gave it; until one did, `mediaStartTime` stands for it.
+    bool mediaStartFrameKnown = false;
+    int mediaStartFrame = 0;
     int width = 0;
     int height = 0;
     float pixelAspect = 1.0F;

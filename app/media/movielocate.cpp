@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdint>
 #include <filesystem>
@@ -168,11 +169,19 @@ void Movie::TakeHashesOfFileIfNone() {
 
 std::string Movie::getLocalFileForTestFilePath(std::string& path) {
     if (hash.empty()) {
-        // Nothing is known of the file's content: its name must be the item's.
+        // Nothing is known of the file's content: its name must be the item's. A file found
+        // elsewhere than at the item's source (a location folder, a file added) may also bear
+        // the name of the file the item was made from: a tracking-service component's own file,
+        // whose path is another machine's, with either separator.
         const QFileInfo file(QString::fromStdString(path));
         const QString itemName = QString::fromStdString(name);
-        const bool named = !itemName.isEmpty() &&
-                           (file.fileName() == itemName || file.completeBaseName() == itemName);
+        const QString source = QString::fromStdString(sourceFilePath);
+        static const QRegularExpression separator("[/\\\\]");
+        const QString sourceName = source.mid(source.lastIndexOf(separator) + 1);
+        const bool named =
+            (!itemName.isEmpty() &&
+             (file.fileName() == itemName || file.completeBaseName() == itemName)) ||
+            (!sourceName.isEmpty() && path != sourceFilePath && file.fileName() == sourceName);
         if (!named || !LocatableByName()) {
             return std::string();
         }

@@ -190,6 +190,9 @@ public:
     void LogExistingMovieForConflict(Movie& movie);
     bool LocateMissingMoviesForHash(std::string& hash, std::string& longHash, std::string& filePath,
                                     bool skipTriedHashes);
+    //! Searches again for every item without a file (after the location folders changed); the
+    //! current item, when found, is opened. The number of items found.
+    int LocateMissingMovies();
     static bool PathContainsFileSequenceTokens(std::string& path, std::string& resolvedPath);
     static std::string CheckForFileSequenceInPath(std::string& path);
     static bool pathsEqual(const vl::file::Path& a, const vl::file::Path& b);

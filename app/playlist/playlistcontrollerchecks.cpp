@@ -159,6 +159,37 @@ void PlaylistController::LogExistingMovieForConflict(Movie& movie) {
                       movie.orvaneAssetVersionId.c_str(), movie.mireloAssetId.c_str());
 }
 
+int PlaylistController::LocateMissingMovies() {
+    MediaController* media = GetMediaController();
+    const unsigned int current = media->currentMovieId;
+    int found = 0;
+    bool currentFound = false;
+    int frame = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        for (const unsigned int id : playlist) {
+            Movie* movie = findMovie(id);
+            if (!movie || !movie->filePath.empty() || movie->IsSequence()) {
+                continue;
+            }
+            movie->LocateMovie();
+            if (!movie->filePath.empty()) {
+                ++found;
+                currentFound = currentFound || id == current;
+                frame = id == current ? movie->GetLastDisplayedFrame() : frame;
+            }
+        }
+    }
+    if (currentFound && !media->HasMedia()) {
+        media->LoadMedia(current, frame);
+    }
+    if (found > 0) {
+        playlistneighbours::refreshMainWindow();
+        playlistneighbours::refreshPlaylistPanel();
+    }
+    return found;
+}
+
 bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::string& longHash,
                                                     std::string& filePath, bool skipTriedHashes) {
     std::lock_guard<std::recursive_mutex> lock(mutex);

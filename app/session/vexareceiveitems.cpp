@@ -277,10 +277,27 @@ bool Vexa::receiveAddSyncSeqObject(const JSONParseResult& m) {
         hash = shortHash;
     }
     if (!request.movieJson.isEmpty()) {
+        // The opener of a session file registered the sequence before its members were known:
+        // they are its members now, here as on the peers its update reaches.
         movie->saveSessionRead(request.movieJson);
         movie->SetSequenceMembersFromHashes();
         std::string name = movie->name;
         std::vector<unsigned int> resolved = movie->sequenceMembers;
+        const bool placeholder =
+            1 == resolved.size() && MovieIndex_SeqPlaceholder == resolved.front();
+        if (!placeholder && resolved != members) {
+            used.clear();
+            const QString played = GetMediaController()->CreateOTIOFile(resolved, used);
+            if (!played.isEmpty()) {
+                movie->sourceFilePath = played.toStdString();
+                hash.clear();
+                if (QFileInfo::exists(played)) {
+                    char shortHash[64] = {};
+                    GetShortHashForFile(movie->sourceFilePath.c_str(), shortHash);
+                    hash = shortHash;
+                }
+            }
+        }
         UpdateSyncSeqObject(id, name, resolved);
     } else {
         movie->sequenceMembers = members;

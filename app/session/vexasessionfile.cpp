@@ -302,6 +302,38 @@ bool isFlowEntry(const QJsonObject& entry) {
     return -1 != number(entry, "shotgunVersionId") || -1 != number(entry, "shotgunSequenceId");
 }
 
+//! The hashes of the members of the document's sequences.
+std::unordered_set<std::string> sequenceMemberHashes(const QJsonArray& entries) {
+    std::unordered_set<std::string> hashes;
+    for (const QJsonValue& value : entries) {
+        const QJsonArray members =
+            value.toObject().value(QLatin1String("sequenceMembersHashes")).toArray();
+        for (const QJsonValue& member : members) {
+            hashes.insert(member.toString().toStdString());
+        }
+    }
+    return hashes;
+}
+
+//! A member of the document's sequences that the playlist already holds takes the handles the
+//! document gives it: its sequence plays as it was saved (in a session, the sequence's update
+//! hands them to the others).
+void takeMemberHandles(const QJsonObject& entry, const std::unordered_set<std::string>& members) {
+    std::string hash = text(entry, "hash");
+    if (hash.empty() || !members.count(hash)) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    std::string longHash = text(entry, "longHash");
+    Movie* held = playlist->GetMovieForHash(hash, longHash);
+    if (held == Movie::EmptyMovie()) {
+        return;
+    }
+    held->inHandle = boundedHandle(entry.value(QLatin1String("inHandle")).toInteger(0));
+    held->outHandle = boundedHandle(entry.value(QLatin1String("outHandle")).toInteger(0));
+}
+
 Movie* addSequenceLocally(const QJsonObject& entry) {
     PlaylistController* playlist = GetPlaylistController();
     auto* movie = new Movie(playlist->NextValidMovie(), std::string());
@@ -633,6 +665,8 @@ struct SessionLoad::Private {
     bool inSession = false;
     Loaded loaded;
     std::unique_ptr<HeldIndex> held;
+    //! The hashes of the members of the document's sequences.
+    std::unordered_set<std::string> memberHashes;
     //! What a cancel puts back: the groups as they were and the items added since.
     std::vector<Group> groupsBefore;
     std::vector<unsigned int> added;
@@ -670,6 +704,7 @@ SessionLoad::SessionLoad(const QJsonDocument& document)
     PlaylistController* playlist = GetPlaylistController();
     d->inSession = GetVexa()->inSession;
     d->entries = root.value(QLatin1String("movies")).toArray();
+    d->memberHashes = sequenceMemberHashes(d->entries);
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         d->groupsBefore = *playlist->GetGroups();
@@ -705,7 +740,12 @@ bool SessionLoad::Step(int sliceMs) {
         QJsonObject entry = d->entries.at(d->next++).toObject();
         const bool sequence = isSequenceEntry(entry);
         // A refused sequence is left out whole: its reason was shown.
-        if (!(sequence && refusedAsTooLong(entry)) && !alreadyHeld(entry, *d->held, d->loaded)) {
+        const bool refused = sequence && refusedAsTooLong(entry);
+        const bool held = !refused && alreadyHeld(entry, *d->held, d->loaded);
+        if (held && !sequence) {
+            takeMemberHandles(entry, d->memberHashes);
+        }
+        if (!refused && !held) {
             Movie* added = nullptr;
             if (d->inSession && sequence) {
                 addSequenceInSession(entry);

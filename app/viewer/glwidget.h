@@ -113,6 +113,9 @@ public:
     //! saving shows the frame just asked for (frame export moves from frame to frame with
     //! painting vetoed). False when the back end gives no frame.
     bool HoldCurrentFrame();
+    //! What the viewer says over a frame the reader could not give: "Invalid File", and the
+    //! missing file of a timeline's clip when that is why.
+    QString UnreadableFrameText();
     bool FullRepaintRequired(unsigned int itemId, int frame, float xRotation, float yRotation);
     bool RecreateOverlay();
     void ResetFps();
@@ -223,7 +226,11 @@ public:
     std::shared_ptr<vl::image::Image> RenderCurrentFrameToTlImage(unsigned int movieId);
     //! The held frame at the media's own size for a frame save, with the compare rendering when
     //! asked; null when nothing can be rendered or the render failed.
+    //! The frame for a save; none when the back end's current frame is missing.
     QImage RenderCurrentFrameForSave(bool compare);
+    //! The back end's current frame is one its reader could not give (a missing or unreadable
+    //! file of an image sequence): the picture held is another frame's, never saved for it.
+    bool CurrentFrameMissing();
 
     // Watermark (glwidgetoverlays.cpp).
     void RenderWaterMark(WaterMark& mark, QPainter& painter, bool onView);

@@ -24,6 +24,7 @@
 #include <engine/gl/GL.h>
 #include <engine/timeline/Player.h>
 
+#include <QDir>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -81,6 +82,17 @@ std::vector<vl::timeline::VideoData> currentVideoData(MediaBase* back) {
 }
 
 } // namespace
+
+QString GLWidget::UnreadableFrameText() {
+    MediaBase* back = GetMediaController()->currentMedia;
+    const std::string missing = back ? back->Media_MissingFileAtCurrentFrame() : std::string();
+    if (missing.empty()) {
+        return tr("Invalid File");
+    }
+    return tr("Invalid File") + "\n" +
+           tr("The file %1 is missing")
+               .arg(QDir::toNativeSeparators(QString::fromStdString(missing)));
+}
 
 bool GLWidget::HoldCurrentFrame() {
     MediaBase* back = GetMediaController()->currentMedia;
@@ -462,7 +474,8 @@ void GLWidget::paintUnreadableFrame(QPainter& painter, int frameIndex) {
     painter.setPen(Qt::white);
     // Qt uploads its glyphs with the default row alignment, which the renderer changes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    painter.drawText(area, Qt::AlignCenter, tr("Invalid File"));
+    painter.drawText(area.adjusted(20, 0, -20, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     UnreadableFrameText());
     if (!mediaErrorLogged) {
         mediaErrorLogged = true;
         engineLogAtOnce("Media error shown at frame " + std::to_string(frameIndex));

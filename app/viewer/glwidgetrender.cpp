@@ -117,9 +117,14 @@ QImage GLWidget::RenderCurrentFrameToImage(unsigned int movieId, int width, int 
     return wrapped.mirrored(false, true);
 }
 
+bool GLWidget::CurrentFrameMissing() {
+    MediaBase* media = GetMediaController()->currentMedia;
+    return media && media->Media_CurrentFrameUnreadable();
+}
+
 QImage GLWidget::RenderCurrentFrameForSave(bool compare) {
     MediaBase* media = GetMediaController()->currentMedia;
-    if (!media || heldVideoData.empty()) {
+    if (!media || heldVideoData.empty() || CurrentFrameMissing()) {
         return QImage();
     }
     // The held frame's own size: the frames of a sequence may differ in size.

@@ -244,11 +244,31 @@ void SaveFrameController::DisplaySaveFrameFailure(const SavedFrameFailure& failu
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 
+void SaveFrameController::DisplayMissingFrames(const SavedFrameFailure& batch) {
+    // The most frames a box names; the rest are counted.
+    constexpr int listed = 10;
+    QString title = tr("Saving Frame");
+    QString text = tr("%n frame(s) could not be read from the media and were not saved:", nullptr,
+                      static_cast<int>(batch.missing.size()));
+    for (int i = 0; i < batch.missing.size() && i < listed; ++i) {
+        text += "\n" + batch.missing[i];
+    }
+    if (batch.missing.size() > listed) {
+        text += "\n" + tr("and %1 more").arg(batch.missing.size() - listed);
+    }
+    if (!batch.written.isEmpty()) {
+        text +=
+            "\n\n" + tr("%n frame(s) were saved.", nullptr, static_cast<int>(batch.written.size()));
+    }
+    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+}
+
 bool SaveFrameController::CollectExport(SavedFrameFailure& batch) const {
     if (!batch.empty()) {
         return false;
     }
     batch.written << exportWritten;
+    batch.missing << exportMissing;
     if (!lastFailure.empty()) {
         batch.file = lastFailure.file;
         batch.reason = lastFailure.reason;
@@ -273,12 +293,14 @@ wholefile::Outcome SaveFrameController::WriteFrameImage(const QImage& image, con
 }
 
 void SaveFrameController::ReportExportSoon(bool saved, const SavedFrameFailure& failure) {
-    if (failure.empty() && !saved) {
+    if (failure.empty() && failure.missing.isEmpty() && !saved) {
         return;
     }
     QTimer::singleShot(50, this, [this, saved, failure] {
         if (!failure.empty()) {
             DisplaySaveFrameFailure(failure);
+        } else if (!failure.missing.isEmpty()) {
+            DisplayMissingFrames(failure);
         } else if (saved) {
             DisplaySaveFameSuccess(false);
         }

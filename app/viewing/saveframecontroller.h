@@ -24,6 +24,9 @@ struct SavedFrameFailure {
     QString file;
     QString reason;
     QStringList written;
+    //! The frames left out because the media lacks them ("name, frame N"); the export goes on
+    //! past them.
+    QStringList missing;
     bool empty() const { return file.isEmpty(); }
 };
 
@@ -61,8 +64,11 @@ public:
     void DisplaySaveFameSuccess(bool single);
     //! The one "Error Saving Frame" box of a failed export, naming the file and the reason.
     void DisplaySaveFrameFailure(const SavedFrameFailure& failure);
+    //! The box naming the frames an export left out as missing from the media.
+    void DisplayMissingFrames(const SavedFrameFailure& batch);
     //! After an export of annotated frames, shortly (once the caller's busy box is gone): the
-    //! failure's box when there is one, else the "Saved Frames" box when anything was saved.
+    //! failure's box when there is one, else the box naming the frames left out as missing,
+    //! else the "Saved Frames" box when anything was saved.
     void ReportExportSoon(bool saved, const SavedFrameFailure& failure);
 
     //! Writes every annotated frame of the item (of each member for a sequence) and lists the
@@ -129,6 +135,8 @@ private:
     SavedFrameFailure lastFailure;
     //! The images the running (or last) export wrote, in order.
     QStringList exportWritten;
+    //! The frames it left out as missing from the media.
+    QStringList exportMissing;
 };
 
 //! The frame-saving service, created on first use on the GUI thread.

@@ -166,11 +166,20 @@ bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, con
             layer = layers.size() < 2 ? -1 : layers[i];
         }
         ViewController* view = GetViewController();
-        if (GLWidget* viewer = view->GetRenderTarget()) {
+        GLWidget* viewer = view->GetRenderTarget();
+        if (viewer) {
             viewer->HoldCurrentFrame();
         }
         const QImage image = entries ? view->SaveFrameAndAnnotationList(movieId, frame, *entries)
                                      : view->SaveCurrentFrame(movieId, frame, noteDrawings);
+        if (image.isNull() && viewer && viewer->CurrentFrameMissing()) {
+            // A frame the media lacks is left out, not saved with another frame's picture; the
+            // export goes on and says which it left out.
+            exportMissing
+                << QObject::tr("%1, frame %2").arg(QString::fromStdString(base)).arg(frameNumber);
+            yieldToEvents();
+            break;
+        }
         const QString path = FreeFramePath(folder, base, frameNumber, camera, layer, extension);
         // A path is listed only once its image is on disk.
         if (path.isEmpty()) {
@@ -208,6 +217,7 @@ bool SaveFrameController::SaveAllAnnotatedFramesOnMovie(unsigned int movieId,
     beginExport();
     lastFailure = SavedFrameFailure();
     exportWritten.clear();
+    exportMissing.clear();
     holdWindowRefresh(true);
     paths.clear();
 
@@ -274,6 +284,7 @@ bool SaveFrameController::SaveAnnotationListOnMovie(unsigned int movieId,
     beginExport();
     lastFailure = SavedFrameFailure();
     exportWritten.clear();
+    exportMissing.clear();
     holdWindowRefresh(true);
     const int fieldOfView = state->video360FOV;
     const std::pair<float, float> start = rotationOf(movieId);

@@ -1521,6 +1521,10 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>Render exception</source>
         <translation>渲染异常</translation>
     </message>
+    <message>
+        <source>The file %1 is missing</source>
+        <translation>文件 %1 缺失</translation>
+    </message>
 </context>
 <context>
     <name>GhostingDialog</name>
@@ -4023,6 +4027,26 @@ Downloading: %1%</source>
     <message>
         <source>Remove Reject</source>
         <translation>撤销驳回</translation>
+    </message>
+    <message>
+        <source>These files do not exist and were not added:</source>
+        <translation>以下文件不存在，未添加：</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>媒体 (%1)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a file that exists.</source>
+        <translation>“%1”不是存在的文件。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be this item&apos;s media: a .%2 file is none of the types it can be (%3).</source>
+        <translation>“%1”不能作为此项目的媒体：.%2 文件不属于它可用的类型（%3）。</translation>
+    </message>
+    <message>
+        <source>Frame %1 is missing from the media: it could not be read, and nothing was saved.</source>
+        <translation>媒体中缺少第 %1 帧：无法读取，未保存任何内容。</translation>
     </message>
 </context>
 <context>
@@ -7418,6 +7442,10 @@ Are you sure you want to continue?</source>
         <source>Loading the session &apos;%1&apos;</source>
         <translation>正在加载会话“%1”</translation>
     </message>
+    <message>
+        <source>%1, frame %2</source>
+        <translation>%1，第 %2 帧</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>
@@ -7515,6 +7543,22 @@ Are you sure you want to continue?</source>
     <message>
         <source>and %1 more</source>
         <translation>另有 %1 个</translation>
+    </message>
+    <message>
+        <source>Saving Frame</source>
+        <translation>正在保存帧</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frame(s) could not be read from the media and were not saved:</source>
+        <translation>
+            <numerusform>%n 帧无法从媒体读取，未保存：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frame(s) were saved.</source>
+        <translation>
+            <numerusform>已保存 %n 帧。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1521,6 +1521,10 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>Render exception</source>
         <translation>レンダリング例外</translation>
     </message>
+    <message>
+        <source>The file %1 is missing</source>
+        <translation>ファイル %1 が見つかりません</translation>
+    </message>
 </context>
 <context>
     <name>GhostingDialog</name>
@@ -4023,6 +4027,26 @@ Downloading: %1%</source>
     <message>
         <source>Remove Reject</source>
         <translation>却下を取り消す</translation>
+    </message>
+    <message>
+        <source>These files do not exist and were not added:</source>
+        <translation>次のファイルは存在しないため追加されませんでした:</translation>
+    </message>
+    <message>
+        <source>Media (%1)</source>
+        <translation>メディア (%1)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a file that exists.</source>
+        <translation>「%1」は存在するファイルではありません。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be this item&apos;s media: a .%2 file is none of the types it can be (%3).</source>
+        <translation>「%1」はこの項目のメディアにできません: .%2 ファイルは使用できる種類 (%3) のいずれでもありません。</translation>
+    </message>
+    <message>
+        <source>Frame %1 is missing from the media: it could not be read, and nothing was saved.</source>
+        <translation>メディアにフレーム %1 がありません: 読み込めなかったため、何も保存されませんでした。</translation>
     </message>
 </context>
 <context>
@@ -7418,6 +7442,10 @@ Are you sure you want to continue?</source>
         <source>Loading the session &apos;%1&apos;</source>
         <translation>セッション「%1」を読み込んでいます</translation>
     </message>
+    <message>
+        <source>%1, frame %2</source>
+        <translation>%1、フレーム %2</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>
@@ -7515,6 +7543,22 @@ Are you sure you want to continue?</source>
     <message>
         <source>and %1 more</source>
         <translation>ほか %1 件</translation>
+    </message>
+    <message>
+        <source>Saving Frame</source>
+        <translation>フレームを保存しています</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frame(s) could not be read from the media and were not saved:</source>
+        <translation>
+            <numerusform>%n フレームをメディアから読み込めず、保存されませんでした:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n frame(s) were saved.</source>
+        <translation>
+            <numerusform>%n フレームを保存しました。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

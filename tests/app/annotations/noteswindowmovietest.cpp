@@ -279,8 +279,8 @@ TEST_F(NotesWindowMovieTest, ACommentOnASequenceIsTheMembersAtItsOwnFrame) {
         }
         return nullptr;
     };
-    // In the sequence, with the playhead elsewhere on the member (the list holds the notes of
-    // the member shown): at the sequence's frame (counted from 1), and a click goes there.
+    // In the sequence, with the playhead elsewhere on the member: at the sequence's frame
+    // (counted from 1), and a click goes there.
     GetMediaController()->SendSetPlayState(0.0, shown + 3, true);
     ASSERT_TRUE(standsOn(sequence, shown + 3));
     FrameNotesCell* cell = cellOf(note);

@@ -74,8 +74,10 @@ protected:
             return found == notes.end() ? std::nullopt : std::optional<QString>(found->second);
         };
         hooks.savedFrameImages = [this](unsigned int id, int frame) { return images[{id, frame}]; };
+        // Frame numbers (style 5) as an item's clock counts them, from 1 here.
         hooks.frameTimeString = [](int frame, unsigned int, double, int style) {
-            return QString("t%1s%2").arg(frame).arg(style);
+            return 5 == style ? QString::number(frame + 1)
+                              : QString("t%1s%2").arg(frame).arg(style);
         };
         hooks.setupSaveFrameFolder = [this] { return folder; };
         folder = q(dir.path());

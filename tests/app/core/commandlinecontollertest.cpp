@@ -123,18 +123,24 @@ TEST_F(CommandLine, PathsThatOpenNothingAreNamedInOneBoxAfterTheOthersOpen) {
     };
     const std::string missing = p("x.mov");
     auto* controller = GetCommandLineContoller();
-    ASSERT_TRUE(controller->SetCommandLineArgs(
-        {"prog", missing, p("a.mov"), p("folder"), p("notes.txt"), p("b.mov")}));
+    // "-a" takes its path as it is: a "\\" is part of a name here, and a path naming nothing
+    // adds no item.
+    std::ofstream(dir / "sh010\\a.mov") << "x";
+    const std::string gone = p("gone.mov");
+    ASSERT_TRUE(
+        controller->SetCommandLineArgs({"prog", missing, p("a.mov"), p("folder"), p("notes.txt"),
+                                        p("b.mov"), "-a", gone, "-a", p("sh010\\a.mov")}));
     EXPECT_EQ("", controller->ParseError());
     EXPECT_EQ(3U, controller->UnopenedPaths().size());
     controller->RunCommandLineArgs();
-    EXPECT_EQ((std::vector<std::string>{"add a.mov", "add b.mov"}), calls) << "no box yet";
+    EXPECT_EQ((std::vector<std::string>{"add a.mov", "add b.mov", "add sh010\\a.mov"}), calls)
+        << "no box yet";
     QCoreApplication::processEvents();
     ASSERT_EQ(1U, boxes.size());
     EXPECT_EQ(("Files Not Opened|These files given to the program could not be opened:\n\n'" +
                missing + "': no such file\n'" + p("folder") +
                "': a folder (add folders with --addfolder)\n'" + p("notes.txt") +
-               "': not a media or session file")
+               "': not a media or session file\n'" + gone + "': no such file")
                   .c_str(),
               boxes[0].toStdString());
     EXPECT_TRUE(controller->UnopenedPaths().empty());

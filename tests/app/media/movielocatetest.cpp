@@ -151,6 +151,12 @@ TEST_F(MovieLocate, AnItemWithoutAHashIsFoundByItsName) {
         {"an item being downloaded", "sh010_comp_v003", "", true, false},
         {"an item of a link", "sh010_comp_v003", "https://files.example.com/sh010.mov", false,
          false},
+        {"the component's own file name", "sh010\\comp v003", "/studio/sh010/sh010_comp_v003.mov",
+         false, true},
+        {"the component's file name in another machine's path", "sh010\\comp v003",
+         "S:\\studio\\sh010\\sh010_comp_v003.mov", false, true},
+        {"another component's file name", "sh010\\comp v003", "/studio/sh010/sh010_comp_v004.mov",
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -233,6 +233,37 @@ TEST_F(SessionFile, LoadingAddsOnlyWhatThePlaylistLacks) {
     EXPECT_EQ(4U, playlist->GetPlaylistOrder().size());
 }
 
+// The members of a sequence the playlist holds already take the document's handles, so the
+// sequence plays as it was saved; a held item that is no member keeps its own.
+TEST_F(SessionFile, HeldMembersOfASequenceTakeTheDocumentsHandles) {
+    PlaylistController* playlist = GetPlaylistController();
+    const std::string a = writeFile("a.pdf", 1);
+    const std::string b = writeFile("b.pdf", 2);
+    Movie* member = item(a, "A");
+    member->SetHash(shortHashOf(a));
+    Movie* other = item(b, "B");
+    other->SetHash(shortHashOf(b));
+    member->inHandle = member->outHandle = other->inHandle = other->outHandle = 0;
+    QJsonObject first = entry("A", a, shortHashOf(a));
+    first["inHandle"] = 5;
+    first["outHandle"] = 7;
+    QJsonObject second = entry("B", b, shortHashOf(b));
+    second["inHandle"] = 3;
+    second["outHandle"] = 4;
+    QJsonObject cut;
+    cut["name"] = "Cut";
+    cut["sequenceMembersHashes"] = QJsonArray({QString::fromStdString(shortHashOf(a))});
+    ASSERT_TRUE(controller()->LoadSessionFromText(documentWith({first, second, cut})));
+    EXPECT_EQ(5, member->inHandle);
+    EXPECT_EQ(7, member->outHandle);
+    EXPECT_EQ(0, other->inHandle) << "not a member of the document's sequence";
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(3U, order.size());
+    EXPECT_EQ(std::vector<unsigned int>{member->id}, playlist->GetMovie(order[2])->sequenceMembers);
+    // The sequence's timeline file goes with the case: the run's temporary folder is shared.
+    QFile::remove(QString::fromStdString(playlist->GetMovie(order[2])->sourceFilePath));
+}
+
 // A sequence of more members than a sequence can have is not loaded and the user is told why:
 // 200,000 members (12 MB of file) took a gigabyte of memory and wrote a 470 MB timeline.
 TEST_F(SessionFile, ASequenceOfMoreMembersThanASequenceCanHaveIsRefusedWithItsReason) {

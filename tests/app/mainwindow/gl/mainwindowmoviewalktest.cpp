@@ -21,10 +21,14 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -751,4 +755,206 @@ TEST_F(SequenceLoadedWindow, GoToTheClockTheRulerAndTheSavedNameCountAlike) {
         QFileInfo(QString::fromStdString(window->SaveCurrentFrame(false))).fileName();
     EXPECT_TRUE(file.endsWith("_1010.jpg")) << file.toStdString();
     screenshot("mainwindow_sequence_goto.png");
+}
+
+namespace {
+
+//! The same 48 frames with the file of frame 1010 gone.
+class GappedSequenceWindow : public MovieLoadedWindow {
+protected:
+    QString makeMovie() override {
+        const QString folder = QDir(mirelo::apptest::testHome()).filePath("gapped");
+        const QString first = QDir(folder).filePath("plate.1001.png");
+        if (QFile::exists(first)) {
+            return first;
+        }
+        QDir().mkpath(folder);
+        if (!mirelo::test::makeFiles(folder.toStdString(),
+                                     {"ffmpeg -y -v error -f lavfi -i "
+                                      "testsrc2=size=320x180:rate=24:duration=2 -start_number 1001 "
+                                      "'{dir}/plate.%04d.png'",
+                                      "rm '{dir}/plate.1010.png'"})) {
+            return QString();
+        }
+        return QFile::exists(first) ? first : QString();
+    }
+};
+
+} // namespace
+
+// The frame whose file is gone shows "Invalid File": Save Current Frame there saves nothing and
+// says the frame is missing, and saving the annotated frames leaves it out and says so.
+TEST_F(GappedSequenceWindow, AMissingFrameIsNeverSavedWithAnotherFramesPicture) {
+    QTemporaryDir saved;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = saved.path().toStdString();
+    const QDir folder = GetSaveFrameController()->SetupSaveFrameFolder();
+    QStringList boxes;
+    GetApplicationHooks().showMessage = [&boxes](const QString& title, const QString& text) {
+        boxes << title + " / " + text;
+    };
+    MediaController* media = GetMediaController();
+    ASSERT_EQ(48, media->GetNumberOfFrames());
+    media->SendSetPlayState(0.0, 9, true);
+    ASSERT_TRUE(waitFor([&] {
+        viewer->RenderFrame();
+        return 9 == media->GetCurrentFrame() && media->currentMedia->Media_CurrentFrameUnreadable();
+    }));
+    screenshot("mainwindow_sequence_missing_frame.png");
+    EXPECT_EQ("", window->SaveCurrentFrame(false));
+    EXPECT_EQ(QStringList{"Error Saving Frame / Frame 1010 is missing from the media: it could "
+                          "not be read, and nothing was saved."},
+              boxes);
+    EXPECT_TRUE(folder.entryList(QDir::Files).isEmpty()) << "a picture went under 1010";
+
+    // Drawn on 1009 and on the missing 1010: 1009 is saved, 1010 left out and named.
+    boxes.clear();
+    for (const int frame : {8, 9}) {
+        auto* stroke = new DisplayStoreEntryLine(0);
+        stroke->id = "stroke-" + std::to_string(frame);
+        stroke->movieId = media->currentMovieId;
+        stroke->frameNumber = frame;
+        stroke->lineWidth = 12;
+        stroke->r = 255;
+        for (const float t : {0.1F, 0.9F}) {
+            stroke->points.push_back({1.0F, t, 0.5F});
+        }
+        GetDisplayStore()->AddDisplayEntry(stroke, false);
+    }
+    window->on_actionSave_All_Annotated_Frames_On_Movie_triggered();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 60000));
+    EXPECT_EQ(QStringList{"plate.1001.png_1009.jpg"}, folder.entryList(QDir::Files));
+    EXPECT_EQ(QStringList{"Saving Frame / 1 frame(s) could not be read from the media and were "
+                          "not saved:\nplate.1001.png, frame 1010\n\n1 frame(s) were saved."},
+              boxes);
+}
+
+namespace {
+
+//! A timeline of two clips of a second each: a movie, then a file that is not there.
+class MissingClipWindow : public MovieLoadedWindow {
+protected:
+    QString makeMovie() override {
+        const QString folder = QDir(mirelo::apptest::testHome()).filePath("cut");
+        const QString timeline = QDir(folder).filePath("cut.otio");
+        if (QFile::exists(timeline)) {
+            return timeline;
+        }
+        QDir().mkpath(folder);
+        if (!mirelo::test::makeFiles(folder.toStdString(),
+                                     {"ffmpeg -y -v error -f lavfi -i "
+                                      "testsrc2=size=320x180:rate=24 -frames:v 24 -c:v mjpeg "
+                                      "'{dir}/a.mov'"})) {
+            return QString();
+        }
+        const auto clip = [](const char* name, const char* file) {
+            const auto time = [](int value) {
+                return QJsonObject{
+                    {"OTIO_SCHEMA", "RationalTime.1"}, {"rate", 24}, {"value", value}};
+            };
+            return QJsonObject{
+                {"OTIO_SCHEMA", "Clip.1"},
+                {"name", name},
+                {"source_range", QJsonObject{{"OTIO_SCHEMA", "TimeRange.1"},
+                                             {"start_time", time(0)},
+                                             {"duration", time(24)}}},
+                {"media_reference",
+                 QJsonObject{{"OTIO_SCHEMA", "ExternalReference.1"}, {"target_url", file}}}};
+        };
+        const QJsonObject track{{"OTIO_SCHEMA", "Track.1"},
+                                {"kind", "Video"},
+                                {"children", QJsonArray{clip("a", "a.mov"), clip("b", "b.mov")}}};
+        const QJsonObject document{
+            {"OTIO_SCHEMA", "Timeline.1"},
+            {"name", "cut"},
+            {"tracks", QJsonObject{{"OTIO_SCHEMA", "Stack.1"}, {"children", QJsonArray{track}}}}};
+        QFile file(timeline);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return QString();
+        }
+        file.write(QJsonDocument(document).toJson());
+        return timeline;
+    }
+};
+
+} // namespace
+
+// The second clip's file is not there: its frames say which file is missing, the first
+// clip's frames show no such line.
+TEST_F(MissingClipWindow, TheViewerNamesTheMissingFileOfAClip) {
+    MediaController* media = GetMediaController();
+    ASSERT_EQ(48, media->GetNumberOfFrames());
+    EXPECT_EQ("Invalid File", viewer->UnreadableFrameText().toStdString());
+    media->SendSetPlayState(0.0, 30, true);
+    ASSERT_TRUE(waitFor([&] {
+        viewer->RenderFrame();
+        return 30 == media->GetCurrentFrame() &&
+               media->currentMedia->Media_CurrentFrameUnreadable();
+    }));
+    const QString missing = QDir(mirelo::apptest::testHome()).filePath("cut/b.mov");
+    EXPECT_EQ(("Invalid File\nThe file " + missing + " is missing").toStdString(),
+              viewer->UnreadableFrameText().toStdString());
+    screenshot("mainwindow_timeline_missing_clip.png");
+}
+
+// Notes and Annotations to PDF on the image sequence: the frame drawn on at 1020 on the clock is
+// saved as "_1020", found there by the PDF, which embeds it under "Frame: 1020".
+TEST_F(SequenceLoadedWindow, TheNotesPdfNamesAndHeadsTheFrameAsTheClockShowsIt) {
+    for (const char* tool : {"pdftotext", "pdfimages"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << "poppler-utils missing";
+        }
+    }
+    QTemporaryDir saved;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = saved.path().toStdString();
+    const QDir folder = GetSaveFrameController()->SetupSaveFrameFolder();
+    MediaController* media = GetMediaController();
+    auto* stroke = new DisplayStoreEntryLine(0);
+    stroke->id = "pdf-stroke";
+    stroke->movieId = media->currentMovieId;
+    stroke->frameNumber = 19;
+    stroke->lineWidth = 12;
+    stroke->r = 255;
+    for (const float t : {0.1F, 0.9F}) {
+        stroke->points.push_back({1.0F, t, 0.5F});
+    }
+    GetDisplayStore()->AddDisplayEntry(stroke, false);
+
+    QString box;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The box that ends the export, past the busy one that shows while it runs.
+        auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (shown && !window->isBusyDialogVisible()) {
+            box = shown->windowTitle();
+            shown->reject();
+        }
+    });
+    watch.start();
+    window->on_actionExport_Notes_Annotations_to_PDF_triggered();
+    ASSERT_TRUE(waitFor([&] { return !box.isEmpty(); }, 60000));
+    watch.stop();
+    EXPECT_EQ("Export PDF", box.toStdString());
+
+    const QStringList files = folder.entryList(QDir::Files);
+
+    EXPECT_EQ(QStringList{"plate.1001.png_1020.jpg"}, files.filter(".jpg"))
+        << files.join(" ").toStdString();
+    ASSERT_TRUE(files.contains("notes.pdf")) << files.join(" ").toStdString();
+    const QString pdf = folder.filePath("notes.pdf");
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains("plate.1001.png")) << words.toStdString();
+    EXPECT_TRUE(words.contains("Frame: 1020")) << words.toStdString();
+    QProcess images;
+    images.start("pdfimages", {"-list", pdf});
+    ASSERT_TRUE(images.waitForFinished(30000));
+    // The list's two header lines, then one line per embedded image.
+    EXPECT_EQ(
+        3, QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size())
+        << "the saved frame is not in the PDF";
 }

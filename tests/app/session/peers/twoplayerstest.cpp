@@ -5,6 +5,7 @@
 // A server that stays silent, closes or drops ends the create, the join or the session with the
 // connection-error box, and leaves a window to work in.
 #include "tests/app/session/vexasessiontestsupport.h"
+#include "app/core/filehash.h"
 #include "app/session/vexahelper.h"
 #include "tests/app/support/peerprocess.h"
 
@@ -514,6 +515,92 @@ TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
     if (::testing::Test::HasFailure()) {
         QFile::remove(output + "/sequence-transcript.jsonl");
         QFile::copy(players.server.transcriptPath, output + "/sequence-transcript.jsonl");
+    }
+}
+
+// A session file holding a sequence of the host's two movies, which the playlist already holds
+// with other handles, opened by the host in the session: both players play the sequence with the
+// file's handles.
+TEST(SessionPlayers, ASessionFileWithASequenceOpenedInTheSessionPlaysOnBothWithItsHandles) {
+    const QString output = MIRELO_TEST_OUTPUT;
+    QDir().mkpath(output);
+    TwoPlayers players;
+    ASSERT_TRUE(players.ready());
+    Player& host = players.host;
+    Player& guest = players.guest;
+    QJsonObject created;
+    ASSERT_TRUE(players.guestJoins(created));
+    ASSERT_GE(guest.shows(
+                  [&](const QJsonObject& s) {
+                      return s.value("inSession").toBool() && !s.value("replaying").toBool() &&
+                             field(s, "items") == field(created, "items");
+                  },
+                  "the host's items"),
+              0);
+
+    // The document as a save writes it: the members, then the sequence naming their hashes.
+    const QString movies = MIRELO_PEER_MOVIES;
+    QJsonArray entries;
+    QJsonArray hashes;
+    const QJsonArray handles{QJsonArray{5, 7}, QJsonArray{3, 4}};
+    for (int i = 0; i < 2; ++i) {
+        const QString name = QString("test_video_%1.mov").arg(i + 1);
+        const QString path = movies + "/" + name;
+        char hash[64] = {};
+        GetShortHashForFile(path.toUtf8().constData(), hash);
+        hashes.append(QString::fromLatin1(hash));
+        entries.append(QJsonObject{{"name", name},
+                                   {"filePath", path},
+                                   {"sourceFilePath", path},
+                                   {"hash", QString::fromLatin1(hash)},
+                                   {"inHandle", handles[i].toArray()[0]},
+                                   {"outHandle", handles[i].toArray()[1]}});
+    }
+    entries.append(QJsonObject{{"name", "Cut"}, {"sequenceMembersHashes", hashes}});
+    mirelo::test::TempDir dir;
+    const QString session = QString::fromStdString(dir.path().string()) + "/cut.mvs";
+    {
+        QFile file(session);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{"movies", entries}}).toJson());
+    }
+    ASSERT_EQ("ok", host.command("files " + session.toUtf8()));
+    ASSERT_EQ("ok", host.command("trigger actionOpen_session"));
+
+    const QJsonArray names{"test_video_1.mov", "test_video_2.mov"};
+    const auto theCut = [&](bool current) {
+        return [names, handles, current](const QJsonObject& s) {
+            const QJsonArray sequences = field(s, "sequences");
+            if (1 != sequences.size()) {
+                return false;
+            }
+            const QJsonObject cut = sequences[0].toObject();
+            return cut.value("name") == "Cut" && cut.value("members").toArray() == names &&
+                   cut.value("handles").toArray() == handles &&
+                   (!current ||
+                    (2 == s.value("current").toInt() && s.value("media").toBool() &&
+                     cut.value("frames").toInt() > 0 && 2 == cut.value("starts").toArray().size()));
+        };
+    };
+    ASSERT_GE(host.shows(theCut(false), "the file's sequence"), 0);
+    ASSERT_GE(guest.shows(theCut(false), "the host's sequence"), 0);
+    ASSERT_EQ("ok", host.command("item 2"));
+    ASSERT_GE(host.shows(theCut(true), "the file's sequence played"), 0);
+    ASSERT_GE(guest.shows(theCut(true), "the host's sequence played"), 0);
+    for (Player* player : {&host, &guest}) {
+        SCOPED_TRACE(player->user.toStdString());
+        const QJsonArray starts =
+            field(player->state(), "sequences")[0].toObject().value("starts").toArray();
+        ASSERT_EQ(2, starts.size());
+        // Each member's part starts after the file's in handle.
+        EXPECT_EQ((QJsonArray{0, names[0], 5}), starts[0].toArray());
+        EXPECT_EQ(names[1], starts[1].toArray()[1]);
+        EXPECT_EQ(3, starts[1].toArray()[2].toInt());
+    }
+    guest.shot(output + "/sequence-file-guest.png");
+    if (::testing::Test::HasFailure()) {
+        QFile::remove(output + "/sequence-file-transcript.jsonl");
+        QFile::copy(players.server.transcriptPath, output + "/sequence-file-transcript.jsonl");
     }
 }
 
