@@ -1007,10 +1007,6 @@ public:
     //! "Open the work autosaved at 14:32?": on Yes the session file opens as unsaved work (the
     //! next save asks for a file of the user's own). True when it opened.
     bool OfferWorkBack(const QString& path, const QDateTime& at);
-    //! Removes the temporary copies that an interrupted save left beside the settings, the
-    //! run record, the sessions of the recent list and the auto-saved sessions; never the files
-    //! themselves. The paths removed.
-    QStringList RemoveInterruptedSaveCopies();
     //! Ends the review sync and closes every other window of the program.
     void CloseAllWindows();
     //! The restart the preferences dialog asks for: closes the window with the restart code

@@ -4,8 +4,6 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
-#include "app/core/wholefile.h"
-#include "app/core/workrecord.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/usernamepassworddialog.h"
@@ -163,18 +161,6 @@ void showSessionSaveResult(bool saved, const QString& path) {
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 
-//! Every auto-saved session file's folder: the auto-save folder's date folders.
-QStringList autoSaveFolders() {
-    const QString base =
-        QDir::cleanPath(QString::fromStdString(GetApplicationState()->autoSaveFolder)) +
-        "/Mirelo Player/Autosave";
-    QStringList folders;
-    for (const QFileInfo& entry : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        folders << entry.absoluteFilePath();
-    }
-    return folders;
-}
-
 } // namespace
 
 bool MainWindow::OfferWorkBack(const QString& path, const QDateTime& at) {
@@ -200,33 +186,6 @@ bool MainWindow::OfferWorkBack(const QString& path, const QDateTime& at) {
     GetApplicationState()->sessionDigest.clear();
     openLocalFileBrowser();
     return true;
-}
-
-QStringList MainWindow::RemoveInterruptedSaveCopies() {
-    QStringList files = {workrecord::settingsFile(), workrecord::recordFile()};
-    ApplicationState* state = GetApplicationState();
-    if (!state->lastUsedSessionFilePath.empty()) {
-        files << QString::fromStdString(state->lastUsedSessionFilePath);
-    }
-    for (const std::string& recent : state->GetRecentSessionFiles()) {
-        files << QString::fromStdString(recent);
-    }
-    // The auto-saved sessions: every name in the date folders that an interrupted save's copy
-    // ("<name>.mvs.XXXXXX") stands beside or for.
-    for (const QString& folder : autoSaveFolders()) {
-        for (const QFileInfo& copy : QDir(folder).entryInfoList({"*.mvs.??????"}, QDir::Files)) {
-            files << copy.absolutePath() + "/" + copy.completeBaseName();
-        }
-    }
-    files.removeDuplicates();
-    QStringList removed;
-    for (const QString& file : files) {
-        removed << wholefile::removeLeftovers(file);
-    }
-    for (const QString& copy : removed) {
-        vlrLogMessage("Removed the copy an interrupted save left: " + copy);
-    }
-    return removed;
 }
 
 void MainWindow::on_actionSave_Session_triggered() {

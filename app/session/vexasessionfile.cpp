@@ -504,7 +504,6 @@ bool VexaController::SaveSession(const std::string& path) {
     }
     const QByteArray text = SaveSessionToText();
     const QString file = QString::fromStdString(path);
-    wholefile::removeLeftovers(file);
     const wholefile::Outcome written = wholefile::write(file, text);
     lastSaveFailure = written.reason;
     if (!written) {
@@ -577,8 +576,6 @@ constexpr int sessionProgressAfterMs = 400;
 } // namespace
 
 void VexaController::sessionFileLoaded(const QString& given, const QByteArray& digest) {
-    // Copies that an interrupted save of this file left beside it; never the file itself.
-    wholefile::removeLeftovers(given);
     // The folder the user named, not the target of a link in it.
     std::string folder = QFileInfo(given).absoluteDir().absolutePath().toStdString();
     ApplicationState* state = GetApplicationState();

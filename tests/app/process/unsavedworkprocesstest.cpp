@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -49,15 +50,75 @@ QString greyMovie(const mirelo::test::TempDir& dir) {
     return movie;
 }
 
-//! The run record beside the user's settings.
+QString settingsPath() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira")
+        .fileName();
+}
+
+//! The run records beside the user's settings, the latest first.
 QJsonObject runRecord() {
-    const QFileInfo settings(
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira").fileName());
-    QFile file(settings.absoluteDir().filePath("DuruvaDezira.run"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+    const QDir folder = QFileInfo(settingsPath()).absoluteDir();
+    for (const QFileInfo& entry :
+         folder.entryInfoList({"DuruvaDezira.*.run"}, QDir::Files, QDir::Time)) {
+        QFile file(entry.absoluteFilePath());
+        if (file.open(QIODevice::ReadOnly)) {
+            return QJsonDocument::fromJson(file.readAll()).object();
+        }
     }
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return {};
+}
+
+//! The copies in progress of the program's form below `folder`.
+QStringList copiesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (QFileInfo(path).fileName().contains(".~mirelo-")) {
+            found << path;
+        }
+    }
+    return found;
+}
+
+//! The rename that would give a copy its name is answered with SIGKILL: the `when`th call
+//! from now of the system call `call` (strace counts each call apart; a session takes its name
+//! with the second `rename`, after the one of the run's record that notes its copy, a frame
+//! with the first `renameat2`; strace's path filter does not take a process it attached to).
+//! False when strace did not attach.
+bool killAtRename(PlayerProcess& player, QProcess& strace, const QString& call, int when) {
+    strace.setProcessChannelMode(QProcess::MergedChannels);
+    strace.start("strace", {"-p", QString::number(player.process().processId()), "-e",
+                            "trace=rename,renameat,renameat2", "-e",
+                            QString("inject=%1:signal=KILL:when=%2").arg(call).arg(when)});
+    return waitFor(
+        [&] {
+            strace.waitForReadyRead(50);
+            return strace.peek(4096).contains("attached");
+        },
+        20000);
+}
+
+//! Files of the user's own whose names begin with those of the program's files.
+QMap<QString, QByteArray> placeUsersOwnFiles(const QStringList& paths) {
+    QMap<QString, QByteArray> placed;
+    for (const QString& path : paths) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            placed[path] = "the user's own " + path.toUtf8();
+            file.write(placed[path]);
+        }
+    }
+    return placed;
+}
+
+void expectUntouched(const QMap<QString, QByteArray>& placed) {
+    for (auto i = placed.begin(); i != placed.end(); ++i) {
+        QFile file(i.key());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly) && file.readAll() == i.value())
+            << i.key().toStdString() << " was changed or removed";
+    }
 }
 
 QByteArray fileBytes(const QString& path) {
@@ -253,7 +314,8 @@ TEST_F(UnsavedWork, AKilledRunsAutoSavedWorkIsOfferedBack) {
 }
 
 // A session save killed between writing its copy and renaming it over the file: the file is
-// the one saved before, and the next start that opens it removes the copy.
+// the one saved before, the next start removes the copy, and the user's files whose names
+// begin with the session's or the settings' stay as they were.
 TEST_F(UnsavedWork, ASaveKilledAtItsRenameLeavesTheFileWholeAndTheNextStartRemovesTheCopy) {
     if (!haveWorkTools() || !mirelo::test::haveProgram("strace")) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop, ImageMagick's import or strace missing";
@@ -276,6 +338,11 @@ TEST_F(UnsavedWork, ASaveKilledAtItsRenameLeavesTheFileWholeAndTheNextStartRemov
                       .toJson());
     }
     const QByteArray before = fileBytes(session);
+    // The user's own files beside the session and the settings: a load, a save and two starts
+    // leave them as they are.
+    const QMap<QString, QByteArray> users =
+        placeUsersOwnFiles({session + ".backup", session + ".200101", session + ".README",
+                            settingsPath() + ".backup", settingsPath() + ".before"});
     {
         PlayerProcess player({session});
         const QString window = startWithMovie(player);
@@ -283,41 +350,60 @@ TEST_F(UnsavedWork, ASaveKilledAtItsRenameLeavesTheFileWholeAndTheNextStartRemov
         const QImage still = PlayerProcess::waitForStill(window, 20000);
         ASSERT_TRUE(PlayerProcess::drag(window, QPoint(still.width() / 8, still.height() * 3 / 8),
                                         QPoint(still.width() * 3 / 8, still.height() * 3 / 8)));
-        // The next rename, the save's onto the session file, is answered with SIGKILL (strace's
-        // path filter does not take a process it attached to).
         QProcess strace;
-        strace.setProcessChannelMode(QProcess::MergedChannels);
-        strace.start("strace", {"-p", QString::number(player.process().processId()), "-e",
-                                "trace=rename,renameat,renameat2", "-e",
-                                "inject=rename,renameat,renameat2:signal=KILL"});
-        ASSERT_TRUE(waitFor(
-            [&] {
-                strace.waitForReadyRead(50);
-                return strace.peek(4096).contains("attached");
-            },
-            20000))
-            << strace.readAll().toStdString();
+        ASSERT_TRUE(killAtRename(player, strace, "rename", 2)) << strace.readAll().toStdString();
         ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "s"}));
         ASSERT_TRUE(player.waitForExit(30000)) << "the save was not stopped at its rename";
         strace.waitForFinished(10000);
     }
-    const QStringList copies =
-        QDir(QString::fromStdString(dir.path().string())).entryList({"review.mvs.??????"});
+    const QString folder = QString::fromStdString(dir.path().string());
+    const QStringList copies = copiesBelow(folder);
     ASSERT_EQ(1, copies.size()) << "the kill came before the copy was written";
     EXPECT_EQ(before, fileBytes(session)) << "the session file changed";
     {
         PlayerProcess next({session});
         ASSERT_FALSE(startWithMovie(next).isEmpty()) << "the session did not open";
-        EXPECT_TRUE(waitFor(
-            [&] {
-                return QDir(QString::fromStdString(dir.path().string()))
-                    .entryList({"review.mvs.??????"})
-                    .isEmpty();
-            },
-            10000))
-            << "the copy stays";
+        EXPECT_TRUE(copiesBelow(folder).isEmpty()) << "the copy stays";
         EXPECT_EQ(before, fileBytes(session));
         ::kill(static_cast<pid_t>(next.process().processId()), SIGINT);
         EXPECT_TRUE(next.waitForExit(30000));
     }
+    expectUntouched(users);
+}
+
+// A frame saved with Alt+A and killed at its rename: the next start removes its copy, and the
+// user's files beside the frames stay.
+TEST_F(UnsavedWork, AFrameKilledAtItsRenameLeavesACopyThatTheNextStartRemoves) {
+    if (!haveWorkTools() || !mirelo::test::haveProgram("strace")) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop, ImageMagick's import or strace missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    {
+        PlayerProcess player({movie});
+        const QString window = startWithMovie(player);
+        ASSERT_FALSE(window.isEmpty()) << "no window with the movie";
+        ASSERT_FALSE(PlayerProcess::waitForStill(window, 20000).isNull());
+        QProcess strace;
+        ASSERT_TRUE(killAtRename(player, strace, "renameat2", 1)) << strace.readAll().toStdString();
+        ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "a"}));
+        ASSERT_TRUE(player.waitForExit(30000)) << "the frame was not stopped at its rename";
+        strace.waitForFinished(10000);
+    }
+    const QStringList copies = copiesBelow(documents);
+    ASSERT_EQ(1, copies.size()) << "the kill came before the frame's copy was written";
+    const QString copy = copies.first();
+    const QString frame = copy.left(copy.indexOf(".~mirelo-"));
+    const QMap<QString, QByteArray> users =
+        placeUsersOwnFiles({frame + ".backup", frame + ".200101"});
+    {
+        PlayerProcess next({});
+        ASSERT_FALSE(waitForMainWindow(next).isEmpty());
+        EXPECT_TRUE(copiesBelow(documents).isEmpty()) << "the frame's copy stays";
+        ::kill(static_cast<pid_t>(next.process().processId()), SIGINT);
+        EXPECT_TRUE(next.waitForExit(30000));
+    }
+    expectUntouched(users);
 }
