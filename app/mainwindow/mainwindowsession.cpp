@@ -6,6 +6,7 @@
 #include "app/core/applicationstate.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikmessagebox.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/scripting/scriptdialog.h"
@@ -186,6 +187,23 @@ bool MainWindow::OfferWorkBack(const QString& path, const QDateTime& at) {
     GetApplicationState()->sessionDigest.clear();
     openLocalFileBrowser();
     return true;
+}
+
+void MainWindow::ShowAutoSaveRefused(const QString& folder, const QString& reason,
+                                     const QString& keptIn) {
+    QString text =
+        tr("The auto-save folder %1 does not take the unsaved work: %2").arg(folder, reason);
+    text += "\n\n" + (keptIn.isEmpty() ? tr("The work is not saved anywhere.")
+                                       : tr("The work is kept in %1 instead.").arg(keptIn));
+    // Typing goes on in the window: the box takes no focus and waits for a click.
+    auto* box = new TobrikMessageBox(this, tr("Auto-Save"), text, false);
+    box->addButton(tr("OK"));
+    box->setObjectName("autoSaveRefusedBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void MainWindow::on_actionSave_Session_triggered() {

@@ -9,6 +9,7 @@
 #include "app/core/filehash.h"
 #include "app/core/stringutilities.h"
 #include "app/core/wholefile.h"
+#include "app/core/workrecord.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/mainwindow.h"
@@ -933,4 +934,30 @@ std::string VexaController::GetAutoSaveSessionName() {
         std::snprintf(name, sizeof name, "mireloDesktopAutoSave.%s", "mvs");
     }
     return QDir(folder).filePath(QString::fromUtf8(name)).toStdString();
+}
+
+VexaController::WorkAside VexaController::SaveWorkAside(const QByteArray& text) {
+    WorkAside aside;
+    aside.path = QString::fromStdString(GetAutoSaveSessionName());
+    const wholefile::Outcome saved = wholefile::write(aside.path, text);
+    if (saved) {
+        aside.written = true;
+        return aside;
+    }
+    aside.refusedFolder = QFileInfo(aside.path).absolutePath();
+    aside.refusedReason = saved.reason;
+    MainWindow::vlrLogMessage("The auto-save folder " + aside.refusedFolder +
+                              " refused the unsaved work: " + saved.reason);
+    const QString second =
+        QDir(workrecord::ownWorkFolder()).filePath(QFileInfo(aside.path).fileName());
+    const wholefile::Outcome kept = wholefile::write(second, text);
+    if (!kept) {
+        aside.secondReason = kept.reason;
+        MainWindow::vlrLogMessage("The unsaved work could not be written to " + second +
+                                  " either: " + kept.reason);
+        return aside;
+    }
+    aside.written = true;
+    aside.path = second;
+    return aside;
 }
