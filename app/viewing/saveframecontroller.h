@@ -24,6 +24,9 @@ struct SavedFrameFailure {
     QString file;
     QString reason;
     QStringList written;
+    //! What the export would have made with the frames and did not (the notes PDF); empty
+    //! when nothing.
+    QString notMade;
     bool empty() const { return file.isEmpty(); }
 };
 
