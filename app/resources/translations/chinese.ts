@@ -4024,6 +4024,26 @@ Downloading: %1%</source>
         <source>Remove Reject</source>
         <translation>撤销驳回</translation>
     </message>
+    <message>
+        <source>The PDF of the notes and frames was not made.</source>
+        <translation>未生成注释和帧的 PDF。</translation>
+    </message>
+    <message>
+        <source>The auto-save folder %1 does not take the unsaved work: %2</source>
+        <translation>自动保存文件夹 %1 无法保存未保存的工作：%2</translation>
+    </message>
+    <message>
+        <source>The work is not saved anywhere.</source>
+        <translation>该工作未保存到任何位置。</translation>
+    </message>
+    <message>
+        <source>The work is kept in %1 instead.</source>
+        <translation>该工作已改为保存在 %1 中。</translation>
+    </message>
+    <message>
+        <source>Auto-Save</source>
+        <translation>自动保存</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>

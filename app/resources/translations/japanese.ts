@@ -4024,6 +4024,26 @@ Downloading: %1%</source>
         <source>Remove Reject</source>
         <translation>却下を取り消す</translation>
     </message>
+    <message>
+        <source>The PDF of the notes and frames was not made.</source>
+        <translation>ノートとフレームの PDF は作成されませんでした。</translation>
+    </message>
+    <message>
+        <source>The auto-save folder %1 does not take the unsaved work: %2</source>
+        <translation>自動保存フォルダー %1 に未保存の作業を保存できません：%2</translation>
+    </message>
+    <message>
+        <source>The work is not saved anywhere.</source>
+        <translation>作業はどこにも保存されていません。</translation>
+    </message>
+    <message>
+        <source>The work is kept in %1 instead.</source>
+        <translation>作業は代わりに %1 に保存されています。</translation>
+    </message>
+    <message>
+        <source>Auto-Save</source>
+        <translation>自動保存</translation>
+    </message>
 </context>
 <context>
     <name>MaskingDialog</name>
