@@ -1,6 +1,7 @@
 // Unsaved work through the ways a run ends without its own close, from an empty home as a new
-// user meets it: the system's SIGTERM, a kill with the auto-save on, and a kill in the middle
-// of a session save.
+// user meets it: the system's SIGTERM, a kill with the auto-save on (of one run, and of one of
+// two runs on one home), an auto-save folder on a full disk, and kills at the renames of a
+// session save and a saved frame.
 
 #include "tests/app/process/playerprocess.h"
 
@@ -20,7 +21,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 using namespace mirelo::processtest;
 
@@ -405,5 +411,178 @@ TEST_F(UnsavedWork, AFrameKilledAtItsRenameLeavesACopyThatTheNextStartRemoves) {
         ::kill(static_cast<pid_t>(next.process().processId()), SIGINT);
         EXPECT_TRUE(next.waitForExit(30000));
     }
+    expectUntouched(users);
+}
+namespace {
+
+//! Every run record beside the user's settings, by file name.
+QMap<QString, QJsonObject> runRecords() {
+    QMap<QString, QJsonObject> records;
+    const QDir folder = QFileInfo(settingsPath()).absoluteDir();
+    for (const QFileInfo& entry : folder.entryInfoList({"DuruvaDezira.*.run"}, QDir::Files)) {
+        QFile file(entry.absoluteFilePath());
+        if (file.open(QIODevice::ReadOnly)) {
+            records[entry.fileName()] = QJsonDocument::fromJson(file.readAll()).object();
+        }
+    }
+    return records;
+}
+
+//! The window that the program's close brings up next, once the one before is gone.
+QString nextQuestion(PlayerProcess& player, const QStringList& known, const QString& gone) {
+    if (!gone.isEmpty() && !waitFor([&] { return !player.windowIds().contains(gone); }, 10000)) {
+        return QString();
+    }
+    return newWindow(player, known, 10000);
+}
+
+} // namespace
+
+// Two runs of one user on one home (each with its runtime folder, as from two sessions), both
+// drawing with the auto-save on: the one killed is offered back at the next start; the one that
+// closed through its own close took away only its own record.
+TEST_F(UnsavedWork, OfTwoRunsOnOneHomeTheKilledOnesWorkIsOfferedBack) {
+    if (!haveWorkTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    {
+        PlayerProcess first({movie});
+        const QString firstWindow = startWithMovie(first);
+        ASSERT_FALSE(firstWindow.isEmpty()) << "no window with the movie";
+        ASSERT_NO_FATAL_FAILURE(switchAutoSaveOnInThePreferences(first));
+        // The second run reads the preferences the first stored: the auto-save is on in both.
+        PlayerProcess second({movie}, {}, QDir::homePath() + "/second-session-runtime");
+        const QString secondWindow = waitForMainWindow(second);
+        ASSERT_FALSE(secondWindow.isEmpty()) << "the second run has no window";
+        ASSERT_TRUE(closeReleaseNotesIfShown(second));
+        ASSERT_NO_FATAL_FAILURE(drawAndComment(firstWindow, "Killed runs note", "two_first"));
+        ASSERT_NO_FATAL_FAILURE(drawAndComment(secondWindow, "Closed runs note", "two_second"));
+        ASSERT_TRUE(waitFor(
+            [] {
+                int saved = 0;
+                for (const QJsonObject& record : runRecords()) {
+                    const QByteArray work = fileBytes(record.value("work").toString());
+                    saved += work.contains("Killed runs note") || work.contains("Closed runs note");
+                }
+                return 2 == saved;
+            },
+            150000))
+            << "the two runs did not both auto-save within two and a half minutes";
+        first.process().kill();
+        ASSERT_TRUE(first.waitForExit(10000));
+        // The second closes through its own close: "Are you sure...?" Yes, the unsaved work's
+        // question No (Escape).
+        const QStringList known = second.windowIds();
+        ASSERT_TRUE(PlayerProcess::pressKeys(secondWindow, {"Control_L", "q"}));
+        const QString closeBox = nextQuestion(second, known, {});
+        ASSERT_FALSE(closeBox.isEmpty()) << "no close question";
+        ASSERT_TRUE(PlayerProcess::pressKey(closeBox, "Return"));
+        const QString saveBox = nextQuestion(second, known, closeBox);
+        ASSERT_FALSE(saveBox.isEmpty()) << "no question about the unsaved work";
+        ASSERT_TRUE(PlayerProcess::pressKey(saveBox, "Escape"));
+        ASSERT_TRUE(second.waitForExit(30000)) << "the second run did not close";
+        EXPECT_EQ(0, second.process().exitCode());
+    }
+    const QMap<QString, QJsonObject> left = runRecords();
+    ASSERT_EQ(1, left.size()) << QStringList(left.keys()).join(" ").toStdString();
+    EXPECT_TRUE(fileBytes(left.first().value("work").toString()).contains("Killed runs note"));
+    ASSERT_NO_FATAL_FAILURE(expectWorkOfferedBackWithTheStroke("two_runs"));
+}
+
+// An auto-save folder on a full disk: the person is told, in a box naming the folder and the
+// system's reason, and SIGTERM's work goes to the run's own folder in the user's data folder,
+// which the next start offers back.
+TEST_F(UnsavedWork, AFullAutoSaveFolderIsToldAndTheNextStartOffersSigTermsWorkBack) {
+    if (!haveWorkTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    if (::geteuid() != 0) {
+        MIRELO_SKIP_MISSING() << "a small file system of the test's own needs root";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    const QString autoSave = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                             "/Mirelo Player/Autosave";
+    ASSERT_TRUE(QDir().mkpath(autoSave));
+    if (::mount("tmpfs", autoSave.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0) {
+        MIRELO_SKIP_MISSING() << "tmpfs could not be mounted: " << std::strerror(errno);
+    }
+    struct Unmount {
+        QString path;
+        ~Unmount() { ::umount2(path.toLocal8Bit().constData(), MNT_DETACH); }
+    } unmount{autoSave};
+    {
+        QFile filler(autoSave + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) == 4096 && filler.flush()) {
+        }
+    }
+    {
+        PlayerProcess player({movie});
+        const QString window = startWithMovie(player);
+        ASSERT_FALSE(window.isEmpty()) << "no window with the movie";
+        ASSERT_NO_FATAL_FAILURE(switchAutoSaveOnInThePreferences(player));
+        ASSERT_NO_FATAL_FAILURE(drawAndComment(window, "Kept beside a full disk", "full"));
+        const QString told = newWindow(player, player.windowIds(), 150000);
+        ASSERT_FALSE(told.isEmpty()) << "nobody was told within two and a half minutes";
+        EXPECT_FALSE(PlayerProcess::waitForStill(told, 20000, outputPath("full_autosave_told.png"))
+                         .isNull());
+        ::kill(static_cast<pid_t>(player.process().processId()), SIGTERM);
+        ASSERT_TRUE(player.waitForExit(30000)) << "SIGTERM did not end the program";
+    }
+    const QJsonObject record = runRecord();
+    EXPECT_EQ("SIGTERM", record.value("endedBy").toString());
+    const QString work = record.value("work").toString();
+    EXPECT_TRUE(
+        work.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)))
+        << work.toStdString();
+    EXPECT_TRUE(fileBytes(work).contains("Kept beside a full disk")) << work.toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectWorkOfferedBackWithTheStroke("full"));
+}
+
+// A session saved under a new name (Ctrl+Shift+S, a name typed into the file dialog) and killed
+// at its rename: no file takes the name, and the next start, which knows nothing of the name,
+// removes the copy and leaves the user's file beside it.
+TEST_F(UnsavedWork, ASessionSavedAsANewNameAndKilledAtItsRenameLeavesACopyTheNextStartRemoves) {
+    if (!haveWorkTools() || !mirelo::test::haveProgram("strace")) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop, ImageMagick's import or strace missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    const QString folder = QString::fromStdString(dir.path().string());
+    const QString session = QDir(folder).filePath("renamed.mvs");
+    const QMap<QString, QByteArray> users = placeUsersOwnFiles({session + ".backup"});
+    {
+        PlayerProcess player({movie});
+        const QString window = startWithMovie(player);
+        ASSERT_FALSE(window.isEmpty()) << "no window with the movie";
+        const QImage still = PlayerProcess::waitForStill(window, 20000);
+        ASSERT_TRUE(PlayerProcess::drag(window, QPoint(still.width() / 8, still.height() * 3 / 8),
+                                        QPoint(still.width() * 3 / 8, still.height() * 3 / 8)));
+        ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "Shift_L", "s"}));
+        const QString dialog = player.waitForWindow("Save Session", 10000);
+        ASSERT_FALSE(dialog.isEmpty()) << "no file dialog";
+        ASSERT_FALSE(PlayerProcess::waitForStill(dialog, 20000).isNull());
+        QProcess strace;
+        ASSERT_TRUE(killAtRename(player, strace, "rename", 2)) << strace.readAll().toStdString();
+        ASSERT_TRUE(typeKeys(dialog, session + "\n"));
+        ASSERT_TRUE(player.waitForExit(30000)) << "the save was not stopped at its rename";
+        strace.waitForFinished(10000);
+    }
+    ASSERT_EQ(1, copiesBelow(folder).size()) << "the kill came before the copy was written";
+    EXPECT_FALSE(QFileInfo::exists(session));
+    {
+        PlayerProcess next({});
+        ASSERT_FALSE(waitForMainWindow(next).isEmpty());
+        EXPECT_TRUE(copiesBelow(folder).isEmpty()) << "the copy stays";
+        ::kill(static_cast<pid_t>(next.process().processId()), SIGINT);
+        EXPECT_TRUE(next.waitForExit(30000));
+    }
+    EXPECT_FALSE(QFileInfo::exists(session));
     expectUntouched(users);
 }
