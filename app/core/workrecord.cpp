@@ -293,6 +293,24 @@ Record current() {
     return run.record;
 }
 
+bool isAnotherRunsWork(const QString& path) {
+    const QFileInfo settings = settingsInfo();
+    const QString own = QFileInfo(recordFile()).fileName();
+    const QString wanted = QFileInfo(path).absoluteFilePath();
+    for (const QFileInfo& entry : settings.absoluteDir().entryInfoList(
+             {settings.completeBaseName() + ".*.run", settings.completeBaseName() + ".run"},
+             QDir::Files | QDir::Hidden)) {
+        if (entry.fileName() == own) {
+            continue;
+        }
+        const QString work = readRecord(entry.absoluteFilePath()).work;
+        if (!work.isEmpty() && QFileInfo(work).absoluteFilePath() == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString ownWorkFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                            "/mirelo/Unsaved Work/" + wholefile::runName();

@@ -49,6 +49,10 @@ void end();
 //! The record as this run last wrote it.
 Record current();
 
+//! Whether the record of another run, living or ended, names `path` as its work: a run on the
+//! same home that wrote its auto-save there.
+bool isAnotherRunsWork(const QString& path);
+
 //! The second place for the run's unsaved work, when the auto-save folder refuses it: the
 //! run's own folder in the user's data folder (made when missing).
 QString ownWorkFolder();

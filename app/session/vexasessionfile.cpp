@@ -939,6 +939,13 @@ std::string VexaController::GetAutoSaveSessionName() {
 VexaController::WorkAside VexaController::SaveWorkAside(const QByteArray& text) {
     WorkAside aside;
     aside.path = QString::fromStdString(GetAutoSaveSessionName());
+    // Another run on this home (started in the same second) keeps its work in that file: this
+    // run's goes beside it under a name of its own.
+    if (workrecord::isAnotherRunsWork(aside.path)) {
+        const QFileInfo taken(aside.path);
+        aside.path = taken.dir().filePath(taken.completeBaseName() + "_" + wholefile::runName() +
+                                          "." + taken.suffix());
+    }
     const wholefile::Outcome saved = wholefile::write(aside.path, text);
     if (saved) {
         aside.written = true;

@@ -1,6 +1,6 @@
 // The runs' records on one home: what a start takes from the runs that ended without their
 // own close (their copies in progress, their work, newest first), what it leaves to a run that
-// still lives, and what this run notes of its own copies.
+// still lives, what this run notes of its own copies, and whose work a file is.
 
 #include "app/core/workrecord.h"
 
@@ -115,6 +115,11 @@ TEST(WorkRecord, AStartTakesTheEndedRunsWorkNewestFirstAndLeavesALiveRunAlone) {
               readRecord(workrecord::recordFile()).value("copies").toArray());
     ASSERT_TRUE(pending.commit());
     EXPECT_TRUE(readRecord(workrecord::recordFile()).value("copies").toArray().isEmpty());
+    // A file another run keeps its work in is that run's; this run's own is not.
+    workrecord::noteWork("/work/own.mvs", QDateTime::currentDateTime());
+    EXPECT_TRUE(workrecord::isAnotherRunsWork("/work/live.mvs"));
+    EXPECT_FALSE(workrecord::isAnotherRunsWork("/work/own.mvs"));
+    EXPECT_FALSE(workrecord::isAnotherRunsWork("/work/killed.mvs"));
     workrecord::end();
     EXPECT_FALSE(QFileInfo::exists(workrecord::recordFile()));
     EXPECT_EQ("/work/live.mvs",

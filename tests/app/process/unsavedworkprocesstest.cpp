@@ -488,7 +488,9 @@ TEST_F(UnsavedWork, OfTwoRunsOnOneHomeTheKilledOnesWorkIsOfferedBack) {
     }
     const QMap<QString, QJsonObject> left = runRecords();
     ASSERT_EQ(1, left.size()) << QStringList(left.keys()).join(" ").toStdString();
-    EXPECT_TRUE(fileBytes(left.first().value("work").toString()).contains("Killed runs note"));
+    EXPECT_TRUE(fileBytes(left.first().value("work").toString()).contains("Killed runs note"))
+        << QJsonDocument(left.first()).toJson().toStdString()
+        << fileBytes(left.first().value("work").toString()).left(2000).toStdString();
     ASSERT_NO_FATAL_FAILURE(expectWorkOfferedBackWithTheStroke("two_runs"));
 }
 
@@ -584,5 +586,59 @@ TEST_F(UnsavedWork, ASessionSavedAsANewNameAndKilledAtItsRenameLeavesACopyTheNex
         EXPECT_TRUE(next.waitForExit(30000));
     }
     EXPECT_FALSE(QFileInfo::exists(session));
+    expectUntouched(users);
+}
+
+// A notes PDF ("Annotations" > "Export Notes To PDF" > "Notes Only", by keyboard) killed at its
+// rename: the next start removes its copy and leaves the user's file beside it.
+TEST_F(UnsavedWork, ANotesPdfKilledAtItsRenameLeavesACopyThatTheNextStartRemoves) {
+    if (!haveWorkTools() || !mirelo::test::haveProgram("strace")) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop, ImageMagick's import or strace missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = greyMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    {
+        PlayerProcess player({movie});
+        const QString window = startWithMovie(player);
+        ASSERT_FALSE(window.isEmpty()) << "no window with the movie";
+        ASSERT_NO_FATAL_FAILURE(drawAndComment(window, "Into the notes", "notes_pdf"));
+        QProcess strace;
+        ASSERT_TRUE(killAtRename(player, strace, "renameat2", 1)) << strace.readAll().toStdString();
+        // "Session", "Playlist", "Edit", then "Annotations": "Clear Current Frame", "Save
+        // Current Frame", "Export Notes To PDF", whose "Notes and Annotations" comes before
+        // "Notes Only".
+        ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L"}));
+        int step = 0;
+        for (const QString& key :
+             {"Right", "Right", "Right", ">Down", "Down", "Down", ">Right", "Down", "Return"}) {
+            const bool opens = key.startsWith('>');
+            const QStringList before = opens ? popupIds(player) : QStringList();
+            ASSERT_TRUE(PlayerProcess::pressKeys(window, {opens ? key.mid(1) : key}));
+            if (opens) {
+                const QString menu = waitForPopup(player, before, 5000);
+                ASSERT_FALSE(menu.isEmpty()) << "no menu at step " << step;
+                PlayerProcess::waitForStill(menu, 5000,
+                                            outputPath(QString("notes_pdf_menu_%1.png").arg(step)));
+            }
+            ++step;
+        }
+        ASSERT_TRUE(player.waitForExit(60000)) << "the PDF was not stopped at its rename";
+        strace.waitForFinished(10000);
+    }
+    const QStringList copies = copiesBelow(documents);
+    ASSERT_EQ(1, copies.size()) << "the kill came before the PDF's copy was written";
+    const QString pdf = copies.first().left(copies.first().indexOf(".~mirelo-"));
+    EXPECT_TRUE(pdf.endsWith("notes.pdf")) << pdf.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    const QMap<QString, QByteArray> users = placeUsersOwnFiles({pdf + ".backup"});
+    {
+        PlayerProcess next({});
+        ASSERT_FALSE(waitForMainWindow(next).isEmpty());
+        EXPECT_TRUE(copiesBelow(documents).isEmpty()) << "the PDF's copy stays";
+        ::kill(static_cast<pid_t>(next.process().processId()), SIGINT);
+        EXPECT_TRUE(next.waitForExit(30000));
+    }
     expectUntouched(users);
 }
