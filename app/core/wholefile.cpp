@@ -15,10 +15,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace wholefile {
 
@@ -26,6 +28,39 @@ namespace {
 
 //! The end of a PDF: its last "%%EOF" lies within its last kilobyte.
 constexpr qint64 pdfTailBytes = 1024;
+
+//! Between the path and the run's name in a copy's name.
+const QString copyMark = QStringLiteral(".~mirelo-");
+//! Names tried for one copy before the folder is taken to refuse new files.
+constexpr int maxNameAttempts = 100;
+//! How far a file's time may lag the clock the run's name was read from.
+constexpr qint64 clockSlackSeconds = 2;
+
+std::atomic<int>& copyNumber() {
+    static std::atomic<int> number{0};
+    return number;
+}
+
+std::mutex& ledgerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+CopyLedger& copyLedger() {
+    static CopyLedger ledger;
+    return ledger;
+}
+
+void tell(const QString& copy, bool inProgress) {
+    CopyLedger ledger;
+    {
+        std::lock_guard<std::mutex> lock(ledgerMutex());
+        ledger = copyLedger();
+    }
+    if (ledger) {
+        ledger(copy, inProgress);
+    }
+}
 
 QByteArray local(const QString& path) {
     return QFile::encodeName(path);
@@ -68,8 +103,9 @@ QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-Pending::Pending(const QString& path)
-    : final(QFileInfo(path).absoluteFilePath()) {}
+Pending::Pending(const QString& path, Noted noted)
+    : final(QFileInfo(path).absoluteFilePath())
+    , noted(noted) {}
 
 Pending::~Pending() {
     discard();
@@ -85,19 +121,29 @@ bool Pending::create() {
     if (!temporary.isEmpty()) {
         return true;
     }
-    QByteArray name = local(final) + ".XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
+    // A name a person took already (or a copy of a run of the same name) is passed over.
+    for (int attempt = 0; attempt < maxNameAttempts; ++attempt) {
+        const QString name = copyName(final, runName(), ++copyNumber());
+        if (Noted::Yes == noted) {
+            tell(name, true);
+        }
+        // As a file written by the user's own hand: the umask decides.
+        fd = ::open(local(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            temporary = name;
+            return true;
+        }
         const int error = errno;
-        why = systemReason(error);
-        return false;
+        if (Noted::Yes == noted) {
+            tell(name, false);
+        }
+        if (EEXIST != error) {
+            why = systemReason(error);
+            return false;
+        }
     }
-    temporary = QFile::decodeName(name);
-    // As a file written by the user's own hand: the umask decides, not mkstemp's 0600.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    return true;
+    why = systemReason(EEXIST);
+    return false;
 }
 
 bool Pending::createForWriter() {
@@ -132,7 +178,7 @@ bool Pending::write(const QByteArray& bytes) {
     return true;
 }
 
-Outcome Pending::commit(const Check& check, Existing existing) {
+Outcome Pending::commit(const Check& check, Existing existing, bool flush) {
     if (temporary.isEmpty() && !create()) {
         return {false, why};
     }
@@ -144,7 +190,7 @@ Outcome Pending::commit(const Check& check, Existing existing) {
             return {false, why};
         }
     }
-    if (::fsync(fd) != 0) {
+    if (flush && ::fsync(fd) != 0) {
         fail(systemReason(errno));
         return {false, why};
     }
@@ -164,9 +210,18 @@ Outcome Pending::commit(const Check& check, Existing existing) {
         return {false, why};
     }
     committed = true;
-    temporary.clear();
-    syncFolder(final);
+    forget();
+    if (flush) {
+        syncFolder(final);
+    }
     return {true, QString()};
+}
+
+void Pending::forget() {
+    if (!temporary.isEmpty() && Noted::Yes == noted) {
+        tell(temporary, false);
+    }
+    temporary.clear();
 }
 
 void Pending::discard() {
@@ -177,7 +232,7 @@ void Pending::discard() {
     if (!committed && !temporary.isEmpty()) {
         ::unlink(local(temporary).constData());
     }
-    temporary.clear();
+    forget();
 }
 
 Outcome write(const QString& path, const QByteArray& bytes, const Check& check, Existing existing) {
@@ -231,29 +286,61 @@ QString checkJson(const QString& path) {
     return {};
 }
 
-QStringList leftovers(const QString& path) {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    if (name.isEmpty()) {
-        return {};
-    }
-    static const QRegularExpression suffix("^\\.[A-Za-z0-9]{6}$");
-    QStringList found;
-    const QDir folder = info.absoluteDir();
-    for (const QFileInfo& entry :
-         folder.entryInfoList({name + ".??????"}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (entry.fileName() != name && !entry.isSymLink() &&
-            suffix.match(entry.fileName().mid(name.size())).hasMatch()) {
-            found << entry.absoluteFilePath();
-        }
-    }
-    return found;
+const QString& runName() {
+    static const QString name = QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + "-" +
+                                QString::number(::getpid());
+    return name;
 }
 
-QStringList removeLeftovers(const QString& path) {
+QDateTime runStart(const QString& run) {
+    static const QRegularExpression form("^([0-9a-z]+)-[0-9]+$");
+    const QRegularExpressionMatch match = form.match(run);
+    bool read = false;
+    const qint64 started = match.hasMatch() ? match.captured(1).toLongLong(&read, 36) : 0;
+    return read ? QDateTime::fromMSecsSinceEpoch(started) : QDateTime();
+}
+
+void setCopyLedger(CopyLedger ledger) {
+    std::lock_guard<std::mutex> lock(ledgerMutex());
+    copyLedger() = std::move(ledger);
+}
+
+QString copyName(const QString& path, const QString& run, int number) {
+    return path + copyMark + run + "-" + QString::number(number);
+}
+
+QString copyRun(const QString& path) {
+    static const QRegularExpression form("^.+\\.~mirelo-([0-9a-z]+-[0-9]+)-[0-9]+$");
+    const QRegularExpressionMatch match = form.match(QFileInfo(path).fileName());
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+bool removeUnfinishedCopy(const QString& path, const QString& run) {
+    const QDateTime started = runStart(run);
+    if (run.isEmpty() || copyRun(path) != run || !started.isValid()) {
+        return false;
+    }
+    const QByteArray name = local(path);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0) {
+        return ENOENT == errno;
+    }
+    // Written before the run began, the file is not the run's copy whatever its name says.
+    if (!S_ISREG(status.st_mode) ||
+        status.st_mtime < started.toSecsSinceEpoch() - clockSlackSeconds) {
+        return false;
+    }
+    return ::unlink(name.constData()) == 0 || ENOENT == errno;
+}
+
+QStringList removeUnfinishedCopiesBeside(const QString& path, const QString& run) {
+    const QFileInfo info(path);
+    const QString prefix = info.fileName() + copyMark + run + "-";
     QStringList removed;
-    for (const QString& copy : leftovers(path)) {
-        if (QFile::remove(copy)) {
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString copy = folder.filePath(name);
+        if (name.startsWith(prefix) && QFileInfo::exists(copy) && removeUnfinishedCopy(copy, run)) {
             removed << copy;
         }
     }

@@ -1002,10 +1002,10 @@ public:
     //! "Open the work autosaved at 14:32?": on Yes the session file opens as unsaved work (the
     //! next save asks for a file of the user's own). True when it opened.
     bool OfferWorkBack(const QString& path, const QDateTime& at);
-    //! Removes the temporary copies that an interrupted save left beside the settings, the
-    //! run record, the sessions of the recent list and the auto-saved sessions; never the files
-    //! themselves. The paths removed.
-    QStringList RemoveInterruptedSaveCopies();
+    //! The auto-save folder refused the unsaved work: a box that takes no keyboard focus names
+    //! the folder, the system's reason and the file that holds the work instead (`keptIn`,
+    //! empty when none does).
+    void ShowAutoSaveRefused(const QString& folder, const QString& reason, const QString& keptIn);
     //! Ends the review sync and closes every other window of the program.
     void CloseAllWindows();
     //! The restart the preferences dialog asks for: closes the window with the restart code

@@ -6,7 +6,6 @@
 #include "app/core/applicationstate.h"
 #include "app/core/hook.h"
 #include "app/core/platform.h"
-#include "app/core/wholefile.h"
 #include "app/core/workrecord.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontroller.h"
@@ -163,15 +162,15 @@ void MainWindow::keepWorkForNextStart(const QString& why) {
     if (!HasUnsavedWork()) {
         return;
     }
-    const QString path = QString::fromStdString(GetVexaController()->GetAutoSaveSessionName());
-    const wholefile::Outcome saved =
-        wholefile::write(path, GetVexaController()->SaveSessionToText());
-    if (saved) {
-        workrecord::noteWork(path, QDateTime::currentDateTime());
+    // Where the auto-save folder refuses it, the work goes to the run's own folder.
+    const VexaController::WorkAside aside =
+        GetVexaController()->SaveWorkAside(GetVexaController()->SaveSessionToText());
+    if (aside.written) {
+        workrecord::noteWork(aside.path, QDateTime::currentDateTime());
     }
     vlrLogMessage(
         why + ": the unsaved work " +
-        (saved ? "is in " + path : "could not be written to " + path + " (" + saved.reason + ")"));
+        (aside.written ? "is in " + aside.path : "could not be written: " + aside.secondReason));
 }
 
 void MainWindow::SaveWorkForQuitSignal(int signal) {

@@ -343,6 +343,7 @@ void MainWindow::on_actionExport_Notes_Annotations_to_PDF_triggered() {
         hideBusyDialog();
         if (!failure.empty()) {
             // The PDF would lack the frames that could not be saved: the export stops there.
+            failure.notMade = tr("The PDF of the notes and frames was not made.");
             GetSaveFrameController()->ReportExportSoon(false, failure);
             return;
         }

@@ -4,10 +4,9 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
-#include "app/core/wholefile.h"
-#include "app/core/workrecord.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikmessagebox.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/scripting/scriptdialog.h"
@@ -163,18 +162,6 @@ void showSessionSaveResult(bool saved, const QString& path) {
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 
-//! Every auto-saved session file's folder: the auto-save folder's date folders.
-QStringList autoSaveFolders() {
-    const QString base =
-        QDir::cleanPath(QString::fromStdString(GetApplicationState()->autoSaveFolder)) +
-        "/Mirelo Player/Autosave";
-    QStringList folders;
-    for (const QFileInfo& entry : QDir(base).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        folders << entry.absoluteFilePath();
-    }
-    return folders;
-}
-
 } // namespace
 
 bool MainWindow::OfferWorkBack(const QString& path, const QDateTime& at) {
@@ -202,31 +189,21 @@ bool MainWindow::OfferWorkBack(const QString& path, const QDateTime& at) {
     return true;
 }
 
-QStringList MainWindow::RemoveInterruptedSaveCopies() {
-    QStringList files = {workrecord::settingsFile(), workrecord::recordFile()};
-    ApplicationState* state = GetApplicationState();
-    if (!state->lastUsedSessionFilePath.empty()) {
-        files << QString::fromStdString(state->lastUsedSessionFilePath);
-    }
-    for (const std::string& recent : state->GetRecentSessionFiles()) {
-        files << QString::fromStdString(recent);
-    }
-    // The auto-saved sessions: every name in the date folders that an interrupted save's copy
-    // ("<name>.mvs.XXXXXX") stands beside or for.
-    for (const QString& folder : autoSaveFolders()) {
-        for (const QFileInfo& copy : QDir(folder).entryInfoList({"*.mvs.??????"}, QDir::Files)) {
-            files << copy.absolutePath() + "/" + copy.completeBaseName();
-        }
-    }
-    files.removeDuplicates();
-    QStringList removed;
-    for (const QString& file : files) {
-        removed << wholefile::removeLeftovers(file);
-    }
-    for (const QString& copy : removed) {
-        vlrLogMessage("Removed the copy an interrupted save left: " + copy);
-    }
-    return removed;
+void MainWindow::ShowAutoSaveRefused(const QString& folder, const QString& reason,
+                                     const QString& keptIn) {
+    QString text =
+        tr("The auto-save folder %1 does not take the unsaved work: %2").arg(folder, reason);
+    text += "\n\n" + (keptIn.isEmpty() ? tr("The work is not saved anywhere.")
+                                       : tr("The work is kept in %1 instead.").arg(keptIn));
+    // Typing goes on in the window: the box takes no focus and waits for a click.
+    auto* box = new TobrikMessageBox(this, tr("Auto-Save"), text, false);
+    box->addButton(tr("OK"));
+    box->setObjectName("autoSaveRefusedBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void MainWindow::on_actionSave_Session_triggered() {

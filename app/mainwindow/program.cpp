@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTimer>
 
 Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& context) {
@@ -59,18 +60,24 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     mainWindow = std::make_unique<MainWindow>();
     mainWindow->restoreGeometry(geometry);
     mainWindow->restoreState(state, 0);
-    // The copies interrupted saves left go first: this run's record is written on a thread of
-    // its own, through a copy of the same kind beside it.
-    mainWindow->RemoveInterruptedSaveCopies();
-    // A record left by the last run: it ended without its own close (a crash, a kill, the
-    // system's SIGTERM), and its unsaved work, when it put any aside, is offered back.
-    const workrecord::Record previous = workrecord::begin();
-    const bool workAside =
-        previous.present && !previous.work.isEmpty() && QFileInfo(previous.work).isFile();
-    ShowCrashMessageIfNewDump(
-        workAside ? QObject::tr("The unsaved work, autosaved at %1, is in %2")
-                        .arg(previous.writtenAt.toLocalTime().toString("HH:mm"), previous.work)
-                  : QString());
+    // The records left by runs that ended without their own close (a crash, a kill, the
+    // system's SIGTERM): the copies in progress they noted are removed, and their unsaved
+    // work, where they put any aside, is offered back, the newest first.
+    std::vector<workrecord::Record> aside;
+    for (const workrecord::Record& ended : workrecord::begin()) {
+        for (const QString& copy : ended.copies) {
+            MainWindow::vlrLogMessage("Removed the copy an interrupted save left: " + copy);
+        }
+        if (!ended.work.isEmpty() && QFileInfo(ended.work).isFile()) {
+            aside.push_back(ended);
+        }
+    }
+    QStringList where;
+    for (const workrecord::Record& ended : aside) {
+        where << QObject::tr("The unsaved work, autosaved at %1, is in %2")
+                     .arg(ended.writtenAt.toLocalTime().toString("HH:mm"), ended.work);
+    }
+    ShowCrashMessageIfNewDump(where.join("\n"));
     // The movie opens into the viewer once the event loop runs; the window shows the viewer
     // from its first paint rather than the start panel's page, which that opening would change
     // at once (an item added is opened when it is the playlist's first, or as the preferences
@@ -82,9 +89,11 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     mainWindow->show();
     MainWindow* window = mainWindow.get();
     armQuitSignals(window, [window](int signal) { window->SaveWorkForQuitSignal(signal); });
-    if (workAside) {
-        QTimer::singleShot(0, window, [window, previous] {
-            window->OfferWorkBack(previous.work, previous.writtenAt.toLocalTime());
+    if (!aside.empty()) {
+        QTimer::singleShot(0, window, [window, aside] {
+            for (const workrecord::Record& ended : aside) {
+                window->OfferWorkBack(ended.work, ended.writtenAt.toLocalTime());
+            }
         });
     }
 }

@@ -406,6 +406,8 @@ private:
     QTimer* autoSaveTimer = nullptr;
     //! MD5 of the session text the last successful auto-save wrote.
     QByteArray lastAutoSaveDigest;
+    //! The person was told that the auto-save folder refused the work (once a run).
+    bool autoSaveFailureTold = false;
     std::atomic<int> lockCount{0};
     bool sortAscending = true;
     std::vector<Group> groups;

@@ -3,7 +3,6 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/platform.h"
-#include "app/core/wholefile.h"
 #include "app/core/workrecord.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -50,12 +49,22 @@ void PlaylistController::AutoSaveTimeout() {
     if (digest == lastAutoSaveDigest) {
         return;
     }
-    const QString path = QString::fromStdString(GetVexaController()->GetAutoSaveSessionName());
-    if (!wholefile::write(path, text)) {
+    const VexaController::WorkAside aside = GetVexaController()->SaveWorkAside(text);
+    if (!aside.refusedFolder.isEmpty() && !autoSaveFailureTold) {
+        // Once a run: the person learns that the auto-save folder does not take the work.
+        autoSaveFailureTold = true;
+        playlistneighbours::autoSaveRefused(aside.refusedFolder, aside.refusedReason,
+                                            aside.written ? aside.path : QString());
+    }
+    if (!aside.written) {
         // Not remembered: the next tick tries again.
         return;
     }
-    lastAutoSaveDigest = digest;
+    const QString path = aside.path;
+    // Kept in the run's own folder instead, the next tick tries the auto-save folder again.
+    if (aside.refusedFolder.isEmpty()) {
+        lastAutoSaveDigest = digest;
+    }
     // A run that ends without its own close offers this file back at the next start, unless
     // it holds only what a session file of the user's holds already.
     if (digest.toHex() == GetApplicationState()->sessionDigest) {

@@ -178,6 +178,12 @@ void updateBannerText() {
     }
 }
 
+void autoSaveRefused(const QString& folder, const QString& reason, const QString& keptIn) {
+    if (MainWindow* window = getMainWindow()) {
+        window->ShowAutoSaveRefused(folder, reason, keptIn);
+    }
+}
+
 void buildComboPlaylist() {
     if (MainWindow* window = getMainWindow()) {
         window->buildComboPlaylist();

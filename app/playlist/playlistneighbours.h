@@ -50,6 +50,9 @@ void checkFor360Drawings(); //!< MainWindow::CheckFor360Drawings
 void updateBannerText();    //!< MainWindow::UpdateBannerText
 void buildComboPlaylist();  //!< MainWindow::buildComboPlaylist
 void closeNotesAndInfoBrowserWindows(bool clear);
+//! MainWindow::ShowAutoSaveRefused: the auto-save folder refused the work (`keptIn` the file
+//! that holds it instead, empty when none does).
+void autoSaveRefused(const QString& folder, const QString& reason, const QString& keptIn);
 //! MainWindow::ExportSequenceMovieToOtio: asks for the file and writes the item's timeline.
 void exportSequenceToOtio(unsigned int id);
 //! SequenceDialog::updateUINow while the sequence editor is shown.

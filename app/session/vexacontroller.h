@@ -83,6 +83,21 @@ public:
     //! the run's save-folder date (made when missing), "mireloDesktopAutoSave.mvs", or with
     //! "autoSaveType" 1 "mireloDesktopAutoSave_<n>.mvs" with the run's counter, which goes up.
     std::string GetAutoSaveSessionName();
+    //! Where unsaved work went.
+    struct WorkAside {
+        bool written = false;
+        //! The file that holds it when written.
+        QString path;
+        //! The auto-save folder when it refused the file, and the system's reason.
+        QString refusedFolder;
+        QString refusedReason;
+        //! Why the second place did not take it either.
+        QString secondReason;
+    };
+    //! Writes the session text to the next auto-save file, or, when the auto-save folder
+    //! refuses it, to the run's own folder in the user's data folder (`workrecord::ownWorkFolder`);
+    //! each refusal goes to the engine log.
+    WorkAside SaveWorkAside(const QByteArray& text);
 
     // ---- The transport (vexacontroller.cpp) ----
 

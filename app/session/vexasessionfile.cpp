@@ -9,6 +9,7 @@
 #include "app/core/filehash.h"
 #include "app/core/stringutilities.h"
 #include "app/core/wholefile.h"
+#include "app/core/workrecord.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/mainwindow.h"
@@ -536,7 +537,6 @@ bool VexaController::SaveSession(const std::string& path) {
     }
     const QByteArray text = SaveSessionToText();
     const QString file = QString::fromStdString(path);
-    wholefile::removeLeftovers(file);
     const wholefile::Outcome written = wholefile::write(file, text);
     lastSaveFailure = written.reason;
     if (!written) {
@@ -609,8 +609,6 @@ constexpr int sessionProgressAfterMs = 400;
 } // namespace
 
 void VexaController::sessionFileLoaded(const QString& given, const QByteArray& digest) {
-    // Copies that an interrupted save of this file left beside it; never the file itself.
-    wholefile::removeLeftovers(given);
     // The folder the user named, not the target of a link in it.
     std::string folder = QFileInfo(given).absoluteDir().absolutePath().toStdString();
     ApplicationState* state = GetApplicationState();
@@ -976,4 +974,37 @@ std::string VexaController::GetAutoSaveSessionName() {
         std::snprintf(name, sizeof name, "mireloDesktopAutoSave.%s", "mvs");
     }
     return QDir(folder).filePath(QString::fromUtf8(name)).toStdString();
+}
+
+VexaController::WorkAside VexaController::SaveWorkAside(const QByteArray& text) {
+    WorkAside aside;
+    aside.path = QString::fromStdString(GetAutoSaveSessionName());
+    // Another run on this home (started in the same second) keeps its work in that file: this
+    // run's goes beside it under a name of its own.
+    if (workrecord::isAnotherRunsWork(aside.path)) {
+        const QFileInfo taken(aside.path);
+        aside.path = taken.dir().filePath(taken.completeBaseName() + "_" + wholefile::runName() +
+                                          "." + taken.suffix());
+    }
+    const wholefile::Outcome saved = wholefile::write(aside.path, text);
+    if (saved) {
+        aside.written = true;
+        return aside;
+    }
+    aside.refusedFolder = QFileInfo(aside.path).absolutePath();
+    aside.refusedReason = saved.reason;
+    MainWindow::vlrLogMessage("The auto-save folder " + aside.refusedFolder +
+                              " refused the unsaved work: " + saved.reason);
+    const QString second =
+        QDir(workrecord::ownWorkFolder()).filePath(QFileInfo(aside.path).fileName());
+    const wholefile::Outcome kept = wholefile::write(second, text);
+    if (!kept) {
+        aside.secondReason = kept.reason;
+        MainWindow::vlrLogMessage("The unsaved work could not be written to " + second +
+                                  " either: " + kept.reason);
+        return aside;
+    }
+    aside.written = true;
+    aside.path = second;
+    return aside;
 }

@@ -241,6 +241,9 @@ void SaveFrameController::DisplaySaveFrameFailure(const SavedFrameFailure& failu
             text += "\n" + tr("and %1 more").arg(failure.written.size() - listed);
         }
     }
+    if (!failure.notMade.isEmpty()) {
+        text += "\n\n" + failure.notMade;
+    }
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 

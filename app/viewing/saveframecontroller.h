@@ -27,6 +27,9 @@ struct SavedFrameFailure {
     //! The frames left out because the media lacks them ("name, frame N"); the export goes on
     //! past them.
     QStringList missing;
+    //! What the export would have made with the frames and did not (the notes PDF); empty
+    //! when nothing.
+    QString notMade;
     bool empty() const { return file.isEmpty(); }
 };
 

@@ -18,9 +18,11 @@ void Player::Private::playbackReset(const opentime::RationalTime& time) {
 }
 
 bool Player::Private::holdStart(const opentime::RationalTime& time) {
-    // Only media with video hold: the player thread waits for a frame of it.
-    const bool shown = !mutex.currentVideoData.empty() && mutex.currentVideoData[0].time == time;
-    mutex.heldStart = shown || ioInfo.video.empty() ? time::invalidTime : time;
+    // Only media with video hold: the player thread waits for a frame of it, and for the
+    // frames after it and the start's sound, also when the frame is on screen already (a play
+    // from pause). The sound waits with the clock: let go at once, it would play on from the
+    // start while the clock stays there, and each restart of the clock would take it back.
+    mutex.heldStart = ioInfo.video.empty() ? time::invalidTime : time;
     mutex.releasedStart = time::invalidTime;
     return !mutex.heldStart.is_invalid_time();
 }

@@ -183,8 +183,9 @@ struct Player::Private {
     Thread thread;
 
     //! Holds the owner's clock at a start of playback or a seek to the time, under the player
-    //! mutex, unless its frame is the current video already; true when it holds. The caller
-    //! holds the sound too (audioMutex.held), once it has let go of the player mutex.
+    //! mutex, until the player thread lets it go (media without video never hold); true when
+    //! it holds. The caller holds the sound too (audioMutex.held), once it has let go of the
+    //! player mutex.
     bool holdStart(const opentime::RationalTime&);
     //! Gives the callback the range to loop around (the in/out range while looping).
     void audioLoopUpdate();

@@ -1,6 +1,6 @@
 // Files written whole or not at all: what a write leaves under the final name and beside it
-// when the disk fills up part way, when the check refuses the file, and what the start-up's
-// clean-up of interrupted saves removes.
+// when the disk fills up part way, when the check refuses the file, what the copy ledger is
+// told, and which copies the clean-up after an ended run removes.
 
 #include "app/core/wholefile.h"
 
@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <sys/mount.h>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -94,23 +96,83 @@ TEST(WholeFile, ACheckThatRefusesAndANameTakenMeanwhileKeepWhatIsThere) {
     EXPECT_EQ(QString::fromLocal8Bit(std::strerror(ENOENT)), missing.reason);
 }
 
-TEST(WholeFile, TheCopiesAnInterruptedSaveLeftAreRemovedAndNothingElse) {
+TEST(WholeFile, ACopyInProgressIsToldBeforeItIsMadeAndOnceItTookItsName) {
+    mirelo::test::TempDir dir;
+    const QString target = inDir(dir, "review.mvs");
+    struct Told {
+        QString copy;
+        bool inProgress;
+        bool existed;
+    };
+    std::vector<Told> told;
+    wholefile::setCopyLedger([&](const QString& copy, bool inProgress) {
+        told.push_back({copy, inProgress, QFileInfo::exists(copy)});
+    });
+    const bool written = bool(wholefile::write(target, "session"));
+    // A copy of a check that refuses is removed and told as well.
+    const bool refused =
+        bool(wholefile::write(target, "other", [](const QString&) { return QString("no"); }));
+    wholefile::setCopyLedger({});
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(refused);
+    ASSERT_EQ(4U, told.size());
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i % 2 == 0, told[i].inProgress);
+        EXPECT_FALSE(told[i].existed);
+        EXPECT_EQ(wholefile::runName(), wholefile::copyRun(told[i].copy));
+        EXPECT_TRUE(QFileInfo(told[i].copy).fileName().startsWith("review.mvs.~mirelo-"));
+    }
+    EXPECT_EQ(told[0].copy, told[1].copy);
+    EXPECT_NE(told[0].copy, told[2].copy);
+    EXPECT_EQ("session", readAll(target));
+    EXPECT_EQ(QStringList{"review.mvs"},
+              QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files));
+}
+
+TEST(WholeFile, OnlyTheCopiesOfTheProgramsFormThatAnEndedRunMadeAreRemoved) {
     mirelo::test::TempDir dir;
     const QString session = inDir(dir, "review.mvs");
-    const char* files[] = {
-        "review.mvs",     "review.mvs.WTbUOi", "review.mvs.a1B2c3", "review.mvs.toolongname",
-        "review.mvs.bak", "review.mvsXabcdef", "other.mvs.WTbUOi"};
-    for (const char* name : files) {
-        QFile file(inDir(dir, name));
+    const QDateTime began = QDateTime::currentDateTime().addSecs(-60);
+    const QString run = QString::number(began.toMSecsSinceEpoch(), 36) + "-4811";
+    const QString other = QString::number(began.toMSecsSinceEpoch(), 36) + "-4812";
+    ASSERT_EQ(began.toMSecsSinceEpoch(), wholefile::runStart(run).toMSecsSinceEpoch());
+    const QString copy = wholefile::copyName(session, run, 1);
+    const QString older = wholefile::copyName(session, run, 2);
+    // The user's own files, the form an earlier version left, another run's copy.
+    const QStringList kept = {session,
+                              inDir(dir, "review.mvs.backup"),
+                              inDir(dir, "review.mvs.200101"),
+                              inDir(dir, "review.mvs.WTbUOi"),
+                              inDir(dir, "review.mvs.~mirelo-notes"),
+                              wholefile::copyName(session, other, 1),
+                              older};
+    for (const QString& name : kept + QStringList{copy}) {
+        QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(name);
+        file.write(name.toUtf8());
     }
-    QStringList removed = wholefile::removeLeftovers(session);
-    removed.sort();
-    EXPECT_EQ((QStringList{inDir(dir, "review.mvs.WTbUOi"), inDir(dir, "review.mvs.a1B2c3")}),
-              removed);
-    EXPECT_EQ((QStringList{"other.mvs.WTbUOi", "review.mvs", "review.mvs.bak",
-                           "review.mvs.toolongname", "review.mvsXabcdef"}),
-              QDir(QString::fromStdString(dir.path().string())).entryList(QDir::Files, QDir::Name));
-    EXPECT_EQ("review.mvs", readAll(session));
+    // A file of that name written before the run began is no copy of it.
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(began.addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    // A link and a folder of the form are no copies either.
+    const QString link = wholefile::copyName(session, run, 3);
+    ASSERT_TRUE(QFile::link(session, link));
+    const QString folder = wholefile::copyName(session, run, 4);
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    EXPECT_FALSE(wholefile::removeUnfinishedCopy(inDir(dir, "review.mvs.backup"), run));
+    EXPECT_FALSE(wholefile::removeUnfinishedCopy(copy, other));
+    EXPECT_FALSE(wholefile::removeUnfinishedCopy(link, run));
+    EXPECT_EQ(QStringList{copy}, wholefile::removeUnfinishedCopiesBeside(session, run));
+    for (const QString& name : kept + QStringList{link, folder}) {
+        EXPECT_TRUE(QFileInfo::exists(name) || QFileInfo(name).isSymLink()) << name.toStdString();
+    }
+    EXPECT_EQ(session.toUtf8(), readAll(session));
+    EXPECT_EQ(inDir(dir, "review.mvs.backup").toUtf8(), readAll(inDir(dir, "review.mvs.backup")));
+    // One already gone counts as removed.
+    EXPECT_TRUE(wholefile::removeUnfinishedCopy(copy, run));
 }

@@ -5,6 +5,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
+#include "app/core/workrecord.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikmessagebox.h"
@@ -18,6 +19,8 @@
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/uploadcontroller.h"
 
+#include "tests/app/support/apptestsupport.h"
+#include "tests/app/support/logrecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/app/session/vexasentrecorder.h"
 
@@ -36,6 +39,9 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -580,4 +586,68 @@ TEST_F(MainWindowClose, TheDestructorSavesThePreferencesAndRemovesOnlyThisRunsFo
     EXPECT_EQ(37, settings.value("Main/volume").toInt());
     QDir(other).removeRecursively();
     QDir(unrelated).removeRecursively();
+}
+
+// An auto-save folder that refuses the work (a file stands where its folder would be): the
+// person is told once, in a box that leaves the keyboard to the window, each refusal is
+// logged, and the work, of the ticks and of SIGTERM, goes to the run's own folder, which the
+// record names for the next start.
+TEST_F(MainWindowClose, AnAutoSaveFolderThatRefusesTheWorkIsToldOnceAndTheWorkGoesToTheRunsOwn) {
+    ApplicationState* state = GetApplicationState();
+    const std::string folderBefore = state->autoSaveFolder;
+    const int modeBefore = state->autoSaveMode;
+    const QString blocked = QString::fromStdString((dir / "blocked").string());
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    state->autoSaveFolder = blocked.toStdString();
+    state->autoSaveMode = 1;
+    addItems(1, 0);
+    addDrawing();
+    workrecord::begin();
+    mirelo::test::LogRecorder log;
+    {
+        MainWindow window;
+        window.show();
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->AutoSaveTimeout();
+        GetPlaylistController()->NewMovie((dir / "second.mov").string());
+        playlist->AutoSaveTimeout();
+        const QList<TobrikMessageBox*> boxes =
+            window.findChildren<TobrikMessageBox*>("autoSaveRefusedBox");
+        ASSERT_EQ(1, boxes.size()) << "told once a run";
+        TobrikMessageBox* box = boxes.first();
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_FALSE(box->isModal());
+        EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        box->grab().save(QString(MIRELO_TEST_OUTPUT) + "/auto-save-refused.png");
+        const QString shownText = mirelo::apptest::visibleTexts(box).join("\n");
+        EXPECT_TRUE(shownText.contains(blocked)) << shownText.toStdString();
+        EXPECT_TRUE(shownText.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+            << shownText.toStdString();
+        EXPECT_TRUE(shownText.contains(workrecord::ownWorkFolder())) << shownText.toStdString();
+        const std::vector<std::string>& lines = log.engine();
+        EXPECT_EQ(2, std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                      return line.find("refused the unsaved work") != std::string::npos;
+                  }));
+
+        const QString ticked = workrecord::current().work;
+        EXPECT_TRUE(ticked.startsWith(workrecord::ownWorkFolder())) << ticked.toStdString();
+        EXPECT_EQ(GetVexaController()->SaveSessionToText(),
+                  mirelo::apptest::readTextFile(ticked).toUtf8());
+
+        GetPlaylistController()->NewMovie((dir / "third.mov").string());
+        window.SaveWorkForQuitSignal(SIGTERM);
+        const workrecord::Record record = workrecord::current();
+        EXPECT_EQ("SIGTERM", record.endedBy);
+        EXPECT_TRUE(record.work.startsWith(workrecord::ownWorkFolder()));
+        EXPECT_EQ(GetVexaController()->SaveSessionToText(),
+                  mirelo::apptest::readTextFile(record.work).toUtf8());
+    }
+    workrecord::end();
+    state->autoSaveFolder = folderBefore;
+    state->autoSaveMode = modeBefore;
 }

@@ -162,12 +162,17 @@ QString titleOf(xcb_window_t window) {
 
 } // namespace
 
-PlayerProcess::PlayerProcess(const QStringList& arguments, const QString& ownHome) {
+PlayerProcess::PlayerProcess(const QStringList& arguments, const QString& ownHome,
+                             const QString& ownRuntime) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!ownHome.isEmpty()) {
         const QProcessEnvironment own = mirelo::apptest::ownHomeEnvironment(ownHome);
         _home = own.value("HOME");
         environment.insert(own);
+    } else if (!ownRuntime.isEmpty()) {
+        QDir().mkpath(ownRuntime);
+        QFile::setPermissions(ownRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert("XDG_RUNTIME_DIR", ownRuntime);
     }
     // No sound card, no web-engine sandbox as root, the display of the test.
     environment.insert("SDL_AUDIODRIVER", "dummy");

@@ -24,11 +24,14 @@ namespace mirelo::processtest {
 
 //! The built program, started on the test's display with the test's home folder, or, given
 //! `ownHome`, with an empty home and runtime folder of its own made below that folder (so that
-//! two programs run side by side as two users' would). The process is ended (SIGKILL) when the
-//! object goes, unless it has finished.
+//! two programs run side by side as two users' would), or, given `ownRuntime` alone, with the
+//! test's home and a runtime folder of its own there (made when missing: a second run of one
+//! user, as from another session). The process is ended (SIGKILL) when the object goes, unless
+//! it has finished.
 class PlayerProcess {
 public:
-    explicit PlayerProcess(const QStringList& arguments, const QString& ownHome = {});
+    explicit PlayerProcess(const QStringList& arguments, const QString& ownHome = {},
+                           const QString& ownRuntime = {});
     ~PlayerProcess();
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;

@@ -23,17 +23,6 @@ using opentime::TimeRange;
 using vl::timeline::test::FakeControl;
 using vl::timeline::test::FakePlugin;
 
-namespace vl::timeline {
-
-//! Reaches the player's private state.
-struct PlayerTest {
-    using Private = Player::Private;
-
-    static Private& get(const std::shared_ptr<Player>& player) { return *player->_p; }
-};
-
-} // namespace vl::timeline
-
 namespace {
 
 using Private = PlayerTest::Private;

@@ -1,4 +1,5 @@
 #include "engine/timeline/Player.h"
+#include "engine/timeline/PlayerPrivate.h"
 
 #include "PlayerTestSupport.h"
 
@@ -16,6 +17,19 @@ using vl::timeline::test::PlayerFixture;
 using vl::timeline::test::VideoPlayer;
 using vl::timeline::test::watch;
 using vl::timeline::test::watchList;
+
+namespace {
+
+//! Ticks until the player thread let the start of playback go: the clock runs from there.
+bool started(const std::shared_ptr<Player>& player) {
+    PlayerTest::Private& p = PlayerTest::get(player);
+    return test::tickUntil(player, [&] {
+        std::lock_guard<std::mutex> lock(p.mutex.mutex);
+        return p.mutex.heldStart.is_invalid_time();
+    });
+}
+
+} // namespace
 
 TEST(PlayerPrivate, PlaysByTheClockAtItsSpeed) {
     mirelo::test::FakeClock clock;
@@ -42,6 +56,7 @@ TEST(PlayerPrivate, PlaysByTheClockAtItsSpeed) {
         ASSERT_TRUE(test::tickUntil(player, [&] { return !player->getCurrentVideo().empty(); }));
         player->setSpeed(c.speed);
         player->setPlayback(c.playback);
+        ASSERT_TRUE(started(player));
         clock.advance(c.elapsed);
         player->tick();
         EXPECT_EQ(c.expected, player->getCurrentTime()) << c.speed << " " << c.elapsed.count();
@@ -74,6 +89,7 @@ TEST(PlayerPrivate, WrapsStopsOrTurnsAtTheOutPointByLoopMode) {
         }));
         player->setLoop(c.loop);
         player->setPlayback(Playback::Forward);
+        ASSERT_TRUE(started(player));
         int seeks = 0;
         auto observer = watch(player->observeSeek(), seeks);
         clock.advance(std::chrono::milliseconds(100));
@@ -102,6 +118,7 @@ TEST(PlayerPrivate, KeepsTimeRunningWhenNoAudioDeviceOpens) {
     auto player = Player::create(f.makeTimeline(), f.context, options);
     ASSERT_TRUE(test::tickUntil(player, [&] { return !player->getCurrentVideo().empty(); }));
     player->setPlayback(Playback::Forward);
+    ASSERT_TRUE(started(player));
     clock.advance(std::chrono::milliseconds(510));
     player->tick();
     EXPECT_EQ(RationalTime(12, 24), player->getCurrentTime());

@@ -13,6 +13,17 @@
 #include <functional>
 #include <thread>
 
+namespace vl::timeline {
+
+//! Reaches the player's private state.
+struct PlayerTest {
+    using Private = Player::Private;
+
+    static Private& get(const std::shared_ptr<Player>& player) { return *player->_p; }
+};
+
+} // namespace vl::timeline
+
 namespace vl::timeline::test {
 
 //! A context with the fake media plugin, and timelines of one fake clip.

@@ -201,7 +201,14 @@ protected:
     unsigned int id = 0;
 };
 
-enum class Export { CurrentFrame, AnnotatedFrames, NotesPdfWeb, NotesAndFramesPdf, Timeline };
+enum class Export {
+    CurrentFrame,
+    AnnotatedFrames,
+    NotesPdfWeb,
+    NotesAndFramesPdf,
+    NotesAndFramesPdfMenu,
+    Timeline
+};
 
 const char* exportName(Export what) {
     switch (what) {
@@ -213,6 +220,8 @@ const char* exportName(Export what) {
             return "notes PDF through the web engine";
         case Export::NotesAndFramesPdf:
             return "notes and frames PDF without the web engine";
+        case Export::NotesAndFramesPdfMenu:
+            return "notes and frames PDF from the menu, which saves the frames first";
         case Export::Timeline:
             return "OTIO timeline";
     }
@@ -226,8 +235,9 @@ using wholeexports::Fault;
 using wholeexports::WholeExports;
 
 TEST_F(WholeExports, AFailingFolderLeavesNoPartOfAFileAndSaysTheSystemsReasonOnce) {
-    const Export exports[] = {Export::CurrentFrame, Export::AnnotatedFrames, Export::NotesPdfWeb,
-                              Export::NotesAndFramesPdf, Export::Timeline};
+    const Export exports[] = {Export::CurrentFrame,          Export::AnnotatedFrames,
+                              Export::NotesPdfWeb,           Export::NotesAndFramesPdf,
+                              Export::NotesAndFramesPdfMenu, Export::Timeline};
     const Fault faults[] = {Fault::Full, Fault::ReadOnly, Fault::Removed};
     // Annotated frames 3, 6 and 9, each with a note: the frames' batch and the PDFs have
     // something to write.
@@ -313,9 +323,11 @@ TEST_F(WholeExports, AFailingFolderLeavesNoPartOfAFileAndSaysTheSystemsReasonOnc
                     written = window->SaveCurrentFrame(false);
                     finished = true;
                     break;
-                case Export::AnnotatedFrames: {
-                    QAction* action =
-                        window->findChild<QAction*>("actionSave_All_Annotated_Frames_On_Movie");
+                case Export::AnnotatedFrames:
+                case Export::NotesAndFramesPdfMenu: {
+                    QAction* action = window->findChild<QAction*>(
+                        Export::AnnotatedFrames == what ? "actionSave_All_Annotated_Frames_On_Movie"
+                                                        : "actionExport_Notes_Annotations_to_PDF");
                     ASSERT_NE(nullptr, action);
                     action->trigger();
                     finished = waitFor([&] { return !boxes.isEmpty() || doneBoxes > 0; }, 60000);
@@ -355,6 +367,12 @@ TEST_F(WholeExports, AFailingFolderLeavesNoPartOfAFileAndSaysTheSystemsReasonOnc
             ASSERT_EQ(1, boxes.size()) << boxes.join("\n").toStdString();
             EXPECT_TRUE(boxes[0].contains(wholeexports::faultReason(fault)))
                 << boxes[0].toStdString();
+            if (Export::NotesAndFramesPdfMenu == what) {
+                // The frames' failure, and that the PDF they were for was not made.
+                EXPECT_TRUE(boxes[0].contains("could not be saved")) << boxes[0].toStdString();
+                EXPECT_TRUE(boxes[0].contains("PDF of the notes and frames was not made"))
+                    << boxes[0].toStdString();
+            }
             if (Export::AnnotatedFrames == what) {
                 if (Fault::Removed == fault) {
                     // It stopped at the first image it could not write and names the one it

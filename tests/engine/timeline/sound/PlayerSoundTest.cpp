@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace vl;
@@ -113,10 +114,12 @@ protected:
     }
 
     //! Plays the timeline from its start until the player's time reaches `until` seconds
-    //! (wall-clock time `limit` at most), recording the sink.
+    //! (wall-clock time `limit` at most), recording the sink. With `pausedAt` at 0 or more,
+    //! playback starts from pause there: the player played a little and was stopped, goes to
+    //! that frame and plays once it shows it.
     std::vector<float> play(const std::shared_ptr<timeline::Timeline>& timeline, double until,
                             timeline::Loop loop = timeline::Loop::Once,
-                            std::vector<Seek> seeks = {}) {
+                            std::vector<Seek> seeks = {}, double pausedAt = -1.0) {
         auto context = timeline->getContext().lock();
         // The player's own lines of the engine log, for the messages of a failure.
         playerLog.clear();
@@ -132,8 +135,53 @@ protected:
             observer::CallbackAction::SkipNow);
         auto player = timeline::Player::create(timeline, context);
         player->setLoop(loop);
+        const opentime::RationalTime at =
+            timeline->getTimeRange().start_time() + opentime::RationalTime(pausedAt * 24.0, 24.0);
+        auto tickFor = [&](std::chrono::milliseconds time, const std::function<bool()>& done) {
+            const auto end = std::chrono::steady_clock::now() + time;
+            while (std::chrono::steady_clock::now() < end && !done()) {
+                context->tick();
+                player->tick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        };
+        if (pausedAt >= 0.0) {
+            // Played a little and paused, as a person does before going to the frame.
+            player->setPlayback(timeline::Playback::Forward);
+            tickFor(std::chrono::milliseconds(600), [] { return false; });
+            // A pause is speed 0 and a stop, as the program's play state sets them.
+            player->setSpeed(0.0);
+            player->setPlayback(timeline::Playback::Stop);
+            // Paused far from the frame: the cache around it holds neither its frames nor its
+            // sound.
+            const opentime::RationalTime far =
+                timeline->getTimeRange().start_time() +
+                opentime::RationalTime((pausedAt + 20.0) * 24.0, 24.0);
+            player->seek(far);
+            tickFor(std::chrono::milliseconds(1500), [] { return false; });
+            // A paused player whose cache holds little more than the frame it shows (its window
+            // grows again with the start): the frames after it are read once play starts, and
+            // the start waits for them.
+            timeline::PlayerCacheOptions small;
+            small.readAhead = opentime::RationalTime(0.0, 1.0);
+            small.readBehind = opentime::RationalTime(0.0, 1.0);
+            player->setCacheOptions(small);
+        }
         SoundServer::Recording recording(*server, (movies->dir / "recording.raw").string());
         EXPECT_TRUE(recording.waitStarted());
+        if (pausedAt >= 0.0) {
+            // The frame is gone to and shown; play starts once it is, as a person's click does.
+            player->seek(at);
+            bool shown = false;
+            tickFor(std::chrono::seconds(10), [&] {
+                const auto& video = player->getCurrentVideo();
+                shown = !video.empty() && video[0].time.strictly_equal(at);
+                return shown;
+            });
+            EXPECT_TRUE(shown) << "the paused frame was not shown";
+            player->setSpeed(player->getDefaultSpeed());
+            player->setCacheOptions(timeline::PlayerCacheOptions());
+        }
         player->setPlayback(timeline::Playback::Forward);
         const auto limit = std::chrono::steady_clock::now() +
                            std::chrono::milliseconds(static_cast<int>(until * 1000.0) + 60000);
@@ -273,6 +321,30 @@ TEST_F(PlayerSound, TheFirstBeepAfterALoopWrapIsAsLongAsTheOthers) {
             EXPECT_NEAR(1.0, found[i].seconds(recordRate) - found[i - 1].seconds(recordRate), 0.001)
                 << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
                 << server->underruns();
+        }
+    }
+}
+
+TEST_F(PlayerSound, PlayFromPauseHearsTheFirstFramesBeepWhole) {
+    // Paused on a beep's frame (the first frame, and the one at 1 s), then played: the sound of
+    // the start begins with that frame's own sound, so the first beep is as long as the others
+    // and one second before the next.
+    auto context = makeContext();
+    auto timeline = timeline::Timeline::create(movies->path("reel.mov").string(), context);
+    for (const double pausedAt : {0.0, 1.0}) {
+        SCOPED_TRACE(pausedAt);
+        const auto found =
+            beeps(play(timeline, pausedAt + 2.5, timeline::Loop::Once, {}, pausedAt));
+        ASSERT_GE(found.size(), 3U) << beepTimes(found, recordRate);
+        for (size_t i = 0; i < found.size(); ++i) {
+            EXPECT_NEAR(1.0 / 24.0, found[i].length(recordRate), 0.001)
+                << "beep " << i << ": " << beepTimes(found, recordRate) << "\n"
+                << playerLog;
+            if (i > 0) {
+                EXPECT_NEAR(1.0, found[i].seconds(recordRate) - found[i - 1].seconds(recordRate),
+                            0.001)
+                    << "beep " << i << ": " << beepTimes(found, recordRate);
+            }
         }
     }
 }
