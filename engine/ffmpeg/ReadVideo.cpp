@@ -248,6 +248,11 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     if (!_rgbOutput) {
         _info.yuvCoefficients = getCoefficients(_colorSpace);
     }
+    // Codes of 9 to 15 bits fill the 16-bit samples, so their levels are those of their own
+    // depth on that scale.
+    if (desc && !_rgbOutput && image::getBitDepth(_info.pixelType) > desc->comp[0].depth) {
+        _info.sampleBits = desc->comp[0].depth > 8 ? desc->comp[0].depth : 0;
+    }
     _info.layout.mirror.y = true;
 
     _speed = av_guess_frame_rate(context, stream, nullptr);
