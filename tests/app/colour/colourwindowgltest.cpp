@@ -4,13 +4,17 @@
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/clickableslider.h"
+#include "app/dialogs/elidedlabel.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourgluedialogform.h"
 #include "app/viewing/colourmeterdialog.h"
 #include "app/viewing/colourpickerdialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -132,4 +136,60 @@ TEST_F(ColourWindow, GradingGainOnTheItemBrightensTheViewer) {
     EXPECT_GT(after.red(), before.red() + 10);
     EXPECT_GT(after.green(), before.green() + 5);
     saveShot(dialog, "colour-dialog.png");
+}
+
+TEST_F(ColourWindow, ARefusedLutChosenInTheWindowIsNamedInTheViewerAndNotInUse) {
+    const QColor before = viewerPixel();
+    const QString lut = QDir(mirelo::apptest::testHome()).filePath("huge.cube");
+    {
+        QFile file(lut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("LUT_3D_SIZE 800\n0 0 0\n1 1 1\n");
+    }
+    // Every message the viewer is given, passed on to it.
+    QStringList told;
+    auto& hook = GetServiceHooks().showOnScreenMessage;
+    const auto show = hook;
+    hook = [&told, show](const QString& text, int id) {
+        told << text;
+        show(text, id);
+    };
+    window->menuAction("actionColour_Grading")->trigger();
+    ColourGlueDialog* dialog = window->colourGlueDialog;
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }));
+    const auto choose = [&] {
+        KVFileDialog::answerForTests = [&](const QString&, const QString&) {
+            return QStringList{lut};
+        };
+        dialog->ui->pushButton_selectLUT->click();
+        KVFileDialog::answerForTests = nullptr;
+    };
+    choose();
+
+    ASSERT_EQ(1, told.size());
+    const QString message = told.front();
+    QStringList shown;
+    for (const OnScreenMessage& item : viewer->onScreenMessages) {
+        shown << item.text;
+    }
+    EXPECT_TRUE(shown.contains(message)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(message.startsWith("LUT not applied: huge.cube: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("expected 512000000")) << message.toStdString();
+    EXPECT_TRUE(dialog->ui->lutPath->fullText().startsWith("Not in use: "))
+        << dialog->ui->lutPath->fullText().toStdString();
+    EXPECT_TRUE(dialog->ui->lutPath->toolTip().contains("512000000"));
+    // The picture is shown as before, without the LUT and without a box about it.
+    const QColor after = viewerPixel();
+    EXPECT_EQ(before.rgb(), after.rgb());
+    EXPECT_EQ(nullptr, QApplication::activeModalWidget());
+    viewer->RenderFrame();
+    settle(200);
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(viewer->grabFramebuffer().save(QString(MIRELO_TEST_OUTPUT) + "/refused-lut.png"));
+    saveShot(dialog, "refused-lut-dialog.png");
+    // Chosen again, it says nothing more.
+    dialog->ui->pushButton_clearLUT->click();
+    choose();
+    EXPECT_EQ(1, told.size());
+    hook = show;
 }

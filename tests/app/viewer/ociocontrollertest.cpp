@@ -1,5 +1,6 @@
 #include "tests/app/viewer/viewertestsupport.h"
 
+#include "app/core/servicehooks.h"
 #include "app/viewer/ociocontroller.h"
 
 #include <QDateTime>
@@ -386,3 +387,43 @@ TEST_F(OcioControllerTest, ProfileFileVariableWinsOverTheOthers) {
 }
 
 } // namespace
+
+TEST_F(OcioControllerTest, FilesTheLibraryRefusesAreNamedOnceAndNotApplied) {
+    OcioController* colour = loadDefault();
+    QStringList shown;
+    GetServiceHooks().showOnScreenMessage = [&shown](const QString& text, int) { shown << text; };
+    const std::string good = writeFile("good.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    const std::string huge = writeFile("huge.cube", "LUT_3D_SIZE 800\n0 0 0\n1 1 1\n");
+    const std::string deep = writeFile(
+        "deep.ocio", "ocio_profile_version: 2\nroles:\n  default: " + std::string(3000, '[') +
+                         std::string(3000, ']') + "\n");
+
+    colour->SetLUTPath(huge);
+    EXPECT_FALSE(colour->GetLUTOptions().enabled);
+    EXPECT_NE("", colour->GetLUTRefusal());
+    EXPECT_EQ(huge, colour->GetLUTPath());
+    ASSERT_EQ(1, shown.size());
+    EXPECT_TRUE(shown[0].startsWith("LUT not applied: huge.cube: ")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("512000000")) << shown[0].toStdString();
+    // The same file again, as the next item of the profile brings it, says nothing more.
+    colour->SetLUTPath(huge);
+    EXPECT_EQ(1, shown.size());
+    colour->SetLUTPath(good);
+    EXPECT_TRUE(colour->GetLUTOptions().enabled);
+    EXPECT_EQ("", colour->GetLUTRefusal());
+
+    EXPECT_FALSE(colour->LoadConfig(deep));
+    ASSERT_EQ(2, shown.size());
+    EXPECT_TRUE(shown[1].startsWith("OCIO config not applied: deep.ocio: "))
+        << shown[1].toStdString();
+    EXPECT_EQ(deep, colour->GetRefusedConfig());
+    EXPECT_NE("", colour->GetConfigRefusal());
+    // The default configuration stays in use and the refusal in view.
+    EXPECT_EQ("", colour->configPath);
+    EXPECT_EQ("sRGB", colour->activeInput);
+    EXPECT_FALSE(colour->LoadConfig(deep));
+    EXPECT_EQ(2, shown.size());
+    ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
+    EXPECT_EQ("", colour->GetRefusedConfig());
+    GetServiceHooks().showOnScreenMessage = nullptr;
+}
