@@ -8,13 +8,19 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewerlinks.h"
 
+#include <engine/timeline_gl/OCIO.h>
+
 #include <OpenColorIO/OpenColorIO.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <set>
 
@@ -38,23 +44,22 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-//! The configuration of a file, parsed again only when the file changed: the default one is
-//! loaded again for every media's colour profile. Kept for the whole run (never destroyed, so
-//! no configuration outlives the library's own state at exit).
+//! The configuration of a file, read again only when the file changed (the default one is
+//! loaded again for every media's colour profile). A configuration with many colour spaces
+//! takes the library seconds to minutes to read: it is read on a thread of its own while the
+//! GUI thread goes on handling its events, all but the user's input, which waits for the
+//! result as the media open that asked for it does.
 std::shared_ptr<const OCIO::Config> parsedConfig(const std::string& path) {
-    struct Parsed {
-        std::string path;
-        std::optional<vl::file::FileIdentity> identity;
-        std::shared_ptr<const OCIO::Config> config;
-    };
-    static auto* last = new Parsed;
-    const std::optional<vl::file::FileIdentity> identity = vl::file::fileIdentity(path);
-    if (last->config && identity && last->path == path && last->identity == identity) {
-        return last->config;
+    QEventLoop loop;
+    auto read = std::async(std::launch::async, [&loop, path] {
+        const auto done = qScopeGuard(
+            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        return vl::timeline_gl::readConfig(path);
+    });
+    if (read.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    auto config = OCIO::Config::CreateFromFile(path.c_str());
-    *last = Parsed{path, identity, config};
-    return config;
+    return read.get();
 }
 
 //! Why the library refuses the LUT file (its message), or empty text when it takes it; a file

@@ -4,11 +4,14 @@
 #include "app/viewer/ociocontroller.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -426,4 +429,44 @@ TEST_F(OcioControllerTest, FilesTheLibraryRefusesAreNamedOnceAndNotApplied) {
     ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
     EXPECT_EQ("", colour->GetRefusedConfig());
     GetServiceHooks().showOnScreenMessage = nullptr;
+}
+
+TEST_F(OcioControllerTest, AConfigurationOfManyColourSpacesIsReadWhileTheEventLoopAnswers) {
+    OcioController* colour = loadDefault();
+    std::string text = "ocio_profile_version: 2\nroles:\n  default: space0\n  scene_linear: "
+                       "space0\ndisplays:\n  Main:\n    - !<View> {name: V, colorspace: space0}\n"
+                       "colorspaces:\n";
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        text += "  - !<ColorSpace>\n    name: space" + std::to_string(i) + "\n";
+    }
+    const std::string many = writeFile("many.ocio", text);
+
+    // The longest wait between the ticks of a 10 ms timer while the file is read.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++ticks;
+    });
+    clock.start();
+    timer.start();
+    ASSERT_TRUE(colour->LoadConfig(many));
+    timer.stop();
+    longest = std::max(longest, clock.elapsed() - last);
+    EXPECT_EQ(static_cast<size_t>(count), colour->inputColourSpaces.size());
+    EXPECT_GT(ticks, 3);
+    EXPECT_LT(longest, 100);
+
+    // Read once: another item bringing it back takes the configuration already read.
+    const auto* read = colour->config.get();
+    ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
+    ASSERT_TRUE(colour->LoadConfig(many));
+    EXPECT_EQ(read, colour->config.get());
 }
