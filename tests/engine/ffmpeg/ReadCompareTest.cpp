@@ -270,6 +270,11 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
         EXPECT_EQ(c.pixelType, info.video[0].pixelType);
         EXPECT_EQ(c.levels, info.video[0].videoLevels);
         EXPECT_EQ(c.coefficients, info.video[0].yuvCoefficients);
+        // YUV codes of 9 to 15 bits in 16-bit samples carry their depth, which sets their levels.
+        const int depth =
+            av_pix_fmt_desc_get(av_get_pix_fmt(c.referenceFormat.c_str()))->comp[0].depth;
+        EXPECT_EQ(vl::image::isPlanarYUV(c.pixelType) && depth > 8 && depth < 16 ? depth : 0,
+                  info.video[0].sampleBits);
         const auto start = info.videoTime.start_time();
         const double speed = start.rate();
         EXPECT_NEAR(starts[0], start.to_seconds(), 1e-6);
