@@ -47,8 +47,9 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 //! The configuration of a file, read again only when the file changed (the default one is
 //! loaded again for every media's colour profile). A configuration with many colour spaces
 //! takes the library seconds to minutes to read: it is read on a thread of its own while the
-//! GUI thread goes on handling its events, all but the user's input, which waits for the
-//! result as the media open that asked for it does.
+//! GUI thread goes on handling its events (the window system's, paints and timers). The user's
+//! input and the network's wait for the result, as the media open that asked for it does, so
+//! nothing starts another load meanwhile.
 std::shared_ptr<const OCIO::Config> parsedConfig(const std::string& path) {
     QEventLoop loop;
     auto read = std::async(std::launch::async, [&loop, path] {
@@ -57,7 +58,7 @@ std::shared_ptr<const OCIO::Config> parsedConfig(const std::string& path) {
         return vl::timeline_gl::readConfig(path);
     });
     if (read.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     }
     return read.get();
 }
