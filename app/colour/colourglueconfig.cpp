@@ -124,12 +124,19 @@ void ColourGlueDialog::updateConfiguration(bool beforeTitles) {
     OcioController* colour = GetOcioController();
     const bool loaded = configLoaded();
     if (beforeTitles) {
-        ui->ocioConfigPath->setText(loaded ? QString::fromStdString(colour->configPath)
-                                           : tr("Config Path"));
-        ui->pushButton_clearOcioConfig->setEnabled(loaded);
-        ui->lutPath->setText(colour->GetLUTPath().empty()
-                                 ? tr("LUT Path")
-                                 : QString::fromStdString(colour->GetLUTPath()));
+        // A file the library refused is named as not in use, its reason in the tool tip.
+        const std::string& refusedConfig = colour->GetRefusedConfig();
+        ui->ocioConfigPath->setText(
+            !refusedConfig.empty() ? tr("Not in use: %1").arg(QString::fromStdString(refusedConfig))
+            : loaded               ? QString::fromStdString(colour->configPath)
+                                   : tr("Config Path"));
+        ui->ocioConfigPath->setToolTip(QString::fromStdString(colour->GetConfigRefusal()));
+        ui->pushButton_clearOcioConfig->setEnabled(loaded || !refusedConfig.empty());
+        const QString lut = QString::fromStdString(colour->GetLUTPath());
+        ui->lutPath->setText(lut.isEmpty()                     ? tr("LUT Path")
+                             : colour->GetLUTRefusal().empty() ? lut
+                                                               : tr("Not in use: %1").arg(lut));
+        ui->lutPath->setToolTip(QString::fromStdString(colour->GetLUTRefusal()));
         ui->pushButton_ResetToEnv->setEnabled(colour->fromEnvironment);
         return;
     }

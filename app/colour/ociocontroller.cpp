@@ -2,17 +2,27 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/servicehooks.h"
 #include "engine/core/FileInfo.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewerlinks.h"
 
+#include <engine/timeline_gl/OCIO.h>
+
 #include <OpenColorIO/OpenColorIO.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
+#include <set>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -34,23 +44,80 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-//! The configuration of a file, parsed again only when the file changed: the default one is
-//! loaded again for every media's colour profile. Kept for the whole run (never destroyed, so
-//! no configuration outlives the library's own state at exit).
+//! The configuration of a file, read again only when the file changed (the default one is
+//! loaded again for every media's colour profile). A configuration with many colour spaces
+//! takes the library seconds to minutes to read: it is read on a thread of its own while the
+//! GUI thread goes on handling its events (the window system's, paints and timers). The user's
+//! input and the network's wait for the result, as the media open that asked for it does, so
+//! nothing starts another load meanwhile.
 std::shared_ptr<const OCIO::Config> parsedConfig(const std::string& path) {
-    struct Parsed {
+    QEventLoop loop;
+    auto read = std::async(std::launch::async, [&loop, path] {
+        const auto done = qScopeGuard(
+            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        return vl::timeline_gl::readConfig(path);
+    });
+    if (read.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    }
+    return read.get();
+}
+
+//! Why the library refuses the LUT file (its message), or empty text when it takes it; a file
+//! is read again only when it changed.
+std::string lutRefusal(const std::string& path) {
+    struct Checked {
         std::string path;
         std::optional<vl::file::FileIdentity> identity;
-        std::shared_ptr<const OCIO::Config> config;
+        std::string refusal;
     };
-    static auto* last = new Parsed;
+    static auto* last = new Checked;
     const std::optional<vl::file::FileIdentity> identity = vl::file::fileIdentity(path);
-    if (last->config && identity && last->path == path && last->identity == identity) {
-        return last->config;
+    if (identity && last->path == path && last->identity == identity) {
+        return last->refusal;
     }
-    auto config = OCIO::Config::CreateFromFile(path.c_str());
-    *last = Parsed{path, identity, config};
-    return config;
+    std::string refusal;
+    try {
+        OCIO::FileTransformRcPtr transform = OCIO::FileTransform::Create();
+        transform->setSrc(path.c_str());
+        transform->validate();
+        OCIO::Config::CreateRaw()->getProcessor(transform);
+    } catch (const std::exception& e) {
+        refusal = e.what();
+        if (refusal.empty()) {
+            refusal = "unknown error";
+        }
+    }
+    *last = Checked{path, identity, refusal};
+    return refusal;
+}
+
+//! Tells the viewer that a colour file is not applied and why: `text` takes the file name and
+//! the cause the library gives, shortened to one line (the log and the colour window keep it
+//! whole). Once a run for each file and reason: items that
+//! bring the same file again say nothing more. True when it was told.
+bool showRefusal(const QString& text, const std::string& path, const std::string& reason) {
+    static auto* shown = new std::set<std::string>;
+    if (reason.empty()) {
+        return false;
+    }
+    if (!shown->insert(path + '\n' + reason).second) {
+        return false;
+    }
+    // The library's last line holds the cause; the file is named once, by its name.
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    const QStringList lines = QString::fromStdString(reason).split('\n', Qt::SkipEmptyParts);
+    QString why = lines.isEmpty() ? QString() : lines.back();
+    why = why.replace(QString::fromStdString(path), name).simplified();
+    const qsizetype longest = 160;
+    if (why.size() > longest) {
+        why = why.left(longest - 1) + QChar(0x2026);
+    }
+    const QString message = text.arg(name, why);
+    if (auto& hook = GetServiceHooks().showOnScreenMessage) {
+        hook(message, 0);
+    }
+    return true;
 }
 
 template <typename T>
@@ -188,7 +255,15 @@ bool OcioController::SetLook(int index) {
 }
 
 void OcioController::SetLUTPath(const std::string& path) {
-    lutPath = path.empty() ? std::string() : resolveLinks(path);
+    const std::string resolved = path.empty() ? std::string() : resolveLinks(path);
+    const std::string refusal = resolved.empty() ? std::string() : lutRefusal(resolved);
+    if (!refusal.empty() &&
+        showRefusal(QCoreApplication::translate("OcioController", "LUT not applied: %1: %2"),
+                    resolved, refusal)) {
+        viewerlinks::LogMessage("Error loading LUT " + resolved + ": " + refusal);
+    }
+    lutPath = resolved;
+    lutRefused = refusal;
     viewerlinks::ViewUpdated(false);
     viewerlinks::UpdateTimelineWidgetSettings();
 }
@@ -226,15 +301,26 @@ void OcioController::applyConfig() {
 bool OcioController::LoadConfig(const std::string& path) {
     const std::string resolved = resolveLinks(path);
     if (resolved != configPath) {
+        std::string refusal;
         if (!QFileInfo::exists(QString::fromStdString(resolved))) {
-            viewerlinks::LogMessage("Error loading ocio config" +
-                                    std::string("Could not find file ") + resolved);
-            return false;
+            refusal = "Could not find file " + resolved;
+        } else {
+            try {
+                config = parsedConfig(resolved);
+            } catch (const std::exception& e) {
+                refusal = e.what();
+            }
         }
-        try {
-            config = parsedConfig(resolved);
-        } catch (const OCIO::Exception& e) {
-            viewerlinks::LogMessage("Error loading ocio config" + std::string(e.what()));
+        if (!refusal.empty()) {
+            viewerlinks::LogMessage("Error loading ocio config" + refusal);
+            // The built-in default is no file the user chose: its fallback is the raw one.
+            if (!loadingDefault) {
+                showRefusal(QCoreApplication::translate("OcioController",
+                                                        "OCIO config not applied: %1: %2"),
+                            resolved, refusal);
+                refusedConfigPath = resolved;
+                configRefused = refusal;
+            }
             return false;
         }
         rawConfig = false;
@@ -244,6 +330,8 @@ bool OcioController::LoadConfig(const std::string& path) {
     }
     applyConfig();
     configPath = resolved;
+    refusedConfigPath.clear();
+    configRefused.clear();
     viewerlinks::BuildColourMenus();
     viewerlinks::ViewUpdated(false);
     viewerlinks::UpdateTimelineWidgetSettings();
@@ -252,7 +340,14 @@ bool OcioController::LoadConfig(const std::string& path) {
 
 bool OcioController::LoadDefaultConfig(const std::string& path) {
     activeInput = "sRGB";
+    // The default standing in for a refused file leaves the refusal in view.
+    const std::string refusedPath = refusedConfigPath;
+    const std::string refusal = configRefused;
+    loadingDefault = true;
     const bool result = LoadConfig(path);
+    loadingDefault = false;
+    refusedConfigPath = refusedPath;
+    configRefused = refusal;
     if (!result) {
         // Without its default configuration the controller runs on OpenColorIO's raw one, which
         // converts nothing, so the lists and the renderer's options stay consistent.
@@ -270,6 +365,8 @@ bool OcioController::LoadDefaultConfig(const std::string& path) {
 
 void OcioController::ClearConfig() {
     configPath.clear();
+    refusedConfigPath.clear();
+    configRefused.clear();
     activeInput.clear();
     activeDisplay.clear();
     activeView.clear();
@@ -306,7 +403,7 @@ vl::timeline::OCIOOptions OcioController::GetOCIOOptions() {
 
 vl::timeline::LUTOptions OcioController::GetLUTOptions() const {
     vl::timeline::LUTOptions out;
-    if (!lutPath.empty()) {
+    if (!lutPath.empty() && lutRefused.empty()) {
         out.fileName = lutPath;
         out.order = lutOrder;
         out.enabled = true;

@@ -62,14 +62,23 @@ public:
     bool SetOutput(int index);
     bool SetDisplay(int index);
     bool SetLook(int index);
-    //! Symbolic links are resolved; the file is not opened here.
+    //! Symbolic links are resolved. The file is read once (again when it changes): one the
+    //! library refuses stays the path but is not applied (`GetLUTRefusal`), and the viewer is
+    //! told which and why.
     void SetLUTPath(const std::string& path);
+    //! The library's reason for refusing the LUT file; empty when it is applied or there is
+    //! none.
+    const std::string& GetLUTRefusal() const { return lutRefused; }
     void SetLUTOrder(vl::timeline::LUTOrder order);
 
     // Configuration.
     //! Makes the file the configuration in use; false (nothing changed) when it is missing or
-    //! cannot be read.
+    //! cannot be read: the viewer is told which and why, and `GetRefusedConfig` names it.
     bool LoadConfig(const std::string& path);
+    //! The configuration file last refused and the reason, until another is loaded or the
+    //! configuration is cleared; empty texts otherwise.
+    const std::string& GetRefusedConfig() const { return refusedConfigPath; }
+    const std::string& GetConfigRefusal() const { return configRefused; }
     //! Loads the default configuration (input "sRGB"); it never counts as a chosen file. When it
     //! cannot be loaded and no configuration is in use, OpenColorIO's raw configuration is used.
     bool LoadDefaultConfig(const std::string& path);
@@ -145,6 +154,10 @@ private:
 
     bool rawConfig = false;
     OCIOProfile emptyProfile;
+    std::string lutRefused;
+    bool loadingDefault = false;
+    std::string refusedConfigPath;
+    std::string configRefused;
 };
 
 //! The colour controller, created on first use on the GUI thread; it installs its preference

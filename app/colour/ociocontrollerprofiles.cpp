@@ -266,6 +266,10 @@ bool OcioController::LoadProfile(OCIOProfile& profile, std::string mediaPath) {
     }
     // The values as read; loading a configuration may add "Default" to the list.
     const OCIOProfile values = profile;
+    if (values.ocioConfigPath.toStdString() != refusedConfigPath) {
+        refusedConfigPath.clear();
+        configRefused.clear();
+    }
     bool loaded = false;
     if (!values.ocioConfigPath.isEmpty()) {
         loaded = LoadConfig(values.ocioConfigPath.toStdString());

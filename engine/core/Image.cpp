@@ -227,7 +227,7 @@ Info::Info(int w, int h, PixelType pixelType)
 bool Info::operator==(const Info& other) const {
     return name == other.name && size == other.size && pixelType == other.pixelType &&
            videoLevels == other.videoLevels && yuvCoefficients == other.yuvCoefficients &&
-           layout == other.layout;
+           sampleBits == other.sampleBits && layout == other.layout;
 }
 
 bool Info::operator!=(const Info& other) const {

@@ -131,6 +131,9 @@ struct Info {
     PixelType pixelType = PixelType::None;
     VideoLevels videoLevels = VideoLevels::FullRange;
     YUVCoefficients yuvCoefficients = YUVCoefficients::REC709;
+    //! Bits of the source's integer codes where fewer than the pixel type's (10-bit video in
+    //! 16-bit samples, its codes scaled to the full 16 bits); 0 for the type's own depth.
+    int sampleBits = 0;
     Layout layout;
 
     bool operator==(const Info&) const;

@@ -339,6 +339,11 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     if (!_rgbOutput) {
         _info.yuvCoefficients = getCoefficients(_colorSpace, params->height);
     }
+    // Codes of 9 to 15 bits fill the 16-bit samples, so their levels are those of their own
+    // depth on that scale.
+    if (desc && !_rgbOutput && image::getBitDepth(_info.pixelType) > desc->comp[0].depth) {
+        _info.sampleBits = desc->comp[0].depth > 8 ? desc->comp[0].depth : 0;
+    }
     _info.layout.mirror.y = true;
     // The decoder's pictures are stored as decoded, then turned into the images given out.
     _storedInfo = _info;

@@ -44,5 +44,11 @@ struct OCIOLUTData {
     std::vector<OCIOTexture> textures;
 };
 
+//! The configuration of the file, read once for each path and content (its file identity): one
+//! with many colour spaces takes the library seconds to minutes to read. Safe from any thread;
+//! the read is not under a lock, so a reader of another file never waits for it. Throws the
+//! library's exception when the file cannot be read.
+OCIO_NAMESPACE::ConstConfigRcPtr readConfig(const std::string& fileName);
+
 } // namespace timeline_gl
 } // namespace vl

@@ -4,9 +4,13 @@
 #include "engine/gl/GL.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/FileInfo.h"
 #include "engine/core/Log.h"
 
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace OCIO = OCIO_NAMESPACE;
@@ -141,8 +145,8 @@ void addShader(T& data, const char* functionName, const char* resourcePrefix) {
 }
 
 void build(OCIOData& data, const timeline::OCIOOptions& options) {
-    data.config = options.fileName.empty() ? OCIO::GetCurrentConfig()
-                                           : OCIO::Config::CreateFromFile(options.fileName.c_str());
+    data.config =
+        options.fileName.empty() ? OCIO::GetCurrentConfig() : readConfig(options.fileName);
     if (!data.config) {
         throw std::runtime_error("Cannot get OCIO configuration");
     }
@@ -208,6 +212,36 @@ void buildPiece(std::unique_ptr<T>& data, const Options& options,
 }
 
 } // namespace
+
+OCIO::ConstConfigRcPtr readConfig(const std::string& fileName) {
+    struct Read {
+        std::optional<file::FileIdentity> identity;
+        OCIO::ConstConfigRcPtr config;
+    };
+    // Kept for the whole run (never destroyed, so no configuration outlives the library's own
+    // state at exit).
+    static auto* mutex = new std::mutex;
+    static auto* reads = new std::map<std::string, Read>;
+    const std::optional<file::FileIdentity> identity = file::fileIdentity(fileName);
+    {
+        const std::lock_guard<std::mutex> lock(*mutex);
+        const auto i = reads->find(fileName);
+        if (identity && i != reads->end() && i->second.identity == identity) {
+            return i->second.config;
+        }
+    }
+    OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(fileName.c_str());
+    if (identity && config) {
+        const std::lock_guard<std::mutex> lock(*mutex);
+        // A few files at a time: the configurations of a session, not every one ever read.
+        const size_t kept = 8;
+        if (reads->size() >= kept && !reads->count(fileName)) {
+            reads->erase(reads->begin());
+        }
+        (*reads)[fileName] = Read{identity, config};
+    }
+    return config;
+}
 
 OCIOData::~OCIOData() {
     deleteTextures(textures);

@@ -86,6 +86,17 @@ void Render::drawRect(const math::Box2<int>& box, const image::Color4f& color) {
 
 namespace {
 
+//! The bits of the codes that the image's textures scale to 0 to 1: the source's own where
+//! the image gives them, else the integer type's; float samples are on the 8-bit scale.
+int getSampleBits(const image::Info& info) {
+    const image::PixelType type = info.pixelType;
+    const int depth = image::getBitDepth(type);
+    if (image::getFloatType(image::getChannelCount(type), depth) == type || depth < 8) {
+        return 8;
+    }
+    return info.sampleBits > 0 && info.sampleBits < depth ? info.sampleBits : depth;
+}
+
 void drawMeshWith(Render::Private& p, const std::string& name, gl::VBOType type,
                   const geom::TriangleMesh2& mesh, const math::Vector2<int>& position,
                   const image::Color4f& color) {
@@ -269,6 +280,7 @@ void Render::drawImage(const std::shared_ptr<image::Image>& image, const math::B
         shader->setUniform("videoLevels", static_cast<int>(videoLevels));
         shader->setUniform("yuvCoefficients", image::getYUVCoefficients(info.yuvCoefficients));
         shader->setUniform("imageChannels", image::getChannelCount(info.pixelType));
+        shader->setUniform("sampleBits", getSampleBits(info));
         shader->setUniform("mirrorX", info.layout.mirror.x ? 1 : 0);
         shader->setUniform("mirrorY", info.layout.mirror.y ? 1 : 0);
         const bool planar = image::isPlanarYUV(info.pixelType);

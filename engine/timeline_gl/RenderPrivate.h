@@ -45,6 +45,8 @@ struct Render::Private {
     timeline::OCIOOptions ocioOptions;
     timeline::LUTOptions lutOptions;
     timeline::RenderOptions renderOptions;
+    //! Pixel type of the offscreen buffers of the video being drawn (drawVideo sets it).
+    image::PixelType videoBufferType = image::PixelType::RGBA_U8;
     std::unique_ptr<OCIOData> ocioData;
     std::unique_ptr<OCIOLUTData> lutData;
     math::Box2<int> viewport;

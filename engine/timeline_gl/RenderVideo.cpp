@@ -255,6 +255,37 @@ void drawDissolve(timeline::IRender& render,
     drawQuad(quad);
 }
 
+//! Whether the display step changes the colour values it reads.
+bool isGrading(const timeline::DisplayOptions& options) {
+    return options.color.enabled || options.levels.enabled || options.exrDisplay.enabled ||
+           options.softClip.enabled;
+}
+
+bool isDeep(const std::shared_ptr<image::Image>& image) {
+    return image && image::getBitDepth(image->getPixelType()) > 8;
+}
+
+//! The pixel type of a draw's video buffers: the colour buffer asked for, raised from 8 bits
+//! to half float when the pictures have more than 8 bits a sample or a colour transform runs,
+//! which would otherwise see the picture cut to 8 bits and clipped to 0 to 1.
+image::PixelType getVideoBufferType(image::PixelType colorBuffer, bool colorTransform,
+                                    const std::vector<timeline::VideoData>& videos,
+                                    const std::vector<timeline::DisplayOptions>& displayOptions) {
+    if (image::getBitDepth(colorBuffer) > 8) {
+        return colorBuffer;
+    }
+    bool deep = colorTransform;
+    for (const auto& options : displayOptions) {
+        deep = deep || isGrading(options);
+    }
+    for (const auto& video : videos) {
+        for (const auto& layer : video.layers) {
+            deep = deep || isDeep(layer.image) || isDeep(layer.imageB);
+        }
+    }
+    return deep ? image::PixelType::RGBA_F16 : colorBuffer;
+}
+
 } // namespace
 
 void Render::drawVideo(const std::vector<timeline::VideoData>& videos,
@@ -263,6 +294,8 @@ void Render::drawVideo(const std::vector<timeline::VideoData>& videos,
                        const std::vector<timeline::DisplayOptions>& displayOptions,
                        const timeline::CompareOptions& compareOptions,
                        const timeline::BackgroundOptions& backgroundOptions) {
+    _p->videoBufferType = getVideoBufferType(_p->renderOptions.colorBuffer,
+                                             _p->ocioData || _p->lutData, videos, displayOptions);
     if (!videos.empty() && !videos[0].layers.empty()) {
         _drawBackground(boxes, backgroundOptions);
     }
@@ -379,8 +412,7 @@ void Render::_drawVideo(const timeline::VideoData& video, const math::Box2<int>&
     const int w = getWidth(box);
     const int h = getHeight(box);
     const math::Size2<int> size(w, h);
-    const auto bufferOptions =
-        getBufferOptions(p.renderOptions.colorBuffer, displayOptions.imageFilters);
+    const auto bufferOptions = getBufferOptions(p.videoBufferType, displayOptions.imageFilters);
     // An empty box draws nothing, whatever buffer an earlier frame left.
     if (w <= 0 || h <= 0) {
         return;
@@ -523,7 +555,7 @@ void Render::_drawVideoOverlay(const std::vector<timeline::VideoData>& videos,
     const auto displayOptions0 = getDisplayOptions(displayOptions, 0);
     const auto buffer =
         drawToBuffer(p.buffers, "overlay", size,
-                     getBufferOptions(p.renderOptions.colorBuffer, displayOptions0.imageFilters),
+                     getBufferOptions(p.videoBufferType, displayOptions0.imageFilters),
                      getShader(p.shaders, "display"), p.transform, [&] {
                          _drawVideo(videos[0], math::Box2<int>(0, 0, size.w, size.h),
                                     getImageOptions(imageOptions, 0), displayOptions0);
@@ -560,19 +592,19 @@ void Render::_drawVideoDifference(const std::vector<timeline::VideoData>& videos
     const auto displayOptions0 = getDisplayOptions(displayOptions, 0);
     const auto buffer0 = drawToBuffer(
         p.buffers, "difference0", size,
-        getBufferOptions(p.renderOptions.colorBuffer, displayOptions0.imageFilters), display,
-        p.transform, [&] {
+        getBufferOptions(p.videoBufferType, displayOptions0.imageFilters), display, p.transform,
+        [&] {
             _drawVideo(videos[0], bufferBox, getImageOptions(imageOptions, 0), displayOptions0);
         });
     std::shared_ptr<gl::OffscreenBuffer> buffer1;
     if (videos.size() >= 2) {
         const auto displayOptions1 = getDisplayOptions(displayOptions, 1);
-        buffer1 = drawToBuffer(
-            p.buffers, "difference1", size,
-            getBufferOptions(p.renderOptions.colorBuffer, displayOptions1.imageFilters), display,
-            p.transform, [&] {
-                _drawVideo(videos[1], bufferBox, getImageOptions(imageOptions, 1), displayOptions1);
-            });
+        buffer1 = drawToBuffer(p.buffers, "difference1", size,
+                               getBufferOptions(p.videoBufferType, displayOptions1.imageFilters),
+                               display, p.transform, [&] {
+                                   _drawVideo(videos[1], bufferBox,
+                                              getImageOptions(imageOptions, 1), displayOptions1);
+                               });
     }
     const auto shader = getShader(p.shaders, "difference");
     if (!buffer0 || !buffer1 || !shader) {

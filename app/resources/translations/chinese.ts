@@ -675,6 +675,10 @@ ocioconfig.json</translation>
             <source>Clear OCIO Profile</source>
             <translation>清除 OCIO 配置文件</translation>
         </message>
+        <message>
+            <source>Not in use: %1</source>
+            <translation>未使用：%1</translation>
+        </message>
     </context>
     <context>
         <name>ColourMeterDialog</name>
@@ -9649,6 +9653,17 @@ Are you sure you want to continue?</source>
         <message>
             <source>Clear the search</source>
             <translation>清除搜索</translation>
+        </message>
+    </context>
+    <context>
+        <name>OcioController</name>
+        <message>
+            <source>LUT not applied: %1: %2</source>
+            <translation>未应用 LUT：%1：%2</translation>
+        </message>
+        <message>
+            <source>OCIO config not applied: %1: %2</source>
+            <translation>未应用 OCIO 配置：%1：%2</translation>
         </message>
     </context>
 </TS>

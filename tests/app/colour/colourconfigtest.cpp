@@ -192,7 +192,7 @@ TEST_F(ConfigTest, WithoutAConfigurationTheFourCombosAreOffAndALoadedOneFillsThe
 TEST_F(ConfigTest, TheSecondaryLutIsChosenWithTheLibrarysSuffixesAndItsOrderIsStored) {
     currentItem("lut");
     dialog->updateUI();
-    const QString lut = file("grade.cube");
+    const QString lut = file("grade.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
     QString askedFilter;
     KVFileDialog::answerForTests = [&](const QString&, const QString& filter) {
         askedFilter = filter;

@@ -1,13 +1,17 @@
 #include "tests/app/viewer/viewertestsupport.h"
 
 #include "app/colour/ociocontroller.h"
+#include "app/core/servicehooks.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -386,3 +390,83 @@ TEST_F(OcioControllerTest, ProfileFileVariableWinsOverTheOthers) {
 }
 
 } // namespace
+
+TEST_F(OcioControllerTest, FilesTheLibraryRefusesAreNamedOnceAndNotApplied) {
+    OcioController* colour = loadDefault();
+    QStringList shown;
+    GetServiceHooks().showOnScreenMessage = [&shown](const QString& text, int) { shown << text; };
+    const std::string good = writeFile("good.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n");
+    const std::string huge = writeFile("huge.cube", "LUT_3D_SIZE 800\n0 0 0\n1 1 1\n");
+    const std::string deep = writeFile(
+        "deep.ocio", "ocio_profile_version: 2\nroles:\n  default: " + std::string(3000, '[') +
+                         std::string(3000, ']') + "\n");
+
+    colour->SetLUTPath(huge);
+    EXPECT_FALSE(colour->GetLUTOptions().enabled);
+    EXPECT_NE("", colour->GetLUTRefusal());
+    EXPECT_EQ(huge, colour->GetLUTPath());
+    ASSERT_EQ(1, shown.size());
+    EXPECT_TRUE(shown[0].startsWith("LUT not applied: huge.cube: ")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("512000000")) << shown[0].toStdString();
+    // The same file again, as the next item of the profile brings it, says nothing more.
+    colour->SetLUTPath(huge);
+    EXPECT_EQ(1, shown.size());
+    colour->SetLUTPath(good);
+    EXPECT_TRUE(colour->GetLUTOptions().enabled);
+    EXPECT_EQ("", colour->GetLUTRefusal());
+
+    EXPECT_FALSE(colour->LoadConfig(deep));
+    ASSERT_EQ(2, shown.size());
+    EXPECT_TRUE(shown[1].startsWith("OCIO config not applied: deep.ocio: "))
+        << shown[1].toStdString();
+    EXPECT_EQ(deep, colour->GetRefusedConfig());
+    EXPECT_NE("", colour->GetConfigRefusal());
+    // The default configuration stays in use and the refusal in view.
+    EXPECT_EQ("", colour->configPath);
+    EXPECT_EQ("sRGB", colour->activeInput);
+    EXPECT_FALSE(colour->LoadConfig(deep));
+    EXPECT_EQ(2, shown.size());
+    ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
+    EXPECT_EQ("", colour->GetRefusedConfig());
+    GetServiceHooks().showOnScreenMessage = nullptr;
+}
+
+TEST_F(OcioControllerTest, AConfigurationOfManyColourSpacesIsReadWhileTheEventLoopAnswers) {
+    OcioController* colour = loadDefault();
+    std::string text = "ocio_profile_version: 2\nroles:\n  default: space0\n  scene_linear: "
+                       "space0\ndisplays:\n  Main:\n    - !<View> {name: V, colorspace: space0}\n"
+                       "colorspaces:\n";
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        text += "  - !<ColorSpace>\n    name: space" + std::to_string(i) + "\n";
+    }
+    const std::string many = writeFile("many.ocio", text);
+
+    // The longest wait between the ticks of a 10 ms timer while the file is read.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++ticks;
+    });
+    clock.start();
+    timer.start();
+    ASSERT_TRUE(colour->LoadConfig(many));
+    timer.stop();
+    longest = std::max(longest, clock.elapsed() - last);
+    EXPECT_EQ(static_cast<size_t>(count), colour->inputColourSpaces.size());
+    EXPECT_GT(ticks, 3);
+    EXPECT_LT(longest, 100);
+
+    // Read once: another item bringing it back takes the configuration already read.
+    const auto* read = colour->config.get();
+    ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
+    ASSERT_TRUE(colour->LoadConfig(many));
+    EXPECT_EQ(read, colour->config.get());
+}

@@ -314,6 +314,11 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
         EXPECT_EQ(c.h, info.video[0].size.h);
         const auto rotation = info.tags.find("Video Rotation");
         EXPECT_EQ(c.rotation, rotation != info.tags.end() ? rotation->second : std::string());
+        // YUV codes of 9 to 15 bits in 16-bit samples carry their depth, which sets their levels.
+        const int depth =
+            av_pix_fmt_desc_get(av_get_pix_fmt(c.referenceFormat.c_str()))->comp[0].depth;
+        EXPECT_EQ(vl::image::isPlanarYUV(c.pixelType) && depth > 8 && depth < 16 ? depth : 0,
+                  info.video[0].sampleBits);
         const auto start = info.videoTime.start_time();
         const double speed = start.rate();
         EXPECT_NEAR(starts[0], start.to_seconds(), 1e-6);

@@ -15,6 +15,8 @@
 #include <OpenEXR/ImfInputFile.h>
 #include <OpenEXR/ImfOutputFile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -249,24 +251,29 @@ struct TransformCase {
     std::vector<ToolStep> tool;
 };
 
-//! A 1x1 RGB image of 32-bit float samples in an EXR file, as the converter reads and writes it.
-void writePixel(const std::filesystem::path& path, const image::Color4f& color) {
-    Imf::Header header(1, 1);
+//! An RGB image of 32-bit float samples in an EXR file, as the converter reads and writes it;
+//! the samples run row by row from the top row, three a pixel.
+void writeImage(const std::filesystem::path& path, int w, int h, std::vector<float> samples) {
+    Imf::Header header(w, h);
     Imf::FrameBuffer pixels;
-    float samples[3] = {color.r, color.g, color.b};
     for (int c = 0; c < 3; ++c) {
         header.channels().insert(std::string(1, "RGB"[c]), Imf::Channel(Imf::FLOAT));
         pixels.insert(std::string(1, "RGB"[c]),
-                      Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(&samples[c]), sizeof(samples),
-                                 sizeof(samples)));
+                      Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(samples.data() + c),
+                                 3 * sizeof(float), 3 * sizeof(float) * w));
     }
     Imf::OutputFile file(path.string().c_str(), header);
     file.setFrameBuffer(pixels);
-    file.writePixels(1);
+    file.writePixels(h);
 }
 
-//! The first pixel of an EXR file's R, G and B channels; nothing when it cannot be read.
-std::optional<image::Color4f> readPixel(const std::filesystem::path& path) {
+void writePixel(const std::filesystem::path& path, const image::Color4f& color) {
+    writeImage(path, 1, 1, {color.r, color.g, color.b});
+}
+
+//! The R, G and B samples of an EXR file, as writeImage() takes them; empty when it cannot be
+//! read.
+std::vector<float> readImage(const std::filesystem::path& path) {
     try {
         Imf::InputFile file(path.string().c_str());
         const Imath::Box2i window = file.header().dataWindow();
@@ -283,10 +290,19 @@ std::optional<image::Color4f> readPixel(const std::filesystem::path& path) {
         }
         file.setFrameBuffer(pixels);
         file.readPixels(window.min.y, window.max.y);
-        return image::Color4f(samples[0], samples[1], samples[2], 1.F);
+        return samples;
     } catch (const std::exception&) {
+        return {};
+    }
+}
+
+//! The first pixel of an EXR file's R, G and B channels; nothing when it cannot be read.
+std::optional<image::Color4f> readPixel(const std::filesystem::path& path) {
+    const auto samples = readImage(path);
+    if (samples.size() < 3) {
         return std::nullopt;
     }
+    return image::Color4f(samples[0], samples[1], samples[2], 1.F);
 }
 
 //! The colour the command-line converter gives for the input, or nothing when the tools are
@@ -526,5 +542,199 @@ TEST_F(RenderOCIOTest, PassesErrorsThroughAndDropsTheFailedPiece) {
 
         // The picture shows the remaining piece only.
         expectColor({0.1F, 0.225F, 0.4F, 1.F}, display(input), c.name);
+    }
+}
+
+namespace {
+
+// A view through a 1D shaper table over linear 0 to 16 and a 3D grade, both ".cube" files.
+const char* const cubeConfigText = R"(ocio_profile_version: 2
+search_path: "."
+roles:
+  default: linear
+  scene_linear: linear
+file_rules:
+  - !<Rule> {name: Default, colorspace: default}
+displays:
+  Screen:
+    - !<View> {name: Film, colorspace: film}
+colorspaces:
+  - !<ColorSpace>
+    name: linear
+  - !<ColorSpace>
+    name: film
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<FileTransform> {src: shaper.cube, interpolation: linear}
+        - !<FileTransform> {src: grade.cube, interpolation: linear}
+)";
+
+// An input space reached through a matrix, a tone-mapping view and a log view.
+const char* const acesConfigText = R"(ocio_profile_version: 2
+search_path: "."
+roles:
+  default: lin_srgb
+  scene_linear: ACES2065-1
+file_rules:
+  - !<Rule> {name: Default, colorspace: default}
+view_transforms:
+  - !<ViewTransform>
+    name: ACES SDR
+    from_scene_reference: !<BuiltinTransform> {style: "ACES-OUTPUT - ACES2065-1_to_CIE-XYZ-D65 - SDR-VIDEO_1.0"}
+displays:
+  sRGB:
+    - !<View> {name: ACES, view_transform: ACES SDR, display_colorspace: sRGB display}
+    - !<View> {name: Log, colorspace: log}
+display_colorspaces:
+  - !<ColorSpace>
+    name: sRGB display
+    from_display_reference: !<BuiltinTransform> {style: "DISPLAY - CIE-XYZ-D65_to_sRGB"}
+colorspaces:
+  - !<ColorSpace>
+    name: ACES2065-1
+  - !<ColorSpace>
+    name: lin_srgb
+    to_scene_reference: !<MatrixTransform> {matrix: [0.439701, 0.382978, 0.177335, 0, 0.0897923, 0.813423, 0.0967616, 0, 0.017544, 0.111544, 0.870704, 0, 0, 0, 0, 1]}
+  - !<ColorSpace>
+    name: log
+    from_scene_reference: !<GroupTransform>
+      children:
+        - !<MatrixTransform> {matrix: [1.4514393, -0.2365107, -0.2149286, 0, -0.0765538, 1.1762297, -0.0996759, 0, 0.0083161, -0.0060324, 0.9977163, 0, 0, 0, 0, 1]}
+        - !<LogCameraTransform> {base: 2, lin_side_break: 0.0078125, log_side_slope: 0.0570776, log_side_offset: 0.5547945}
+)";
+
+void writeCubeLUTs(const std::filesystem::path& dir) {
+    std::ofstream shaper(dir / "shaper.cube");
+    const int length = 1024;
+    shaper << "LUT_1D_SIZE " << length << "\nDOMAIN_MIN 0 0 0\nDOMAIN_MAX 16 16 16\n";
+    for (int i = 0; i < length; ++i) {
+        const double y = std::cbrt(static_cast<double>(i) / (length - 1));
+        shaper << y << " " << y << " " << y << "\n";
+    }
+    std::ofstream grade(dir / "grade.cube");
+    const int size = 17;
+    grade << "LUT_3D_SIZE " << size << "\n";
+    for (int b = 0; b < size; ++b) {
+        for (int g = 0; g < size; ++g) {
+            for (int r = 0; r < size; ++r) {
+                const double R = static_cast<double>(r) / (size - 1);
+                const double G = static_cast<double>(g) / (size - 1);
+                const double B = static_cast<double>(b) / (size - 1);
+                grade << std::pow(std::min(1.0, 0.8 * R + 0.2 * G), 1.1) << " " << 0.1 * R + 0.9 * G
+                      << " " << 0.6 * B + 0.3 * B * B + 0.1 * G << "\n";
+            }
+        }
+    }
+}
+
+//! 24 x 24 patches of scene-linear colour from 0 to about 20, the top row first: red steps
+//! across, green down, blue along the diagonals.
+std::vector<float> patchSamples(int side) {
+    std::vector<float> steps(side, 0.F);
+    for (int i = 1; i < side; ++i) {
+        steps[i] = std::exp2(-10.F + 0.65F * static_cast<float>(i - 1));
+    }
+    std::vector<float> out;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            out.insert(out.end(), {steps[x], steps[y], steps[(x + y) % side]});
+        }
+    }
+    return out;
+}
+
+int codeValue(float value) {
+    return static_cast<int>(std::lround(std::clamp(value, 0.F, 1.F) * 255.F));
+}
+
+} // namespace
+
+TEST_F(RenderOCIOTest, DefaultSettingsShowPatchesAsTheToolsDo) {
+    if (!mirelo::test::haveProgram("ocioconvert") || !mirelo::test::haveProgram("python3")) {
+        MIRELO_SKIP_MISSING() << "ocioconvert or python3 is missing";
+    }
+    ASSERT_EQ(0, mirelo::test::run("python3 '" MIRELO_OCIO_CONFIG_SCRIPT "' '" +
+                                   (dir / "demo").string() + "'"));
+    write(dir / "cube.ocio", cubeConfigText);
+    write(dir / "aces.ocio", acesConfigText);
+    writeCubeLUTs(dir.path());
+    const int side = 24;
+    const std::vector<float> samples = patchSamples(side);
+    writeImage(dir / "patches.exr", side, side, samples);
+
+    struct Case {
+        std::string config;
+        std::string input;
+        std::string display;
+        std::string view;
+    };
+    const std::vector<Case> cases = {
+        {"demo/config.ocio", "linear", "default", "sRGB"},
+        {"demo/config.ocio", "linear", "default", "rec709"},
+        {"cube.ocio", "linear", "Screen", "Film"},
+        {"aces.ocio", "lin_srgb", "sRGB", "ACES"},
+        {"aces.ocio", "lin_srgb", "sRGB", "Log"},
+    };
+    // The picture as a timeline frame of float samples, drawn as the viewer draws it: the
+    // default render options into an 8-bit target.
+    image::Info info(side, side, image::PixelType::RGB_F32);
+    info.layout.mirror.y = true;
+    auto image = image::Image::create(info);
+    std::copy(samples.begin(), samples.end(), reinterpret_cast<float*>(image->getData()));
+    timeline::VideoData video;
+    video.size = info.size;
+    timeline::VideoLayer layer;
+    layer.image = image;
+    video.layers.push_back(layer);
+    gl::OffscreenBufferOptions options;
+    options.colorPixelType = image::PixelType::RGBA_U8;
+    const math::Size2<int> size(side, side);
+    auto buffer = gl::OffscreenBuffer::create(size, options);
+    for (const auto& c : cases) {
+        const std::string name = c.config + " " + c.view;
+        const std::string out = (dir / "converted.exr").string();
+        ASSERT_EQ(0, mirelo::test::run("OCIO='" + (dir / c.config).string() +
+                                       "' ocioconvert --view '" + (dir / "patches.exr").string() +
+                                       "' '" + c.input + "' '" + out + "' '" + c.display + "' '" +
+                                       c.view + "' >/dev/null 2>&1"))
+            << name;
+        const std::vector<float> reference = readImage(out);
+        ASSERT_EQ(samples.size(), reference.size()) << name;
+
+        timeline::OCIOOptions ocio;
+        ocio.enabled = true;
+        ocio.fileName = (dir / c.config).string();
+        ocio.input = c.input;
+        ocio.display = c.display;
+        ocio.view = c.view;
+        render->setOCIOOptions(ocio);
+        std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * 4);
+        {
+            gl::OffscreenBufferBinding binding(buffer);
+            render->begin(size);
+            render->drawVideo({video}, {math::Box2<int>(0, 0, side, side)});
+            render->end();
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        int worst = 0;
+        std::string where;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                for (int k = 0; k < 3; ++k) {
+                    const size_t i = (static_cast<size_t>(y) * side + x) * 3 + k;
+                    const int shown = pixels[((side - 1 - y) * side + x) * 4 + k];
+                    const int expected = codeValue(reference[i]);
+                    if (std::abs(shown - expected) > worst) {
+                        worst = std::abs(shown - expected);
+                        where = "patch " + std::to_string(x) + ", " + std::to_string(y) +
+                                " channel " + std::to_string(k) + " of " +
+                                std::to_string(samples[i]) + ": " + std::to_string(shown) +
+                                " for " + std::to_string(expected);
+                    }
+                }
+            }
+        }
+        EXPECT_LE(worst, 1) << name << ", worst " << where;
     }
 }

@@ -8,6 +8,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <array>
+#include <fstream>
 #include <functional>
 
 using namespace vl;
@@ -196,8 +199,9 @@ TEST_F(RenderTest, ImageProgramAppliesVideoLevelsAndYUVCoefficients) {
         image::YUVCoefficients coefficients;
         Color4f expected;
     };
-    const float cr = 191.F / 255.F - .5F;
-    const float cb = 128.F / 255.F - .5F;
+    // Full-range chroma is centred on code 128.
+    const float cr = (191.F - 128.F) / 255.F;
+    const float cb = 0.F;
     const float y = 128.F / 255.F;
     const std::vector<Case> cases = {
         {PixelType::YUV_444P_U8,
@@ -558,5 +562,149 @@ TEST_F(RenderTest, DisplayProgramRunsTheColourFunctionsInTheLUTOrder) {
         render->p().drawBuffer("video", geom::box(math::Box2<int>(0, 0, 1, 1), true));
         render->end();
         EXPECT_NEAR(c.expected, read().at(0, 0).r, 1e-4F) << c.order;
+    }
+}
+
+namespace {
+
+//! Flat patches of 4:4:4 YUV codes at a bit depth: the planes Y, U and V one after the other.
+struct YUVPatches {
+    int w = 14;
+    int h = 9;
+    std::vector<uint16_t> codes;
+};
+
+//! Every mix of five luma and five chroma levels (8-bit codes times 2^(bits - 8)), and the
+//! top code with neutral chroma.
+YUVPatches makeYUVPatches(int bits) {
+    YUVPatches out;
+    const int shift = bits - 8;
+    const int levels[] = {16, 64, 128, 200, 235};
+    const int chroma[] = {16, 90, 128, 166, 240};
+    std::vector<std::array<int, 3>> patches;
+    for (const int y : levels) {
+        for (const int u : chroma) {
+            for (const int v : chroma) {
+                patches.push_back({y << shift, u << shift, v << shift});
+            }
+        }
+    }
+    patches.push_back({(1 << bits) - 1, 128 << shift, 128 << shift});
+    const size_t count = static_cast<size_t>(out.w) * out.h;
+    out.codes.resize(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t plane = 0; plane < 3; ++plane) {
+            out.codes[plane * count + i] = static_cast<uint16_t>(patches[i][plane]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(RenderTest, YUVLevelsAndMatricesMatchFFmpegAtEveryBitDepth) {
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        MIRELO_SKIP_MISSING() << "ffmpeg is missing";
+    }
+    struct Matrix {
+        const char* name;
+        image::YUVCoefficients coefficients;
+    };
+    const Matrix matrices[] = {{"bt709", image::YUVCoefficients::REC709},
+                               {"bt601", image::YUVCoefficients::BT601},
+                               {"bt2020", image::YUVCoefficients::BT2020}};
+    const image::VideoLevels ranges[] = {image::VideoLevels::LegalRange,
+                                         image::VideoLevels::FullRange};
+    mirelo::test::TempDir dir;
+    for (const int bits : {8, 10, 16}) {
+        const YUVPatches patches = makeYUVPatches(bits);
+        const size_t count = static_cast<size_t>(patches.w) * patches.h;
+        {
+            std::ofstream file(dir / "in.yuv", std::ios::binary);
+            for (const uint16_t code : patches.codes) {
+                if (8 == bits) {
+                    file.put(static_cast<char>(code));
+                } else {
+                    file.put(static_cast<char>(code & 0xFF)).put(static_cast<char>(code >> 8));
+                }
+            }
+        }
+        // The engine's picture holds the codes as the movie reader gives them: 8-bit samples
+        // as they are, fewer than 16 bits widened to fill 16.
+        image::Info info(patches.w, patches.h,
+                         8 == bits ? PixelType::YUV_444P_U8 : PixelType::YUV_444P_U16);
+        info.sampleBits = 16 == bits ? 0 : bits;
+        info.layout.mirror.y = true;
+        auto image = image::Image::create(info);
+        for (size_t i = 0; i < patches.codes.size(); ++i) {
+            const uint16_t code = patches.codes[i];
+            if (8 == bits) {
+                image->getData()[i] = static_cast<uint8_t>(code);
+            } else {
+                const uint16_t wide =
+                    16 == bits
+                        ? code
+                        : static_cast<uint16_t>(code << (16 - bits) | code >> (2 * bits - 16));
+                std::memcpy(image->getData() + i * 2, &wide, 2);
+            }
+        }
+        const std::string format = 8 == bits    ? "yuv444p"
+                                   : 10 == bits ? "yuv444p10le"
+                                                : "yuv444p16le";
+        for (const auto& matrix : matrices) {
+            for (const auto range : ranges) {
+                const bool legal = image::VideoLevels::LegalRange == range;
+                const std::string name = std::string(matrix.name) +
+                                         (legal ? " limited " : " full ") + std::to_string(bits) +
+                                         "-bit";
+                const std::string command =
+                    "ffmpeg -v error -y -f rawvideo -pix_fmt " + format + " -s " +
+                    std::to_string(patches.w) + "x" + std::to_string(patches.h) + " -i '" +
+                    (dir / "in.yuv").string() + "' -vf scale=in_color_matrix=" + matrix.name +
+                    ":in_range=" + (legal ? "limited" : "full") +
+                    ",format=rgb48le -sws_flags accurate_rnd+full_chroma_int -f rawvideo '" +
+                    (dir / "out.rgb").string() + "'";
+                ASSERT_EQ(0, mirelo::test::run(command)) << command;
+                std::vector<uint16_t> reference(count * 3);
+                std::ifstream(dir / "out.rgb", std::ios::binary)
+                    .read(reinterpret_cast<char*>(reference.data()),
+                          static_cast<std::streamsize>(reference.size() * 2));
+
+                info.videoLevels = range;
+                info.yuvCoefficients = matrix.coefficients;
+                auto frame = image::Image::create(info);
+                std::memcpy(frame->getData(), image->getData(), image->getDataByteCount());
+                makeTarget(math::Size2<int>(patches.w, patches.h));
+                render->begin(math::Size2<int>(patches.w, patches.h));
+                render->drawImage(frame, math::Box2<int>(0, 0, patches.w, patches.h), whiteColor,
+                                  exact());
+                render->end();
+                const Pixels pixels = read();
+                // The converter's 48-bit RGB has its full scale at 255 << 8 for limited range
+                // and at the n-bit top code moved to the upper bits for full range.
+                const float scale =
+                    static_cast<float>(legal ? 255 << 8 : ((1 << bits) - 1) << (16 - bits)) /
+                    65535.F;
+                float worst = 0.F;
+                std::string where;
+                for (size_t i = 0; i < count; ++i) {
+                    const Color4f c =
+                        pixels.at(static_cast<int>(i) % patches.w, static_cast<int>(i) / patches.w);
+                    const float shown[3] = {c.r, c.g, c.b};
+                    for (size_t k = 0; k < 3; ++k) {
+                        const float expected =
+                            std::min(1.F, reference[i * 3 + k] / 65535.F / scale);
+                        const float d = std::abs(std::clamp(shown[k], 0.F, 1.F) - expected);
+                        if (d > worst) {
+                            worst = d;
+                            where = "patch " + std::to_string(i) + " channel " + std::to_string(k) +
+                                    ": " + std::to_string(shown[k]) + " for " +
+                                    std::to_string(expected);
+                        }
+                    }
+                }
+                EXPECT_LE(worst, .5F / 1023.F) << name << ", worst " << where;
+            }
+        }
     }
 }

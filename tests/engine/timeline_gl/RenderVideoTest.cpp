@@ -539,3 +539,49 @@ TEST_F(RenderVideoTest, ImageOptionsOfAVideoReplaceThoseOfItsLayers) {
     // The replacing layer leaves half alpha, laid over the opaque black background.
     EXPECT_TRUE(near(pixels.at(8, 12), Color4f(1.F, 1.F, 1.F, 1.F), 1e-4F));
 }
+
+TEST_F(RenderVideoTest, EightBitColourBufferKeepsWhatTheDisplayStepNeeds) {
+    // 0.5 and a half 8-bit step in 16 bits, and 2.0 in float: an 8-bit buffer would give 128
+    // and 1.0.
+    image::Info info(4, 4, image::PixelType::RGBA_U16);
+    auto deep = image::Image::create(info);
+    auto* samples = reinterpret_cast<uint16_t*>(deep->getData());
+    const uint16_t between = 32768 + 64;
+    for (int i = 0; i < 16 * 4; ++i) {
+        samples[i] = 3 == i % 4 ? 65535 : between;
+    }
+    const float betweenValue = between / 65535.F;
+    const Color4f bright(2.F, 2.F, 2.F, 1.F);
+    timeline::DisplayOptions softClip;
+    softClip.softClip.enabled = true;
+    softClip.softClip.value = .2F;
+    const auto clipped = [](float v) {
+        return v > .8F ? .8F + (1.F - std::exp(-(v - .8F) / .2F)) * .2F : v;
+    };
+    struct Case {
+        std::string name;
+        std::shared_ptr<image::Image> image;
+        timeline::DisplayOptions display;
+        Color4f expected;
+        float tolerance;
+    };
+    const std::vector<Case> cases = {
+        {"16-bit picture",
+         deep,
+         {},
+         Color4f(betweenValue, betweenValue, betweenValue, 1.F),
+         .0006F},
+        {"values above 1 through grading", solidImage(4, 4, bright), softClip,
+         Color4f(clipped(2.F), clipped(2.F), clipped(2.F), 1.F), .002F},
+        {"8-bit picture",
+         solidImage(4, 4, Color4f(.2F, .4F, .6F, 1.F), image::PixelType::RGBA_U8),
+         {},
+         Color4f(51.F / 255.F, 102.F / 255.F, 153.F / 255.F, 1.F),
+         .0001F},
+    };
+    for (const auto& c : cases) {
+        const auto pixels = drawVideos({video(c.image)}, timeline::CompareOptions(), {c.display},
+                                       {}, image::PixelType::RGBA_U8);
+        EXPECT_TRUE(near(pixels.at(1, 1), c.expected, c.tolerance)) << c.name;
+    }
+}
