@@ -314,10 +314,20 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
         EXPECT_EQ(c.h, info.video[0].size.h);
         const auto rotation = info.tags.find("Video Rotation");
         EXPECT_EQ(c.rotation, rotation != info.tags.end() ? rotation->second : std::string());
-        // YUV codes of 9 to 15 bits in 16-bit samples carry their depth, which sets their levels.
-        const int depth =
-            av_pix_fmt_desc_get(av_get_pix_fmt(c.referenceFormat.c_str()))->comp[0].depth;
-        EXPECT_EQ(vl::image::isPlanarYUV(c.pixelType) && depth > 8 && depth < 16 ? depth : 0,
+        // YUV codes of 9 to 15 bits in 16-bit samples carry their depth, which sets their levels:
+        // the depth of the stream's own codes, as ffprobe names its pixel format.
+        std::string streamFormat;
+        for (const auto& [key, value] : probe(fileName, "v:0", "stream=pix_fmt")) {
+            streamFormat = value;
+        }
+        const AVPixFmtDescriptor* stream =
+            av_pix_fmt_desc_get(av_get_pix_fmt(streamFormat.c_str()));
+        ASSERT_NE(stream, nullptr) << streamFormat;
+        const int depth = stream->comp[0].depth;
+        EXPECT_EQ(vl::image::isPlanarYUV(c.pixelType) && !(stream->flags & AV_PIX_FMT_FLAG_RGB) &&
+                          depth > 8 && depth < 16
+                      ? depth
+                      : 0,
                   info.video[0].sampleBits);
         const auto start = info.videoTime.start_time();
         const double speed = start.rate();
