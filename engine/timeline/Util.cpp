@@ -112,12 +112,37 @@ std::vector<opentime::TimeRange> toRanges(std::vector<opentime::RationalTime> ti
     return out;
 }
 
+namespace {
+
+//! How far below a frame's start, in frames, a media time still counts as that start: sums of
+//! times at different rates in double precision, and a rate written to a few decimals (23.976
+//! for 24000/1001) near the start of the media, miss a boundary by less; a frame taken that
+//! little early is never seen.
+constexpr double frameBoundaryTolerance = 1.0e-4;
+
+} // namespace
+
 opentime::RationalTime toVideoMediaTime(const opentime::RationalTime& time,
                                         const opentime::TimeRange& trimmedRangeInParent,
                                         const opentime::TimeRange& trimmedRange, double rate) {
     const auto media =
         (time - trimmedRangeInParent.start_time() + trimmedRange.start_time()).rescaled_to(rate);
-    return opentime::RationalTime(std::round(media.value()), rate);
+    // The frame whose interval holds the time. A time of the clip's own range keeps among the
+    // frames of the trimmed range: its first is the frame the range starts in, its last the
+    // frame its end falls in. Times outside it (the far side of a transition) read the handles.
+    double frame = std::floor(media.value() + frameBoundaryTolerance);
+    if (time >= trimmedRangeInParent.start_time() &&
+        time < trimmedRangeInParent.end_time_exclusive()) {
+        const double first =
+            std::floor(trimmedRange.start_time().value_rescaled_to(rate) + frameBoundaryTolerance);
+        const double last = std::ceil(trimmedRange.end_time_exclusive().value_rescaled_to(rate) -
+                                      frameBoundaryTolerance) -
+                            1.0;
+        if (std::isfinite(first) && std::isfinite(last) && last >= first) {
+            frame = std::clamp(frame, first, last);
+        }
+    }
+    return opentime::RationalTime(frame, rate);
 }
 
 opentime::TimeRange toAudioMediaTime(const opentime::TimeRange& range,
