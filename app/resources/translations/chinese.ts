@@ -1579,6 +1579,14 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>%1 is not in this media: frames %2 to %3</source>
         <translation>%1 不在此媒体中：帧 %2 至 %3</translation>
     </message>
+    <message>
+        <source>%1 is outside the in/out range: frames %2 to %3</source>
+        <translation>%1 不在入点/出点范围内：帧 %2 至 %3</translation>
+    </message>
+    <message>
+        <source>In/out range: frames %1 to %2</source>
+        <translation>入点/出点范围：帧 %1 至 %2</translation>
+    </message>
 </context>
 <context>
     <name>GroupItem</name>

@@ -1579,6 +1579,14 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>%1 is not in this media: frames %2 to %3</source>
         <translation>%1 はこのメディアにありません：フレーム %2～%3</translation>
     </message>
+    <message>
+        <source>%1 is outside the in/out range: frames %2 to %3</source>
+        <translation>%1 はイン点/アウト点の範囲外です：フレーム %2～%3</translation>
+    </message>
+    <message>
+        <source>In/out range: frames %1 to %2</source>
+        <translation>イン点/アウト点の範囲：フレーム %1～%2</translation>
+    </message>
 </context>
 <context>
     <name>GroupItem</name>
