@@ -7410,6 +7410,10 @@ Are you sure you want to continue?</source>
         <source>Loading the session &apos;%1&apos;</source>
         <translation>正在加载会话“%1”</translation>
     </message>
+    <message>
+        <source>The file ends at frame %1 of %2</source>
+        <translation>文件在第 %1 帧结束（共 %2 帧）</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

@@ -7410,6 +7410,10 @@ Are you sure you want to continue?</source>
         <source>Loading the session &apos;%1&apos;</source>
         <translation>セッション「%1」を読み込んでいます</translation>
     </message>
+    <message>
+        <source>The file ends at frame %1 of %2</source>
+        <translation>ファイルはフレーム %1 で終わっています（全 %2 フレーム）</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>
