@@ -127,10 +127,16 @@ TEST(TimelineUtil, MediaTimeTable) {
         // Half a frame rounds down; a negative time outside the clip floors away from zero.
         {RationalTime(1.25, 1), TimeRange(0, 2, 1), TimeRange(0, 2, 1), 2, RationalTime(2, 2)},
         {RationalTime(-1.25, 1), TimeRange(0, 1, 1), TimeRange(0, 1, 1), 2, RationalTime(-3, 2)},
-        // Six frames at 24000/1001 are a few millionths of a frame below 6 at 23.976: that is
-        // still frame 6, the clip's first.
+        // A media rate written otherwise than the clip's (23.976 for 24000/1001, a float for
+        // 30000/1001) counts frames as the clip does, also far into the media, where the two
+        // part by more than a frame's thousandth.
         {RationalTime(0, 30), TimeRange(0, 50, 30), TimeRange(6, 40, ntsc), 23.976,
          RationalTime(6, 23.976)},
+        {RationalTime(0, 30), TimeRange(0, 50, 30), TimeRange(1006, 40, ntsc), 23.976,
+         RationalTime(1006, 23.976)},
+        {RationalTime(0, ntsc), TimeRange(0, 50, ntsc), TimeRange(86400, 40, 30000.0 / 1001.0),
+         static_cast<float>(30000.0 / 1001.0),
+         RationalTime(86400, static_cast<float>(30000.0 / 1001.0))},
         // Inside a clip the frame stays in its trimmed range, even where the range in the
         // parent is longer than its media; before the clip (a transition's far side) the
         // handles are read.
