@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -27,32 +29,40 @@ struct Placed {
     //! The clip's range in the track and its source range.
     TimeRange inParent;
     TimeRange trimmed;
-    //! The media's rate and where the member's frame 0 lies on the media's time.
+    //! The clip's rate, at which the engine counts the media's frames, and where the member's
+    //! frame 0 lies on the media's time.
     double rate = 0.0;
     double origin = 0.0;
 };
 
-//! The members' clips laid end to end as the track lays them: each starts at the sum of the
-//! durations before it.
-std::vector<Placed> placeMembers(PlaylistController* playlist, const Movie& sequence) {
-    std::vector<Placed> out;
+//! Lays the members' clips end to end as the track lays them, each from the sum of the
+//! durations before it, up to the first whose range in the track `found` takes: that clip.
+//! Only its source range is made (an image sequence's start needs its path read).
+std::optional<Placed>
+findMember(PlaylistController* playlist, const Movie& sequence,
+           const std::function<bool(const Movie&, const TimeRange& inParent)>& found) {
     RationalTime start(0, 1);
     for (const unsigned int id : sequence.sequenceMembers) {
         const Movie* member = playlist->GetMovie(id);
         if (!takesFrames(*member)) {
             continue;
         }
-        Placed placed;
-        placed.member = member;
-        placed.trimmed = mediatimeline::clipRange(*member);
-        placed.inParent = TimeRange(start, placed.trimmed.duration());
-        placed.rate = placed.trimmed.duration().rate();
-        placed.origin = placed.trimmed.start_time().value_rescaled_to(placed.rate) -
-                        static_cast<double>(member->inHandle);
-        start += placed.trimmed.duration();
-        out.push_back(placed);
+        const mediatimeline::ClipFacts facts = mediatimeline::factsOf(*member);
+        const RationalTime duration(mediatimeline::clipFrames(facts), facts.rate);
+        const TimeRange inParent(start, duration);
+        if (found(*member, inParent)) {
+            Placed placed;
+            placed.member = member;
+            placed.inParent = inParent;
+            placed.trimmed = mediatimeline::clipRange(*member);
+            placed.rate = facts.rate;
+            placed.origin = placed.trimmed.start_time().value_rescaled_to(placed.rate) -
+                            static_cast<double>(member->inHandle);
+            return placed;
+        }
+        start += duration;
     }
-    return out;
+    return std::nullopt;
 }
 
 //! The member's frame shown at a time of the track inside its clip, by the engine's rule.
@@ -118,12 +128,13 @@ void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int
         return;
     }
     const RationalTime time(frame, c);
-    for (const Placed& placed : placeMembers(playlist, *sequence)) {
-        if (time >= placed.inParent.start_time() && time < placed.inParent.end_time_exclusive()) {
-            item = placed.member->id;
-            itemFrame = memberFrameAt(placed, time);
-            return;
-        }
+    const std::optional<Placed> placed =
+        findMember(playlist, *sequence, [&time](const Movie&, const TimeRange& inParent) {
+            return time >= inParent.start_time() && time < inParent.end_time_exclusive();
+        });
+    if (placed) {
+        item = placed->member->id;
+        itemFrame = memberFrameAt(*placed, time);
     }
 }
 
@@ -150,11 +161,12 @@ int MediaController::SourceMovieAndFrameToSeqeunceFrame(unsigned int sequenceIte
     if (!(c > 0.0)) {
         return -1;
     }
-    for (const Placed& placed : placeMembers(playlist, *sequence)) {
-        const Movie* member = placed.member;
-        if (member->id != memberId) {
-            continue;
-        }
+    const std::optional<Placed> placed =
+        findMember(playlist, *sequence, [memberId](const Movie& member, const TimeRange&) {
+            return member.id == memberId;
+        });
+    if (placed) {
+        const Movie* member = placed->member;
         // A frame of its handles is not in the sequence.
         const int length = member->totalNumberFrames - member->inHandle - member->outHandle;
         if (memberFrame < member->inHandle || memberFrame >= member->inHandle + length) {
@@ -162,15 +174,15 @@ int MediaController::SourceMovieAndFrameToSeqeunceFrame(unsigned int sequenceIte
         }
         // The sequence's first frame that shows the member's frame; a frame a member of a
         // higher rate than the sequence's skips takes the sequence frame it would have played in.
-        const RationalTime mediaStart(placed.origin + memberFrame, placed.rate);
+        const RationalTime mediaStart(placed->origin + memberFrame, placed->rate);
         const double at =
-            (placed.inParent.start_time() + (mediaStart - placed.trimmed.start_time()))
+            (placed->inParent.start_time() + (mediaStart - placed->trimmed.start_time()))
                 .value_rescaled_to(c);
-        const double first = std::ceil(placed.inParent.start_time().value_rescaled_to(c) - 1e-4);
+        const double first = std::ceil(placed->inParent.start_time().value_rescaled_to(c) - 1e-4);
         const double last =
-            std::ceil(placed.inParent.end_time_exclusive().value_rescaled_to(c) - 1e-4) - 1.0;
+            std::ceil(placed->inParent.end_time_exclusive().value_rescaled_to(c) - 1e-4) - 1.0;
         const double shows = std::clamp(std::ceil(at - 1e-4), first, last);
-        if (memberFrameAt(placed, RationalTime(shows, c)) == memberFrame) {
+        if (memberFrameAt(*placed, RationalTime(shows, c)) == memberFrame) {
             return static_cast<int>(shows);
         }
         return static_cast<int>(std::clamp(std::floor(at + 1e-4), first, last));
