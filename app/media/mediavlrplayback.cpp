@@ -500,6 +500,13 @@ void MediaVlr::checkFileEnd() {
                     [](const vl::timeline::VideoLayer& layer) { return !layer.image; });
     const int frame = Media_ConvertRationalToFrame(video.front().time);
     if (fileEnd.asked >= 0) {
+        // The user moved on (played, or went elsewhere) before the end was found: it is
+        // sought again when forward play next meets it.
+        if (vl::timeline::Playback::Stop != player->playback() ||
+            Media_ConvertRationalToFrame(player->currentTime()) != fileEnd.asked) {
+            fileEnd.asked = -1;
+            return;
+        }
         // The frame handed over is the play head's once its read has ended.
         if (frame != fileEnd.asked) {
             return;
