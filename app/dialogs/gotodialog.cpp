@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -88,17 +89,42 @@ bool GotoDialog::go() {
         edit->selectAll();
         return false;
     }
+    // Paused, the player holds the frame inside the in/out range: a frame outside it is
+    // refused here, with the range, rather than moved to the range's end.
+    const auto [in, out] = inOutRange(count);
+    if (*frame < in || *frame > out) {
+        range->setText(tr("%1 is outside the in/out range: frames %2 to %3")
+                           .arg(edit->text().trimmed())
+                           .arg(first + in)
+                           .arg(first + out));
+        edit->selectAll();
+        return false;
+    }
     media->SendSetPlayState(0.0, *frame, true);
     UpdateUI();
     return true;
+}
+
+std::pair<int, int> GotoDialog::inOutRange(int count) {
+    MediaController* media = GetMediaController();
+    const int in = std::clamp(media->GetInPoint(), 0, count - 1);
+    const int out =
+        -1 == media->GetOutPoint() ? count - 1 : std::clamp(media->GetOutPoint(), in, count - 1);
+    return {in, out};
 }
 
 void GotoDialog::UpdateUI() {
     MediaController* media = GetMediaController();
     const int first = media->FirstShownFrameNumber();
     const int count = media->GetNumberOfFrames();
-    range->setText(count > 0 ? tr("Frames %1 to %2").arg(first).arg(first + count - 1)
-                             : tr("No media loaded"));
+    if (count <= 0) {
+        range->setText(tr("No media loaded"));
+        return;
+    }
+    const auto [in, out] = inOutRange(count);
+    range->setText(0 == in && count - 1 == out
+                       ? tr("Frames %1 to %2").arg(first).arg(first + count - 1)
+                       : tr("In/out range: frames %1 to %2").arg(first + in).arg(first + out));
 }
 
 void GotoDialog::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -23,7 +24,7 @@ public:
     static std::optional<int> FrameFromText(const QString& text, double fps, int firstFrame,
                                             long firstTimecodeFrame = 0);
     //! Seeks to the typed position; false, saying why under the field, when it names none or
-    //! one outside the media.
+    //! one outside the media or outside its in/out range.
     bool go();
 
     QLineEdit* positionEdit() const { return edit; }
@@ -36,6 +37,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    //! The first and last frame of the in/out range, the whole media's when none is set.
+    static std::pair<int, int> inOutRange(int count);
+
     QLabel* range = nullptr;
     QLineEdit* edit = nullptr;
 };

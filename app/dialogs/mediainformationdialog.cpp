@@ -43,6 +43,13 @@ MovieInspectorDialog::MovieInspectorDialog(QWidget* parent)
     resize(560, 420);
 }
 
+QString MovieInspectorDialog::targetFps() {
+    MediaController* media = GetMediaController();
+    const double rate =
+        media->GetTargetFramesPerSecond() * media->ItemRateFactor(media->GetCurrentFrame());
+    return QString::number(rate, 'f', 3);
+}
+
 void MovieInspectorDialog::UpdateTree(QTreeView* tree, QSortFilterProxyModel*, InfoModel& model,
                                       int& targetFpsRow, int& playingFpsRow) {
     model.clear();
@@ -70,7 +77,7 @@ void MovieInspectorDialog::UpdateTree(QTreeView* tree, QSortFilterProxyModel*, I
     model.addItem(tr("Path"), path);
     model.addItem(tr("Frames"), QString::number(media->GetNumberOfFrames()));
     targetFpsRow = model.rowCount();
-    model.addItem(tr("Target Fps"), QString::number(media->GetTargetFramesPerSecond(), 'f', 3));
+    model.addItem(tr("Target Fps"), targetFps());
     playingFpsRow = model.rowCount();
     model.addItem(tr("Playing Fps"), QString::number(media->GetPlaySpeed(), 'f', 3));
     model.addItem(tr("Encrypted"), encrypted ? tr("Yes") : tr("No"));
@@ -103,4 +110,8 @@ void MovieInspectorDialog::updatePlaySpeed() {
     }
     QString value = QString::number(GetMediaController()->GetPlaySpeed(), 'f', 3);
     info.setItemValue(value, playingFpsRow);
+    if (targetFpsRow >= 0) {
+        QString target = targetFps();
+        info.setItemValue(target, targetFpsRow);
+    }
 }

@@ -27,10 +27,14 @@ public:
 
 public slots:
     void updateUINow();
-    //! Refreshes the playing-speed row while the dialog is shown.
+    //! Refreshes the two rate rows while the dialog is shown.
     void updatePlaySpeed();
 
 private:
+    //! The rate the current item plays at: the one chosen for it (Modify Frame Rate; for a
+    //! sequence, its member's on screen), else its media's.
+    static QString targetFps();
+
     InfoModel info;
     QTreeView* tree = nullptr;
     QSortFilterProxyModel* proxy = nullptr;

@@ -114,7 +114,7 @@ MediaController::ClipPair MediaController::GetOTIOClipForMemoryMovie(unsigned in
         return out;
     }
     learnFacts(*movie, bytes);
-    ClipFacts facts = factsOf(*movie, false);
+    ClipFacts facts = factsOf(*movie);
     facts.inHandle = inHandle;
     facts.outHandle = outHandle;
     const TimeRange range = videoRange(facts);
@@ -150,7 +150,7 @@ otio::Timeline* MediaController::CreateOTIOSubclipMemory(unsigned int item) {
             : GetOTIOClipForDiskMovie(item, 0);
     appendPair(tracks, pair);
     finishTimeline(timeline, tracks);
-    timeline->set_global_start_time(videoRange(factsOf(*movie, true)).start_time());
+    timeline->set_global_start_time(videoRange(factsOf(*movie)).start_time());
     return timeline;
 }
 

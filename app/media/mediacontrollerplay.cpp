@@ -223,8 +223,9 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
     // The frame is held inside the in/out range first, paused or playing: a step to the
     // start (Home) or past the end lands on the range's own end and the range stays. Only a
     // change with no range at all leaves a comment's range; the timeline clears the range
-    // itself when a click asks for a frame outside it.
-    frame = clampToRange(speed, frame);
+    // itself when a click asks for a frame outside it. The direction is the whole speed's: a
+    // J shuttle keeps its reverse in the multiplier and asks for a speed of 1.
+    frame = clampToRange(playbackRate * speed, frame);
     const int selected = medianeighbours::SelectedCommentCount(commentViewInUse());
     CheckAndSubmitMireloNoteForPlayStateChange(speed, frame);
 

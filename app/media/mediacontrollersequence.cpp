@@ -1,6 +1,7 @@
 #include "app/media/mediacontroller.h"
 
 #include "app/media/mediabase.h"
+#include "app/media/mediacontrollertimeline.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -8,8 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
+
+using opentime::RationalTime;
+using opentime::TimeRange;
 
 //! A member without a file is not placed in the sequence's timeline, and one without a rate
 //! cannot be converted: neither takes frames of the sequence.
@@ -17,24 +23,63 @@ bool takesFrames(const Movie& member) {
     return !member.filePath.empty() && member.fps > 0.0F;
 }
 
-int memberLength(const Movie& member) {
-    return member.totalNumberFrames - member.inHandle - member.outHandle;
+//! A member's clip as the sequence's timeline holds it.
+struct Placed {
+    const Movie* member = nullptr;
+    //! The clip's range in the track and its source range.
+    TimeRange inParent;
+    TimeRange trimmed;
+    //! The clip's rate, at which the engine counts the media's frames, and where the member's
+    //! frame 0 lies on the media's time.
+    double rate = 0.0;
+    double origin = 0.0;
+};
+
+//! Lays the members' clips end to end as the track lays them, each from the sum of the
+//! durations before it, up to the first whose range in the track `found` takes: that clip.
+//! Only its source range is made (an image sequence's start needs its path read).
+std::optional<Placed>
+findMember(PlaylistController* playlist, const Movie& sequence,
+           const std::function<bool(const Movie&, const TimeRange& inParent)>& found) {
+    RationalTime start(0, 1);
+    for (const unsigned int id : sequence.sequenceMembers) {
+        const Movie* member = playlist->GetMovie(id);
+        if (!takesFrames(*member)) {
+            continue;
+        }
+        const mediatimeline::ClipFacts facts = mediatimeline::factsOf(*member);
+        const RationalTime duration(mediatimeline::clipFrames(facts), facts.rate);
+        const TimeRange inParent(start, duration);
+        if (found(*member, inParent)) {
+            Placed placed;
+            placed.member = member;
+            placed.inParent = inParent;
+            placed.trimmed = mediatimeline::clipRange(*member);
+            placed.rate = facts.rate;
+            placed.origin = placed.trimmed.start_time().value_rescaled_to(placed.rate) -
+                            static_cast<double>(member->inHandle);
+            return placed;
+        }
+        start += duration;
+    }
+    return std::nullopt;
 }
 
-//! Frames of one rate as frames of another: add one half, then truncate.
-int convert(double frames, double from, double to) {
-    return static_cast<int>(frames / from * to + 0.5);
+//! The member's frame shown at a time of the track inside its clip, by the engine's rule.
+int memberFrameAt(const Placed& placed, const RationalTime& time) {
+    const RationalTime media =
+        vl::timeline::toVideoMediaTime(time, placed.inParent, placed.trimmed, placed.rate);
+    return static_cast<int>(std::floor(media.value() - placed.origin + 0.5));
 }
 
 //! The rate a timeline of the members plays at, before one was opened: the members' clips are
-//! laid end to end, and a sum of times takes the larger rate (each clip's rate rounded to
-//! thousandths, as the timeline's clips are made).
+//! laid end to end, and a sum of times takes the larger rate.
 double composedRate(PlaylistController* playlist, const Movie& sequence) {
     double rate = 0.0;
     for (const unsigned int id : sequence.sequenceMembers) {
         const Movie* member = playlist->GetMovie(id);
         if (takesFrames(*member)) {
-            rate = std::max(rate, std::round(static_cast<double>(member->fps) * 1000.0) / 1000.0);
+            rate = std::max(rate, mediatimeline::factsOf(*member).rate);
         }
     }
     return rate;
@@ -77,50 +122,19 @@ void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int
     PlaylistController* playlist = GetPlaylistController();
     std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
     Movie* sequence = playlist->GetMovie(currentMovieId);
-    const double c = SequenceFramesPerSecond(currentMovieId);
+    const double c = mediatimeline::exactRate(SequenceFramesPerSecond(currentMovieId));
     if (!(c > 0.0)) {
         // Without the sequence's own rate no member frame can be told.
         return;
     }
-    const std::vector<unsigned int> members = sequence->sequenceMembers;
-    double remaining = frame;
-    const Movie* last = nullptr;
-    double seconds = 0.0;
-    for (const unsigned int id : members) {
-        Movie* member = playlist->GetMovie(id);
-        if (!takesFrames(*member)) {
-            continue;
-        }
-        const double d = member->fps;
-        const int length = memberLength(*member);
-        last = member;
-        seconds += length / d;
-        if (c == d || std::fabs(d - c) < 0.001) {
-            if (remaining >= length) {
-                remaining -= length;
-                continue;
-            }
-            item = member->id;
-            itemFrame = static_cast<int>(remaining) + member->inHandle;
-            return;
-        }
-        const int g = convert(remaining, c, d);
-        if (g >= length) {
-            remaining -= convert(length, d, c);
-            continue;
-        }
-        item = member->id;
-        itemFrame = g + member->inHandle;
-        return;
-    }
-    // Each member's share is rounded above, so the walk can end before the timeline does: the
-    // timeline's last frame, which starts inside the last member, shows that member's last
-    // frame (the player counts a last part-frame as a frame).
-    const double played =
-        vl::timeline::toWholeFrames(opentime::RationalTime(seconds * c, c)).value();
-    if (last && frame >= 0 && frame < played) {
-        item = last->id;
-        itemFrame = last->inHandle + memberLength(*last) - 1;
+    const RationalTime time(frame, c);
+    const std::optional<Placed> placed =
+        findMember(playlist, *sequence, [&time](const Movie&, const TimeRange& inParent) {
+            return time >= inParent.start_time() && time < inParent.end_time_exclusive();
+        });
+    if (placed) {
+        item = placed->member->id;
+        itemFrame = memberFrameAt(*placed, time);
     }
 }
 
@@ -143,33 +157,37 @@ int MediaController::SourceMovieAndFrameToSeqeunceFrame(unsigned int sequenceIte
     if (sequence->sequenceMembers.empty()) {
         return sequence->sequenceMembersHashes.empty() ? memberFrame : -1;
     }
-    const double c = SequenceFramesPerSecond(sequenceItem);
-    const std::vector<unsigned int> members = sequence->sequenceMembers;
-    int total = 0;
-    for (const unsigned int id : members) {
-        Movie* member = playlist->GetMovie(id);
-        if (!takesFrames(*member)) {
-            if (id == memberId) {
-                return -1;
-            }
-            continue;
-        }
-        const double d = member->fps;
-        const bool differ = c != d && std::fabs(d - c) >= 0.001;
-        const int length = memberLength(*member);
-        if (id == memberId) {
-            int frame = memberFrame - member->inHandle;
-            // A frame of its handles is not in the sequence.
-            if (frame < 0 || frame >= length) {
-                return -1;
-            }
-            if (differ) {
-                frame = convert(frame, d, c);
-            }
-            return total + frame;
-        }
-        total += differ ? convert(length, d, c) : length;
+    const double c = mediatimeline::exactRate(SequenceFramesPerSecond(sequenceItem));
+    if (!(c > 0.0)) {
+        return -1;
     }
+    const std::optional<Placed> placed =
+        findMember(playlist, *sequence, [memberId](const Movie& member, const TimeRange&) {
+            return member.id == memberId;
+        });
+    if (placed) {
+        const Movie* member = placed->member;
+        // A frame of its handles is not in the sequence.
+        const int length = member->totalNumberFrames - member->inHandle - member->outHandle;
+        if (memberFrame < member->inHandle || memberFrame >= member->inHandle + length) {
+            return -1;
+        }
+        // The sequence's first frame that shows the member's frame; a frame a member of a
+        // higher rate than the sequence's skips takes the sequence frame it would have played in.
+        const RationalTime mediaStart(placed->origin + memberFrame, placed->rate);
+        const double at =
+            (placed->inParent.start_time() + (mediaStart - placed->trimmed.start_time()))
+                .value_rescaled_to(c);
+        const double first = std::ceil(placed->inParent.start_time().value_rescaled_to(c) - 1e-4);
+        const double last =
+            std::ceil(placed->inParent.end_time_exclusive().value_rescaled_to(c) - 1e-4) - 1.0;
+        const double shows = std::clamp(std::ceil(at - 1e-4), first, last);
+        if (memberFrameAt(*placed, RationalTime(shows, c)) == memberFrame) {
+            return static_cast<int>(shows);
+        }
+        return static_cast<int>(std::clamp(std::floor(at + 1e-4), first, last));
+    }
+    // A member the sequence does not play (no file or no rate), or not a member.
     return -1;
 }
 

@@ -21,10 +21,26 @@ using opentime::TimeRange;
 
 namespace mediatimeline {
 
-ClipFacts factsOf(const Movie& movie, bool roundRate) {
+double exactRate(double rate) {
+    if (!(rate > 0.0) || !std::isfinite(rate)) {
+        return rate;
+    }
+    const double whole = std::round(rate);
+    if (std::fabs(rate - whole) < 1e-4) {
+        return whole;
+    }
+    // The NTSC family (n * 1000 / 1001) as a float or written to two or three decimals:
+    // 23.976, 29.97, 59.94.
+    const double ntsc = std::round(rate * 1.001);
+    if (ntsc >= 1.0 && std::fabs(rate * 1.001 - ntsc) <= rate * 5e-6) {
+        return ntsc * 1000.0 / 1001.0;
+    }
+    return std::round(rate * 1000.0) / 1000.0;
+}
+
+ClipFacts factsOf(const Movie& movie) {
     ClipFacts out;
-    out.rate = roundRate ? std::round(static_cast<double>(movie.fps) * 1000.0) / 1000.0
-                         : static_cast<double>(movie.fps);
+    out.rate = exactRate(static_cast<double>(movie.fps));
     out.inHandle = movie.inHandle;
     out.outHandle = movie.outHandle;
     out.totalFrames = movie.totalNumberFrames;
@@ -51,6 +67,16 @@ TimeRange videoRange(const ClipFacts& f) {
         start = RationalTime(f.inHandle + startValue, f.rate);
     }
     return TimeRange(start, RationalTime(duration, f.rate));
+}
+
+TimeRange clipRange(const Movie& movie) {
+    const ClipFacts facts = factsOf(movie);
+    if (isImageSequence(movie.filePath)) {
+        const vl::file::Path path = sequencePath(movie.filePath);
+        return TimeRange(RationalTime(path.getFrame() + facts.inHandle, facts.rate),
+                         RationalTime(clipFrames(facts), facts.rate));
+    }
+    return videoRange(facts);
 }
 
 RationalTime playedLength(const std::vector<ClipFacts>& members) {
@@ -118,21 +144,18 @@ MediaController::ClipPair MediaController::GetOTIOClipForDiskMovie(unsigned int 
     if (movie->filePath.empty()) {
         return out;
     }
-    const ClipFacts facts = factsOf(*movie, true);
-    const double duration = clipFrames(facts);
+    const ClipFacts facts = factsOf(*movie);
+    const TimeRange range = clipRange(*movie);
     if (isImageSequence(movie->filePath)) {
         const vl::file::Path path = sequencePath(movie->filePath);
         auto* reference = new otio::ImageSequenceReference(
             path.getDirectory(), path.getBaseName(), path.getExtension(),
             path.getFrame() + facts.inHandle, 1, facts.rate, static_cast<int>(path.getPadding()),
             otio::ImageSequenceReference::MissingFramePolicy::error);
-        const TimeRange range(RationalTime(path.getFrame() + facts.inHandle, facts.rate),
-                              RationalTime(duration, facts.rate));
         out.first = otio::SerializableObject::Retainer<otio::Item>(
             new otio::Clip(movie->name, reference, range));
         return out;
     }
-    const TimeRange range = videoRange(facts);
     out.first = otio::SerializableObject::Retainer<otio::Item>(
         new otio::Clip(movie->name, new otio::ExternalReference(movie->filePath), range));
     const std::string number = std::to_string(index);

@@ -19,7 +19,7 @@ class Movie;
 namespace mediatimeline {
 
 //! The facts of an item that its clips are built from. `rate` is the frame rate as the clip
-//! uses it (rounded to three decimals for files on disk).
+//! uses it (`exactRate` of the item's).
 struct ClipFacts {
     double rate = 0.0;
     int inHandle = 0;
@@ -34,8 +34,13 @@ struct ClipFacts {
 //! The frames a clip of the item shows: the total less both handles, computed wide.
 double clipFrames(const ClipFacts& facts);
 
-//! The facts of an item; with `roundRate` the rate is rounded to three decimals.
-ClipFacts factsOf(const Movie& movie, bool roundRate);
+//! The rate a media's reader gives for an item's rate, which the item keeps as a float or a
+//! file writes to a few decimals: a whole rate, an NTSC rate as n * 1000 / 1001 (23.976 as
+//! 24000 / 1001), any other rounded to three decimals.
+double exactRate(double rate);
+
+//! The facts of an item.
+ClipFacts factsOf(const Movie& movie);
 
 //! What the members' video clips play laid end to end, as a track sums them (at the largest
 //! of their rates) and the player counts them (in whole frames, `vl::timeline::toWholeFrames`).
@@ -44,6 +49,9 @@ opentime::RationalTime playedLength(const std::vector<ClipFacts>& members);
 
 //! The source range of a movie item's video (and of its gaps).
 opentime::TimeRange videoRange(const ClipFacts&);
+//! The source range of the video clip of an item on disk: its image sequence's frames from
+//! the in handle, else the movie's `videoRange`.
+opentime::TimeRange clipRange(const Movie&);
 //! The source range of a movie item's audio.
 opentime::TimeRange audioRange(const ClipFacts&);
 

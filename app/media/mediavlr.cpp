@@ -296,6 +296,7 @@ void MediaVlr::ReleaseReadAhead() {
 }
 
 bool MediaVlr::Media_Open(const Media_Open_Args& args) {
+    fileEnd = FileEnd();
     try {
         std::shared_ptr<vl::system::Context> context = mediavlroptions::engineContext();
         PlaylistController* playlist = GetPlaylistController();
@@ -358,6 +359,9 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                     mediavlroptions::addEncryptionOptions(options.preview.ioOptions, args.path);
                 }
                 const vl::file::Path path(args.path, options.main.pathOptions);
+                auto io = context->getSystem<vl::io::System>();
+                fileEnd.sought =
+                    io && vl::io::FileType::Movie == io->getFileType(path.getExtension());
                 if (!args.audioPath.empty()) {
                     const vl::file::Path audio(args.audioPath, options.main.pathOptions);
                     timeline = vl::timeline::Timeline::create(path, audio, context, options.main);

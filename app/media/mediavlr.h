@@ -225,6 +225,23 @@ private:
     };
     PreviewOrigin previewOrigin;
 
+    //! A movie file whose data ends before its length: forward playback that meets a frame the
+    //! reader could not give stops, and the frames before it are asked for, back from there,
+    //! until one decodes. That frame is where the file ends; playback stops there from then on.
+    struct FileEnd {
+        //! Whether the open item is one movie file, whose frames end where its data does.
+        bool sought = false;
+        //! The frame asked for while going back, -1 when none is.
+        int asked = -1;
+        //! The last frame that decodes, -1 while it is not known.
+        int last = -1;
+    };
+    FileEnd fileEnd;
+    //! Run by the 20 ms timer: stops playback at the file's end, and finds it.
+    void checkFileEnd();
+    //! Pauses the item at the file's last frame and says so on the viewer and in the log.
+    void stopAtFileEnd();
+
     opentime::RationalTime frameTime(int frame) const;
     bool audioOnly();
     void SaveInPoint();

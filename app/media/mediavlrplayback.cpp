@@ -1,5 +1,7 @@
 #include "app/media/mediavlr.h"
 
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
 #include "app/media/medianeighbours.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/media/movie.h"
@@ -286,6 +288,12 @@ bool MediaVlr::Media_CurrentFrameUnreadable() {
     // its picture then is one the reader could not give. The frame handed over last is the one
     // on screen, also while playing, when the play head has often moved on by the time it
     // is drawn: a missing frame then shows its error instead of the last picture standing in.
+    // A movie's frame met in forward play, or while its end is sought, is where the file
+    // ends: the last picture stays up while playback stops on the last frame that decodes.
+    if (fileEnd.sought &&
+        (fileEnd.asked >= 0 || vl::timeline::Playback::Forward == player->playback())) {
+        return false;
+    }
     const std::vector<vl::timeline::VideoData> video = player->currentVideo();
     if (video.empty()) {
         return false;
@@ -520,10 +528,74 @@ bool MediaVlr::pollPreview(PreviewChannel& channel) {
     return true;
 }
 
+void MediaVlr::checkFileEnd() {
+    if (!player || !fileEnd.sought || audioOnly()) {
+        return;
+    }
+    const std::vector<vl::timeline::VideoData>& video = player->currentVideo();
+    if (video.empty()) {
+        return;
+    }
+    const auto& layers = video.front().layers;
+    const bool unreadable =
+        std::any_of(layers.begin(), layers.end(),
+                    [](const vl::timeline::VideoLayer& layer) { return !layer.image; });
+    const int frame = Media_ConvertRationalToFrame(video.front().time);
+    if (fileEnd.asked >= 0) {
+        // The user moved on (played, or went elsewhere) before the end was found: it is
+        // sought again when forward play next meets it.
+        if (vl::timeline::Playback::Stop != player->playback() ||
+            Media_ConvertRationalToFrame(player->currentTime()) != fileEnd.asked) {
+            fileEnd.asked = -1;
+            return;
+        }
+        // The frame handed over is the play head's once its read has ended.
+        if (frame != fileEnd.asked) {
+            return;
+        }
+        if (unreadable && fileEnd.asked > 0) {
+            --fileEnd.asked;
+            player->seek(frameTime(fileEnd.asked));
+            return;
+        }
+        fileEnd.last = fileEnd.asked;
+        fileEnd.asked = -1;
+        stopAtFileEnd();
+        return;
+    }
+    if (!unreadable || vl::timeline::Playback::Forward != player->playback() ||
+        (fileEnd.last >= 0 && frame <= fileEnd.last)) {
+        return;
+    }
+    player->setPlayback(vl::timeline::Playback::Stop);
+    if (fileEnd.last >= 0) {
+        stopAtFileEnd();
+        return;
+    }
+    fileEnd.asked = std::max(0, frame - 1);
+    player->seek(frameTime(fileEnd.asked));
+}
+
+void MediaVlr::stopAtFileEnd() {
+    MediaController* media = GetMediaController();
+    // As a pause the item takes from elsewhere: its frame is kept, the session is not told
+    // (every player meets the end of the same file itself).
+    media->ApplyReceivedPlayState(0.0, fileEnd.last);
+    const int first = media->FirstShownFrameNumber();
+    QString text = QObject::tr("The file ends at frame %1 of %2")
+                       .arg(first + fileEnd.last)
+                       .arg(first + Media_GetNumberOfFrames() - 1);
+    MainWindow::vlrLogMessage(text);
+    if (ViewController* viewer = medianeighbours::Viewer()) {
+        viewer->ShowOnScreenMessage(text, 0);
+    }
+}
+
 void MediaVlr::previewTick() {
     if (previewSource) {
         previewSource->tick();
     }
+    checkFileEnd();
     // A preview that arrived is painted by the viewer's next repaints.
     const bool timelineArrived = pollPreview(timelinePreview);
     const bool scrubArrived = pollPreview(scrubPreview);

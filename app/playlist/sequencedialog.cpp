@@ -172,7 +172,7 @@ MemberFacts factsOf(unsigned int id, unsigned int edited) {
     facts.fileMissing =
         facts.hasFile && !QFileInfo::exists(QString::fromStdString(movie->filePath));
     facts.downloading = movie->downloading;
-    facts.clip = mediatimeline::factsOf(*movie, true);
+    facts.clip = mediatimeline::factsOf(*movie);
     for (const unsigned int other : playlist->GetPlaylistOrder()) {
         Movie* sequence = playlist->GetMoviePtr(other);
         if (sequence && other != edited && sequence->MovieInSequence(id)) {
@@ -186,8 +186,10 @@ bool playsInSequence(const MemberFacts& facts) {
     return facts.exists && facts.hasFile && !facts.fileMissing && !facts.downloading;
 }
 
+//! A rate to three decimals at most: 24000/1001 reads 23.976.
 QString rateText(double rate) {
-    return rate > 0.0 ? QString::number(rate, 'g', 8) : QStringLiteral("-");
+    return rate > 0.0 ? QString::number(std::round(rate * 1000.0) / 1000.0, 'g', 8)
+                      : QStringLiteral("-");
 }
 
 //! A frame of a member as HH:MM:SS:FF at its whole rate, counted from the media's own start.

@@ -114,10 +114,13 @@ void Sidebar::UpdatePlaySpeedActual() {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     const Movie* movie = playlist->GetMovie(media->currentMovieId);
-    const double fps = movie ? movie->fps : 0.0;
+    const double own = movie ? movie->fps : 0.0;
     playlist->UnLock();
-    QString target = QString::number(fps, 'g', 6);
-    const double speed = media->currentMedia->Media_GetPlaySpeed();
+    // The rate chosen for the item (Modify Frame Rate) is its target; the speed beside it is
+    // the user's multiplier alone.
+    const double factor = media->ItemRateFactor(media->GetCurrentFrame());
+    QString target = QString::number(own * factor, 'g', 6);
+    const double speed = media->currentMedia->Media_GetPlaySpeed() / factor;
     if (speed != 1.0 && speed != 0.0 && speed != -1.0) {
         target += QString("x%1").arg(QString::number(std::abs(speed), 'g'));
     }

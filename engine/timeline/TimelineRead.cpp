@@ -7,6 +7,7 @@
 #include "engine/core/FileInfo.h"
 #include "engine/core/Format.h"
 #include "engine/io/System.h"
+#include "engine/otio/ImageSequenceReference.h"
 #include "engine/otio/Transition.h"
 
 #include <algorithm>
@@ -57,8 +58,16 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
     if (auto c = context.lock()) {
         const auto memoryRead = getMemoryRead(clip->media_reference());
         io::Options readOptions = ioOptions;
-        readOptions["SequenceIO/DefaultSpeed"] =
-            string::Format("{0}").arg(timeRange.duration().rate());
+        // An image sequence's frames come at the rate its reference gives them, which in a
+        // timeline of clips of several rates need not be the timeline's.
+        double speed = timeRange.duration().rate();
+        if (auto sequence =
+                dynamic_cast<const otio::ImageSequenceReference*>(clip->media_reference())) {
+            if (sequence->rate() > 0.0) {
+                speed = sequence->rate();
+            }
+        }
+        readOptions["SequenceIO/DefaultSpeed"] = string::Format("{0}").arg(speed);
         out.read = takeProbe(path, key, memoryRead);
         if (!out.read) {
             if (auto ioSystem = c->getSystem<io::System>()) {

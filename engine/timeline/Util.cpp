@@ -112,12 +112,48 @@ std::vector<opentime::TimeRange> toRanges(std::vector<opentime::RationalTime> ti
     return out;
 }
 
+namespace {
+
+//! How far below a frame's start, in frames, a media time still counts as that start: sums of
+//! times at different rates in double precision miss a boundary by far less, and a frame taken
+//! that little early is never seen.
+constexpr double frameBoundaryTolerance = 1.0e-4;
+
+//! Rates this close, relative to their size, are one rate written two ways: 23.976 and
+//! 24000/1001, or a float and a double of one rate.
+constexpr double sameRateTolerance = 1.0e-5;
+
+} // namespace
+
 opentime::RationalTime toVideoMediaTime(const opentime::RationalTime& time,
                                         const opentime::TimeRange& trimmedRangeInParent,
                                         const opentime::TimeRange& trimmedRange, double rate) {
+    // A media rate that is the clip's own written otherwise counts the frames as the clip
+    // does: far into the media the two would part by a frame (23.976 against 24000/1001 by
+    // one at frame 1000).
+    const double clipRate = trimmedRange.duration().rate();
+    const double counted =
+        clipRate > 0.0 && std::fabs(clipRate - rate) <= std::fabs(rate) * sameRateTolerance
+            ? clipRate
+            : rate;
     const auto media =
-        (time - trimmedRangeInParent.start_time() + trimmedRange.start_time()).rescaled_to(rate);
-    return opentime::RationalTime(std::round(media.value()), rate);
+        (time - trimmedRangeInParent.start_time() + trimmedRange.start_time()).rescaled_to(counted);
+    // The frame whose interval holds the time. A time of the clip's own range keeps among the
+    // frames of the trimmed range: its first is the frame the range starts in, its last the
+    // frame its end falls in. Times outside it (the far side of a transition) read the handles.
+    double frame = std::floor(media.value() + frameBoundaryTolerance);
+    if (time >= trimmedRangeInParent.start_time() &&
+        time < trimmedRangeInParent.end_time_exclusive()) {
+        const double first = std::floor(trimmedRange.start_time().value_rescaled_to(counted) +
+                                        frameBoundaryTolerance);
+        const double last = std::ceil(trimmedRange.end_time_exclusive().value_rescaled_to(counted) -
+                                      frameBoundaryTolerance) -
+                            1.0;
+        if (std::isfinite(first) && std::isfinite(last) && last >= first) {
+            frame = std::clamp(frame, first, last);
+        }
+    }
+    return opentime::RationalTime(frame, rate);
 }
 
 opentime::TimeRange toAudioMediaTime(const opentime::TimeRange& range,

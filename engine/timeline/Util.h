@@ -43,7 +43,12 @@ std::vector<opentime::TimeRange> loopCache(const opentime::TimeRange& window,
 //! Frame times merged into ranges of neighbouring frames.
 std::vector<opentime::TimeRange> toRanges(std::vector<opentime::RationalTime>);
 
-//! The media time of a clip's frame for a time of its track, at the media's video rate.
+//! The media time of a clip's frame for a time of its track, at the media's video rate: the
+//! frame whose interval holds the time (a time within a ten-thousandth of a frame below a
+//! frame's start counts as that start). A time of the clip's range in its parent never gives
+//! a frame outside the clip's trimmed range; other times (a transition's) reach the handles.
+//! A media rate within a hundred-thousandth of the trimmed range's is that rate written
+//! otherwise (23.976 for 24000/1001): the frames are counted at the range's.
 opentime::RationalTime toVideoMediaTime(const opentime::RationalTime&,
                                         const opentime::TimeRange& trimmedRangeInParent,
                                         const opentime::TimeRange& trimmedRange, double rate);

@@ -236,6 +236,22 @@ TEST_F(InspectorOfAMovie, RowsEndWithTheTagsOfTheOpenMedia) {
     QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
     dialog.show();
     dialog.grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/movieinspector_movie.png");
+
+    // Modify Frame Rate: the target is the rate chosen, shown once the speed is refreshed.
+    MediaController* media = GetMediaController();
+    media->SendSetArbitrarySpeed(30.0F);
+    dialog.updatePlaySpeed();
+    const auto target = [&model] {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if ("Target Fps" == model.data(model.index(row, 0), Qt::DisplayRole).toString()) {
+                return model.data(model.index(row, 1), Qt::DisplayRole).toString();
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ("30.000", target());
+    dialog.updateUINow();
+    EXPECT_EQ("30.000", target());
 }
 
 TEST_F(InspectorOfAMovie, APhoneMovieNamesItsTurnAndItsUprightSize) {

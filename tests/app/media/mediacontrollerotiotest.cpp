@@ -13,6 +13,7 @@
 #include <engine/timeline/MemoryReference.h>
 #include <engine/timeline/System.h>
 #include <engine/timeline/Timeline.h>
+#include <engine/timeline/Util.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 namespace otio = opentimelineio;
 using opentime::RationalTime;
@@ -237,30 +239,90 @@ TEST_F(SequenceTimelines, ASequenceTakesItsTimelinesRateAndPlacesMemberFramesOnI
         ASSERT_TRUE(video);
         ASSERT_EQ(members.size(), video->children().size());
         controller->currentMovieId = sequence->id;
-        for (size_t k = 0; k < members.size(); ++k) {
-            const Member& m = test.members[k];
-            // Where the timeline starts member k, in frames of its own rate.
-            otio::ErrorStatus error;
-            const double start = video->range_of_child_at_index(static_cast<int>(k), &error)
-                                     .start_time()
-                                     .rescaled_to(rate)
-                                     .value();
-            for (const int f : m.frames) {
-                SCOPED_TRACE("member " + std::to_string(k) + " frame " + std::to_string(f));
-                const int expected = static_cast<int>(std::lround(start)) +
-                                     static_cast<int>((f - m.in) / double(m.rate) * rate + 0.5);
-                const int placed =
-                    controller->SourceMovieAndFrameToSeqeunceFrame(sequence->id, members[k]->id, f);
-                EXPECT_EQ(expected, placed);
-                // And the sequence shows that member there, at that frame or its neighbour when
-                // the rates differ.
+        // Every frame of the sequence: the member and frame are the ones the engine reads from
+        // the timeline for it, and each listed member frame maps back to the first sequence
+        // frame that shows it.
+        const int frames = static_cast<int>(timeline->getTimeRange().duration().value());
+        std::map<std::pair<size_t, int>, int> firstShown;
+        for (int s = 0; s < frames; ++s) {
+            const RationalTime time(s, rate);
+            for (size_t k = 0; k < members.size(); ++k) {
+                otio::ErrorStatus error;
+                const auto range = video->range_of_child_at_index(static_cast<int>(k), &error);
+                if (time < range.start_time() || time >= range.end_time_exclusive()) {
+                    continue;
+                }
+                auto* clip = dynamic_cast<otio::Clip*>(video->children()[k].value);
+                ASSERT_TRUE(clip);
+                const double media = vl::timeline::toVideoMediaTime(
+                                         time, range, clip->trimmed_range(), test.members[k].rate)
+                                         .value();
                 unsigned int shown = 0;
                 int shownFrame = 0;
-                controller->SeqeunceFrameToSourceMovieAndFrame(placed, shown, shownFrame);
-                EXPECT_EQ(members[k]->id, shown);
-                EXPECT_LE(std::abs(shownFrame - f), m.rate == rate ? 0 : 1);
+                controller->SeqeunceFrameToSourceMovieAndFrame(s, shown, shownFrame);
+                EXPECT_EQ(members[k]->id, shown) << s;
+                EXPECT_EQ(static_cast<int>(media), shownFrame) << s;
+                firstShown.emplace(std::make_pair(k, static_cast<int>(media)), s);
+            }
+        }
+        for (size_t k = 0; k < members.size(); ++k) {
+            for (const int f : test.members[k].frames) {
+                SCOPED_TRACE("member " + std::to_string(k) + " frame " + std::to_string(f));
+                const auto first = firstShown.find({k, f});
+                ASSERT_NE(firstShown.end(), first) << "never shown";
+                EXPECT_EQ(first->second, controller->SourceMovieAndFrameToSeqeunceFrame(
+                                             sequence->id, members[k]->id, f));
             }
         }
         controller->currentMovieId = MovieIndex_Invalid;
+    }
+}
+
+// The exported timeline names each clip's rate as the media's exact rate, an NTSC one as
+// n * 1000 / 1001 however the item holds it, and its start as a whole frame of that rate.
+TEST_F(SequenceTimelines, AnExportedTimelineWritesExactRatesAndWholeStarts) {
+    struct Member {
+        const char* name;
+        float fps;
+        int in;
+        double start;
+        double rate, first;
+    };
+    const Member members[] = {{"d.mov", 23.976F, 6, 0.0, 24000.0 / 1001.0, 6.0},
+                              {"n.mov", 29.97F, 3, 90.0, 30000.0 / 1001.0, 93.0},
+                              {"f.mov", 59.94006F, 1, 0.0, 60000.0 / 1001.0, 1.0},
+                              {"p.mov", 25.0F, 2, 0.0, 25.0, 2.0}};
+    std::vector<unsigned int> ids;
+    for (const Member& m : members) {
+        Movie* item = GetPlaylistController()->NewMovie((dir / m.name).string());
+        item->filePath = (dir / m.name).string();
+        item->fps = m.fps;
+        item->totalNumberFrames = 60;
+        item->inHandle = m.in;
+        item->outHandle = 2;
+        item->mediaStartTime = m.start;
+        item->mediaStartRate = m.rate;
+        ids.push_back(item->id);
+    }
+    std::vector<unsigned int> used;
+    const QString path = GetMediaController()->CreateOTIOFile(ids, used);
+    ASSERT_FALSE(path.isEmpty());
+    otio::ErrorStatus error;
+    otio::SerializableObject::Retainer<otio::SerializableObject> read(
+        otio::SerializableObject::from_json_file(path.toStdString(), &error));
+    auto* timeline = dynamic_cast<otio::Timeline*>(read.value);
+    ASSERT_TRUE(timeline) << error.full_description;
+    auto* video = dynamic_cast<otio::Track*>(timeline->tracks()->children()[0].value);
+    ASSERT_TRUE(video);
+    ASSERT_EQ(std::size(members), video->children().size());
+    for (size_t i = 0; i < std::size(members); ++i) {
+        SCOPED_TRACE(members[i].name);
+        auto* clip = dynamic_cast<otio::Clip*>(video->children()[i].value);
+        ASSERT_TRUE(clip);
+        const otio::TimeRange range = clip->source_range().value();
+        EXPECT_EQ(members[i].rate, range.start_time().rate());
+        EXPECT_EQ(members[i].first, range.start_time().value());
+        EXPECT_EQ(members[i].rate, range.duration().rate());
+        EXPECT_EQ(58.0 - members[i].in, range.duration().value());
     }
 }

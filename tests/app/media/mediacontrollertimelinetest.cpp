@@ -89,11 +89,19 @@ TEST_F(TimelineClips, MovieStartTimesInTheirOwnRate) {
     EXPECT_EQ("audio_gap3", gap->name());
     expectRange(range, gap->source_range());
 
-    // Rates are rounded to three decimals for files on disk.
-    Movie* c = item("/shots/c.mov", 23.97602F, 10);
-    pair = controller->GetOTIOClipForDiskMovie(c->id, 0);
-    EXPECT_EQ(23.976,
-              dynamic_cast<otio::Clip*>(pair.first.value)->source_range()->duration().rate());
+    // Rates are the media's exact ones: an NTSC rate, however the item holds it, is
+    // n * 1000 / 1001; any other is rounded to three decimals.
+    for (const auto& [fps, exact] :
+         std::vector<std::pair<float, double>>{{23.97602F, 24000.0 / 1001.0},
+                                               {29.97F, 30000.0 / 1001.0},
+                                               {12.5F, 12.5},
+                                               {23.98F, 23.98}}) {
+        Movie* c = item("/shots/c.mov", fps, 10);
+        pair = controller->GetOTIOClipForDiskMovie(c->id, 0);
+        EXPECT_EQ(exact,
+                  dynamic_cast<otio::Clip*>(pair.first.value)->source_range()->duration().rate())
+            << fps;
+    }
 
     Movie* none = item("", 24.0F, 10);
     pair = controller->GetOTIOClipForDiskMovie(none->id, 0);

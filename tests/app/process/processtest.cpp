@@ -391,7 +391,7 @@ TEST_F(Process, ADamagedMovieOnTheCommandLineFailsToLoadAndTheProgramKeepsRunnin
     expectSigIntEndsWithMinusOne(player);
 }
 
-TEST_F(Process, ATruncatedMovieShowsItsErrorAtTheFramesItLacks) {
+TEST_F(Process, ATruncatedMovieStopsAtItsLastFrameAndSaysWhereTheFileEnds) {
     if (!haveTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
@@ -421,42 +421,39 @@ TEST_F(Process, ATruncatedMovieShowsItsErrorAtTheFramesItLacks) {
                  30000)) {
         MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
     }
-    // Played, it reaches the frames that are not in the file: the viewer shows the media's
-    // error there, on black, as it does for a file it cannot read at all.
+    // Played, it reaches the frames that are not in the file: playback stops on the last frame
+    // that decodes, the viewer says where the file ends, and the clock stays there.
     ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
-    const auto errorShown = [](const QImage& shot) {
-        // The viewer (the upper part of the window) is black but for the error's white letters.
-        int white = 0;
-        int black = 0;
-        for (int y = shot.height() / 8; y < shot.height() * 3 / 5; ++y) {
-            for (int x = shot.width() / 4; x < shot.width() * 3 / 4; ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
-                black += c.red() < 20 && c.green() < 20 && c.blue() < 20 ? 1 : 0;
-            }
-        }
-        const int area = (shot.height() * 3 / 5 - shot.height() / 8) * (shot.width() / 2);
-        return white > 50 && black > area * 3 / 4;
-    };
-    // Once the reader has met the frames the file lacks, the viewer, paused there, shows the
-    // error (on a loaded machine playback can outrun the reader and keep the last picture up
-    // while it plays).
-    EXPECT_TRUE(waitFor([] { return readEngineLog().contains("Cannot decode frame"); }, 30000));
-    QThread::msleep(1000);
-    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
-    QImage shot;
-    EXPECT_TRUE(waitFor(
-        [&] {
-            shot = PlayerProcess::screenshot(window, outputPath("truncated_movie.png"));
-            return !shot.isNull() && errorShown(shot);
-        },
-        20000))
-        << "no error on the viewer";
-    // The engine log names the first frame the reader could not give.
+    const QRegularExpression ends("The file ends at frame (\\d+) of 240");
+    ASSERT_TRUE(waitFor([&] { return ends.match(readEngineLog()).hasMatch(); }, 30000))
+        << readEngineLog().toStdString();
     const QString log = readEngineLog();
-    EXPECT_TRUE(log.contains(QRegularExpression("truncated.mov: Cannot decode frame \\d+")))
-        << log.toStdString();
-    EXPECT_TRUE(log.contains("Mirelo Player: Media error shown at frame ")) << log.toStdString();
+    const QRegularExpressionMatch failed =
+        QRegularExpression("truncated.mov: Cannot decode frame (\\d+)").match(log);
+    ASSERT_TRUE(failed.hasMatch()) << log.toStdString();
+    // Frames count from 1 on the clock: the last that decodes is numbered as the index of the
+    // first that does not.
+    EXPECT_EQ(failed.captured(1), ends.match(log).captured(1)) << log.toStdString();
+    const QImage stopped =
+        PlayerProcess::waitForStill(window, 20000, outputPath("truncated_movie.png"));
+    ASSERT_FALSE(stopped.isNull()) << "the window does not come to rest";
+    // The picture of the last frame, not the error on black.
+    int black = 0;
+    int area = 0;
+    for (int y = stopped.height() / 8; y < stopped.height() * 3 / 5; y += 2) {
+        for (int x = stopped.width() / 4; x < stopped.width() * 3 / 4; x += 2) {
+            const QColor c = stopped.pixelColor(x, y);
+            black += c.red() < 20 && c.green() < 20 && c.blue() < 20 ? 1 : 0;
+            ++area;
+        }
+    }
+    EXPECT_LT(black, area / 2) << "the viewer shows no picture";
+    QThread::msleep(1500);
+    const QImage later = PlayerProcess::screenshot(window, outputPath("truncated_movie_later.png"));
+    // The bar below the viewer, with the clock and the play head (the viewer's message fades).
+    const QRect bar(0, stopped.height() * 88 / 100, stopped.width(), stopped.height() * 12 / 100);
+    EXPECT_EQ(0.0, changedShare(stopped, later, bar)) << "the clock moved on";
+    EXPECT_FALSE(readEngineLog().contains("Mirelo Player: Media error shown at frame "));
     ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
     expectSigIntEndsWithMinusOne(player);
 }

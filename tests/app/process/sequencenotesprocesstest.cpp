@@ -86,11 +86,12 @@ TEST_F(SequenceNotesProcess, ACommentOnASequenceIsStoredOnTheMemberAtItsOwnFrame
         const char* name;
         int rate, frames, in, out;
     };
-    // In the sequence (at 25 fps, its highest rate) a.mov plays 25 frames at 24, 26 at 25; so
-    // b.mov's frame 19 is the sequence's frame 26 + 19 - 4.
+    // In the sequence (at 25 fps, its highest rate) a.mov plays 25 frames at 24, 26.04 at 25;
+    // b.mov's frame 19, 15 frames after its first, starts at 41.04: the sequence's frame 42
+    // is the first to show it.
     const Member members[] = {
         {"a.mov", 24, 30, 2, 3}, {"b.mov", 25, 40, 4, 2}, {"c.mov", 24, 32, 1, 1}};
-    const int sequenceFrame = 41;
+    const int sequenceFrame = 42;
     QJsonArray movies;
     QJsonArray hashes;
     for (const Member& member : members) {

@@ -64,7 +64,7 @@ protected:
     FakeEngineMedia* engine = nullptr;
 };
 
-TEST_F(SidebarInspector, TheTargetRateNamesTheSpeedOnlyWhenItIsNotPlainPlayOrStill) {
+TEST_F(SidebarInspector, TheTargetRateIsTheChosenRateAndNamesTheSpeedOnlyWhenItIsNotPlainPlay) {
     panel->infoModel.addItem("Target Fps", "");
     panel->infoModel.addItem("Playing Fps", "");
     panel->targetFpsRow = 0;
@@ -77,6 +77,16 @@ TEST_F(SidebarInspector, TheTargetRateNamesTheSpeedOnlyWhenItIsNotPlainPlayOrSti
         panel->UpdatePlaySpeedActual();
         EXPECT_EQ(modelValue(0), shown);
         EXPECT_EQ(modelValue(1), "0") << "no viewer measures a rate";
+    }
+    // A frame rate chosen for the item (Modify Frame Rate) is its target: the back end then
+    // plays 30 / 24 faster, and only the user's multiplier stands beside it.
+    movie->arbitraryPlaySpeed = 30.0F;
+    const std::pair<double, const char*> chosen[] = {{1.25, "30"}, {0.0, "30"}, {2.5, "30x2"}};
+    for (const auto& [speed, shown] : chosen) {
+        SCOPED_TRACE(speed);
+        engine->speed = speed;
+        panel->UpdatePlaySpeedActual();
+        EXPECT_EQ(modelValue(0), shown);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/otio/Clip.h"
 #include "engine/otio/ExternalReference.h"
 #include "engine/otio/Gap.h"
+#include "engine/otio/ImageSequenceReference.h"
 #include "engine/otio/Transition.h"
 
 #include <gtest/gtest.h>
@@ -651,6 +652,29 @@ TEST(Timeline, ReadersWithDifferentDecryptionKeysAreNotShared) {
     timeline->getVideo(RationalTime(2, 24), {{"FFmpeg/EncryptionCkey", "44556677"}}).future.get();
     EXPECT_EQ(before + 2, f.control->readCount);
     EXPECT_EQ("44556677", f.control->readOptions.back().at("FFmpeg/EncryptionCkey"));
+}
+
+// An image sequence after a clip of a higher rate is read at its own rate, the movie at the
+// timeline's.
+TEST(Timeline, AnImageSequenceIsReadAtItsOwnRate) {
+    TimelineFixture f;
+    f.control->autoAnswer = true;
+    TimelineRetainer otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    track->append_child(clip("a.fake", TimeRange(0, 10, 30)));
+    track->append_child(
+        new otio::Clip("", new otio::ImageSequenceReference("", "shot.", ".fake", 1001, 1, 24, 4),
+                       TimeRange(1001, 10, 24)));
+    otioTimeline->tracks()->append_child(track);
+    auto timeline = Timeline::create(otioTimeline, f.context);
+    timeline->getVideo(RationalTime(2, 30)).future.get();
+    timeline->getVideo(RationalTime(12, 30)).future.get();
+    std::set<std::string> speeds;
+    for (const auto& options : f.control->readOptions) {
+        speeds.insert(options.at("SequenceIO/DefaultSpeed"));
+    }
+    EXPECT_EQ((std::set<std::string>{"24", "30"}), speeds);
 }
 
 // Clips of one file share a reader whatever name leads to it (a hard link, a symbolic link),

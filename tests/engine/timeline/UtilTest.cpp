@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace otio = opentimelineio;
@@ -108,18 +109,108 @@ TEST(TimelineUtil, ToRangesMergesNeighbours) {
 TEST(TimelineUtil, MediaTimeTable) {
     const TimeRange p(5, 10, 24);
     const TimeRange t(100, 10, 24);
-    EXPECT_TRUE(
-        RationalTime(105, 24).strictly_equal(toVideoMediaTime(RationalTime(10, 24), p, t, 24)));
-    EXPECT_TRUE(
-        RationalTime(131, 30).strictly_equal(toVideoMediaTime(RationalTime(10, 24), p, t, 30)));
-    // 2.5 frames at 2 fps after rescaling rounds away from zero.
-    EXPECT_TRUE(RationalTime(3, 2).strictly_equal(
-        toVideoMediaTime(RationalTime(1.25, 1), TimeRange(0, 1, 1), TimeRange(0, 1, 1), 2)));
-    EXPECT_TRUE(RationalTime(-3, 2).strictly_equal(
-        toVideoMediaTime(RationalTime(-1.25, 1), TimeRange(0, 1, 1), TimeRange(0, 1, 1), 2)));
+    struct Row {
+        RationalTime time;
+        TimeRange inParent, trimmed;
+        double rate;
+        RationalTime frame;
+    };
+    const double ntsc = 24000.0 / 1001.0;
+    const std::vector<Row> rows = {
+        {RationalTime(10, 24), p, t, 24, RationalTime(105, 24)},
+        // 131.25 frames at 30: the frame that holds the time.
+        {RationalTime(10, 24), p, t, 30, RationalTime(131, 30)},
+        // A clip of frames 10 to 19 at 24 in a 30 fps timeline: its last timeline frame
+        // (7 + 12, at 30) is 19.2 frames in, and shows 19, never the handle frame 20.
+        {RationalTime(19, 30), TimeRange(7, 12, 30), TimeRange(10, 10, 24), 24,
+         RationalTime(19, 24)},
+        // Half a frame rounds down; a negative time outside the clip floors away from zero.
+        {RationalTime(1.25, 1), TimeRange(0, 2, 1), TimeRange(0, 2, 1), 2, RationalTime(2, 2)},
+        {RationalTime(-1.25, 1), TimeRange(0, 1, 1), TimeRange(0, 1, 1), 2, RationalTime(-3, 2)},
+        // A media rate written otherwise than the clip's (23.976 for 24000/1001, a float for
+        // 30000/1001) counts frames as the clip does, also far into the media, where the two
+        // part by more than a frame's thousandth.
+        {RationalTime(0, 30), TimeRange(0, 50, 30), TimeRange(6, 40, ntsc), 23.976,
+         RationalTime(6, 23.976)},
+        {RationalTime(0, 30), TimeRange(0, 50, 30), TimeRange(1006, 40, ntsc), 23.976,
+         RationalTime(1006, 23.976)},
+        {RationalTime(0, ntsc), TimeRange(0, 50, ntsc), TimeRange(86400, 40, 30000.0 / 1001.0),
+         static_cast<float>(30000.0 / 1001.0),
+         RationalTime(86400, static_cast<float>(30000.0 / 1001.0))},
+        // Inside a clip the frame stays in its trimmed range, even where the range in the
+        // parent is longer than its media; before the clip (a transition's far side) the
+        // handles are read.
+        {RationalTime(29, 24), TimeRange(10, 20, 24), TimeRange(100, 10, 24), 24,
+         RationalTime(109, 24)},
+        {RationalTime(8, 24), TimeRange(10, 10, 24), TimeRange(100, 10, 24), 24,
+         RationalTime(98, 24)},
+    };
+    for (const Row& row : rows) {
+        const auto frame = toVideoMediaTime(row.time, row.inParent, row.trimmed, row.rate);
+        EXPECT_TRUE(row.frame.strictly_equal(frame))
+            << row.time << " -> " << frame << ", not " << row.frame;
+    }
     const auto audio =
         toAudioMediaTime(TimeRange(1, 1, 1), TimeRange(0.5, 10, 1), TimeRange(2, 10, 1), 48000);
     EXPECT_TRUE(same(TimeRange(120000, 48000, 48000), audio)) << text({audio});
+}
+
+// Every pair of the common rates, the media's and the timeline's: a clip of source frames 7 to
+// 56 placed after 40 frames of a clip of a third rate. Each timeline frame inside the clip shows
+// the source frame whose interval holds its time (counted here in whole numbers), and where the
+// media's rate is at or below the timeline's every source frame is shown.
+TEST(TimelineUtil, MediaTimeOverEveryPairOfRates) {
+    const std::vector<std::pair<int64_t, int64_t>> rates = {
+        {24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60, 1}};
+    const auto value = [](const std::pair<int64_t, int64_t>& r) {
+        return static_cast<double>(r.first) / static_cast<double>(r.second);
+    };
+    const int64_t first = 7;
+    const int64_t count = 50;
+    const int64_t before = 40;
+    for (size_t i = 0; i < rates.size(); ++i) {
+        for (size_t j = 0; j < rates.size(); ++j) {
+            const auto [rn, rd] = rates[i];           // the media's
+            const auto [tn, td] = rates[j];           // the timeline's
+            const auto [qn, qd] = rates[(i + 1) % 7]; // the clip before
+            const double r = value(rates[i]);
+            const double timelineRate = value(rates[j]);
+            const TimeRange inParent(RationalTime(before, value(rates[(i + 1) % 7])),
+                                     RationalTime(count, r));
+            const TimeRange trimmed(RationalTime(first, r), RationalTime(count, r));
+            // Timeline frame k starts k * td / tn seconds in; the clip from before * qd / qn
+            // to that plus count * rd / rn. With the common denominator tn * qn * rn:
+            const int64_t start = before * qd * tn * rn;
+            const int64_t end = start + count * rd * tn * qn;
+            std::set<int64_t> shown;
+            int64_t previous = first;
+            for (int64_t k = 0;; ++k) {
+                const int64_t at = k * td * qn * rn;
+                if (at >= end) {
+                    break;
+                }
+                if (at < start) {
+                    continue;
+                }
+                // Source frames since the clip's start: its time times rn / rd, whole.
+                const int64_t expected = first + (at - start) / (rd * tn * qn);
+                const auto frame = toVideoMediaTime(
+                    RationalTime(static_cast<double>(k), timelineRate), inParent, trimmed, r);
+                ASSERT_EQ(static_cast<double>(expected), frame.value())
+                    << "media " << r << " in timeline " << timelineRate << " at " << k;
+                EXPECT_EQ(r, frame.rate());
+                EXPECT_GE(expected, previous);
+                previous = expected;
+                shown.insert(expected);
+            }
+            if (r <= timelineRate) {
+                EXPECT_EQ(first + count - 1, previous)
+                    << "media " << r << " in timeline " << timelineRate;
+                EXPECT_EQ(static_cast<size_t>(count), shown.size())
+                    << "media " << r << " in timeline " << timelineRate;
+            }
+        }
+    }
 }
 
 namespace {

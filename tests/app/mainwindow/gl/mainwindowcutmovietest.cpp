@@ -1,5 +1,6 @@
-// A movie file cut short, played in the window: past its last readable frame the viewer shows
-// the media's error, and the engine log names the first missing frame once.
+// A movie file cut short, played in the window: playback stops on its last readable frame and
+// says where the file ends, the engine log names the first missing frame once, and a frame past
+// the end, gone to while paused, shows the media's error.
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
 #include "app/media/mediabase.h"
@@ -9,6 +10,7 @@
 #include <engine/timeline/Player.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace mainwindowcutmovietest {
 
@@ -56,44 +58,57 @@ protected:
     }
 };
 
-TEST_F(CutMovie, PlayedPastItsLastReadableFrameItShowsInvalidFile) {
-    MediaBase* back = GetMediaController()->currentMedia;
+TEST_F(CutMovie, PlayedToItsLastReadableFrameItStopsThereAndSaysWhereTheFileEnds) {
+    MediaController* media = GetMediaController();
+    MediaBase* back = media->currentMedia;
     ASSERT_TRUE(back);
     const QImage first = screenshot("cut-movie-start.png");
     EXPECT_FALSE(errorShown(first)) << "the first frames are in the file";
 
     press(QKeyCombination(Qt::Key_Space));
-    // Played on, past the cut at about a third: the error shows while the clock runs.
-    QImage shot;
-    int frame = 0;
-    const bool shown = waitFor(
+    // Played on to the cut at about a third: playback stops on the last frame that decodes,
+    // which the log names, numbered as the clock counts.
+    ASSERT_TRUE(waitFor([&] { return media->IsMediaPlaying(); }, 10000));
+    const QRegularExpression ends(
+        QString("The file ends at frame (\\d+) of %1")
+            .arg(media->FirstShownFrameNumber() + media->GetNumberOfFrames() - 1));
+    const auto log = [] {
+        QFile file(FileLog::GetLogFolder() + "/Mirelo Player/log.txt");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QRegularExpressionMatch said;
+    ASSERT_TRUE(waitFor(
         [&] {
-            frame = back->Media_GetCurrentFrameIndex();
-            if (frame < 120) {
-                return false;
-            }
-            shot = screenshot("cut-movie-playing.png");
-            return errorShown(shot);
+            said = ends.match(log());
+            return said.hasMatch();
         },
-        30000);
-    // What the player handed over last, for a failure.
-    std::string handed;
-    if (auto player = GetMediaController()->GetEnginePlayer()) {
-        for (const auto& video : player->getCurrentVideo()) {
-            handed += " frame " + std::to_string(static_cast<int>(video.time.value()));
-            for (const auto& layer : video.layers) {
-                handed += layer.image ? " with a picture" : " without a picture";
-            }
-        }
-    }
-    EXPECT_TRUE(shown) << "no error while playing, at frame " << frame << ";" << handed;
+        30000))
+        << "still playing at frame " << back->Media_GetCurrentFrameIndex();
+    const int frame = said.captured(1).toInt() - media->FirstShownFrameNumber();
+    EXPECT_GT(frame, 0);
+    EXPECT_LT(frame, media->GetNumberOfFrames() / 2);
+    EXPECT_TRUE(waitFor([&] { return frame == back->Media_GetCurrentFrameIndex(); }, 5000))
+        << back->Media_GetCurrentFrameIndex();
+    EXPECT_FALSE(media->IsMediaPlaying());
     // The engine log publishes its lines on its own tick.
     EXPECT_TRUE(waitFor([] { return decodeErrors() >= 1; }, 5000));
     EXPECT_EQ(1, decodeErrors()) << "the first missing frame, once";
 
-    // Paused there, the error stays.
+    // Its picture stays on the viewer, and the clock on it.
+    settle(500);
+    EXPECT_FALSE(errorShown(screenshot("cut-movie-stopped.png")))
+        << "the error instead of the last picture";
+    EXPECT_EQ(frame, back->Media_GetCurrentFrameIndex());
+
+    // Played again, it stays there.
     press(QKeyCombination(Qt::Key_Space));
-    EXPECT_TRUE(waitFor([&] { return errorShown(screenshot("cut-movie-paused.png")); }, 10000));
+    settle(1000);
+    EXPECT_TRUE(waitFor([&] { return !media->IsMediaPlaying(); }, 10000));
+    EXPECT_EQ(frame, back->Media_GetCurrentFrameIndex());
+
+    // A frame past the end, gone to while paused, shows the media's error.
+    media->SendSetPlayState(0.0, frame + 10, true);
+    EXPECT_TRUE(waitFor([&] { return errorShown(screenshot("cut-movie-past-end.png")); }, 10000));
 }
 
 } // namespace mainwindowcutmovietest

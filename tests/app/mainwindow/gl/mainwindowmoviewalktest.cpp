@@ -601,7 +601,8 @@ TEST_F(MovieLoadedWindow, AFailedSaveOfTheAnnotatedFramesGoesBackAndSaysWhichFil
 }
 
 // I at 48 and O at 96 as Go To and the clock count them; Home then goes to the in point and
-// the range stays, End to the out point.
+// the range stays, End to the out point. Go To then offers the range and refuses what lies
+// outside it.
 TEST_F(MovieLoadedWindow, HomeAndEndKeepTheInOutRange) {
     MediaController* media = GetMediaController();
     window->ui->actionGo_To->trigger();
@@ -645,6 +646,31 @@ TEST_F(MovieLoadedWindow, HomeAndEndKeepTheInOutRange) {
     screenshot("mainwindow_home_keeps_range.png");
     EXPECT_EQ(47, media->GetInPoint());
     EXPECT_EQ(95, media->GetOutPoint());
+
+    // Go To names the range it goes in, and refuses a frame outside it with the reason; the
+    // frame stays where it was.
+    window->ui->actionGo_To->trigger();
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, 5000));
+    const auto labels = [dialog] {
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            texts << label->text();
+        }
+        return texts.join(" | ");
+    };
+    EXPECT_TRUE(labels().contains("In/out range: frames 48 to 96")) << labels().toStdString();
+    for (const char* outside : {"20", "47"}) {
+        goTo(outside);
+        EXPECT_TRUE(labels().contains(
+            QString("%1 is outside the in/out range: frames 48 to 96").arg(outside)))
+            << labels().toStdString();
+        EXPECT_EQ(47, media->GetCurrentFrame());
+    }
+    EXPECT_TRUE(dialog->grab().save(outputFile("mainwindow_goto_outside_range.png")));
+    goTo("60");
+    ASSERT_TRUE(waitFor([&] { return 59 == media->GetCurrentFrame(); }));
+    EXPECT_TRUE(labels().contains("In/out range: frames 48 to 96")) << labels().toStdString();
+    dialog->close();
 }
 
 // Go To, opened with the movie on screen, offers the movie's frames (it was filled at start,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -605,8 +606,9 @@ TEST(SessionPlayers, ASessionFileWithASequenceOpenedInTheSessionPlaysOnBothWithI
 }
 
 // The host shuttles with L up to twice the speed: the guest plays at twice the speed too, not
-// at its own 1x. A loop range from a participant that no item has (the widest integers) is
-// refused by both players with a line in their logs, and their range stays as it was.
+// at its own 1x. J at the last frame plays backwards from there on both. A loop range from a
+// participant that no item has (the widest integers) is refused by both players with a line in
+// their logs, and their range stays as it was.
 TEST(SessionPlayers, AShuttleAtTwiceTheSpeedPlaysSoOnTheGuestAndAWildLoopIsRefused) {
     const QString output = MIRELO_TEST_OUTPUT;
     QDir().mkpath(output);
@@ -660,6 +662,48 @@ TEST(SessionPlayers, AShuttleAtTwiceTheSpeedPlaysSoOnTheGuestAndAWildLoopIsRefus
                   },
                   "the host's stop"),
               0);
+
+    // J at the last frame plays backwards from there, on the host and as it says on the wire;
+    // the guest plays backwards near the end too.
+    ASSERT_EQ("ok", host.command("frame 1000000"));
+    ASSERT_GE(host.shows(
+                  [](const QJsonObject& s) {
+                      return !s.value("playing").toBool() && s.value("frame").toInt() > 0;
+                  },
+                  "the last frame"),
+              0);
+    const int last = host.state().value("frame").toInt();
+    ASSERT_GE(guest.shows([last](const QJsonObject& s) { return last == s.value("frame").toInt(); },
+                          "the host's last frame"),
+              0);
+    const auto backwardsFromTheEnd = [last](const QJsonObject& s) {
+        return s.value("playing").toBool() && s.value("speed").toDouble() < 0.0 &&
+               s.value("frame").toInt() > last / 2;
+    };
+    const size_t sentBefore = players.server.messages("from").size();
+    ASSERT_EQ("ok", host.command("key J"));
+    EXPECT_GE(host.shows(backwardsFromTheEnd, "its own play backwards from the end"), 0);
+    EXPECT_GE(guest.shows(backwardsFromTheEnd, "the host's play backwards from the end"), 0);
+    // The first play the host sent after the key starts where its pause at the last frame
+    // stood, backwards.
+    const std::vector<JSONParseResult> sent = players.server.messages("from");
+    ASSERT_GE(sent.size(), sentBefore);
+    const auto split = sent.begin() + static_cast<std::ptrdiff_t>(sentBefore);
+    const auto pause = std::find_if(std::make_reverse_iterator(split), sent.rend(),
+                                    [](const JSONParseResult& m) { return "Pause" == m.command; });
+    const auto play = std::find_if(split, sent.end(),
+                                   [](const JSONParseResult& m) { return "Play" == m.command; });
+    ASSERT_NE(sent.rend(), pause);
+    ASSERT_NE(sent.end(), play);
+    ASSERT_EQ(2U, play->args.size());
+    ASSERT_FALSE(pause->args.empty());
+    EXPECT_EQ(pause->args[0], play->args[0]) << "the play starts elsewhere than the last frame";
+    EXPECT_LT(std::stod(play->args[1]), 0.0) << "sent as forward play";
+    guest.shot(output + "/reverse-from-end-guest.png");
+    ASSERT_EQ("ok", host.command("key K"));
+    ASSERT_GE(
+        host.shows([](const QJsonObject& s) { return !s.value("playing").toBool(); }, "the stop"),
+        0);
 
     // Another participant's loop range of the widest integers on the shown item.
     const QJsonArray before = guest.state().value("inOut").toArray();
