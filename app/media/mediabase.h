@@ -76,6 +76,9 @@ public:
     MediaBase& operator=(const MediaBase&) = delete;
 
     virtual std::string Media_GetType();
+    //! Why the last `Media_Open` refused the file (the engine's reason), empty when it did not
+    //! say.
+    virtual std::string Media_OpenError() const { return std::string(); }
     virtual bool Media_Open(const Media_Open_Args& args) = 0;
     virtual QImage Make_Thumbnail(const Media_Open_Args& args, int width, int height,
                                   MediaMetaData& metaData) = 0;
