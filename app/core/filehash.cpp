@@ -537,6 +537,9 @@ struct LaterHashes {
     std::mutex mutex;
     std::condition_variable queued;
     std::deque<std::weak_ptr<LongHashLater>> waiting;
+    //! Hashes taken by a worker and not read yet.
+    size_t reading = 0;
+    std::condition_variable idle;
     int started = 0;
     //! Workers that sleep until woken.
     int sleeping = 0;
@@ -559,11 +562,29 @@ struct LaterHashes {
                     }
                     waiting.pop_front();
                 }
+                reading += next.size();
             }
             for (const auto& hash : next) {
                 hash->read();
             }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                reading -= next.size();
+                next.clear();
+            }
+            idle.notify_all();
         }
+    }
+
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] {
+            // A handle let go before its turn is never read.
+            while (!waiting.empty() && waiting.front().expired()) {
+                waiting.pop_front();
+            }
+            return waiting.empty() && 0 == reading;
+        });
     }
 
     void add(const std::shared_ptr<LongHashLater>& hash) {
@@ -586,6 +607,10 @@ LaterHashes& laterHashes() {
 }
 
 } // namespace
+
+void WaitForLongHashesLater() {
+    laterHashes().waitIdle();
+}
 
 std::shared_ptr<LongHashLater> HashLongLater(const std::string& path) {
     auto hash = std::make_shared<LongHashLater>(path);

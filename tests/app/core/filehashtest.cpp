@@ -278,13 +278,16 @@ TEST(FileHash, LongHashesReadLaterAreTheFilesOwnWhoeverReadsThem) {
     asking.join();
     EXPECT_EQ(expected, other);
 
-    // The workers read what nobody asks for.
-    const auto unasked = HashLongLater(paths[5]);
-    for (int i = 0; i < 3000 && !unasked->ready(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The workers read what nobody asks for, and a wait for them ends once they have.
+    std::vector<std::shared_ptr<LongHashLater>> unasked;
+    for (size_t i = 0; i < 20; ++i) {
+        unasked.push_back(HashLongLater(paths[i]));
     }
-    EXPECT_TRUE(unasked->ready());
-    EXPECT_EQ(expected[5], unasked->get());
+    WaitForLongHashesLater();
+    for (size_t i = 0; i < unasked.size(); ++i) {
+        EXPECT_TRUE(unasked[i]->ready()) << paths[i];
+        EXPECT_EQ(expected[i], unasked[i]->get());
+    }
 }
 
 // The short hash hands on the file's first bytes it read: the same hash as without them, and
