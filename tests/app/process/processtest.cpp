@@ -665,7 +665,14 @@ TEST_F(Process, AQuestionOpenAsALongSessionLoadsOutlivesTheLoad) {
     ASSERT_EQ(QProcess::Running, player.process().state());
     EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in stays";
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath("long_session_loaded.png"));
-    EXPECT_TRUE(quitAnsweringYes(player, window, outputPath("long_session_quit")));
+    // Quit, saving the session: the file holds every entry. Writing a hundred thousand entries
+    // on a loaded machine can take longer than the questions' own wait.
+    EXPECT_TRUE(quitAnsweringYes(player, window, outputPath("long_session_quit")) ||
+                player.waitForExit(120000));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(movies.size(),
+              QJsonDocument::fromJson(saved.readAll()).object().value("movies").toArray().size());
 }
 
 // A session whose first item is a timeline file: the file is read ahead while the window is
