@@ -132,7 +132,11 @@ void addToListBox(QPointer<QDialog>& box, const QString& text, const QString& na
         layout->addWidget(buttons);
         box->show();
     }
-    box->findChild<QListWidget*>()->addItem(name);
+    // A name given again (the same file found twice) is listed once.
+    auto* list = box->findChild<QListWidget*>();
+    if (list->findItems(name, Qt::MatchExactly).isEmpty()) {
+        list->addItem(name);
+    }
 }
 
 //! The property of a window `MarkClosesByItself` marked.
