@@ -286,6 +286,21 @@ void ApplicationController::RemoveKorvalaTempFolder() {
 
 namespace {
 
+//! Whether the name is of the form the program gives its temporary folders: the mark and the six
+//! letters or digits `mkdtemp` puts in place of "XXXXXX", nothing before or after.
+bool isTempFolderName(const QString& name) {
+    const QLatin1String mark(tempFolderMark);
+    if (name.size() != mark.size() + 6 || !name.startsWith(mark)) {
+        return false;
+    }
+    for (const QChar c : QStringView(name).sliced(mark.size())) {
+        if (!(c.isDigit() || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 //! Removes the other runs' temporary folders but `own`, one after another until `stop` is set.
 int purgeTempFolders(const QString& own, bool endedRunsOnly, const std::atomic<bool>& stop) {
     int removed = 0;
@@ -296,7 +311,7 @@ int purgeTempFolders(const QString& own, bool endedRunsOnly, const std::atomic<b
         if (stop) {
             break;
         }
-        if (!name.contains(tempFolderMark)) {
+        if (!isTempFolderName(name)) {
             continue;
         }
         const QString path = temp.filePath(name);

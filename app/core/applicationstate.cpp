@@ -276,7 +276,7 @@ std::vector<std::string> ApplicationState::GetAllSupportedExt() const {
 }
 
 std::vector<std::string> ApplicationState::GetSupportedTimelineExt() const {
-    return {"otio"};
+    return {"otio", "otioz"};
 }
 
 bool ApplicationState::IsExtForPlaylistItem(const std::string& suffix) const {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,23 @@
 #include <unordered_map>
 #include <vector>
 
+std::string NotARegularFile(const char* path) {
+    struct stat status {};
+    if (!path || 0 != ::stat(path, &status)) {
+        return std::strerror(errno);
+    }
+    if (S_ISREG(status.st_mode)) {
+        return std::string();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "it is a folder, not a file";
+    }
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        return "it is a pipe or socket, not a file";
+    }
+    return "it is a device, not a file";
+}
+
 namespace {
 
 inline uint32_t rotl(int bits, uint32_t word) {
@@ -42,21 +60,22 @@ constexpr long long samplesPerFile = 5000;
 //! Past what a stream read of a sample can fill its buffer from (the file system's block size).
 constexpr long long streamBuffer = 8192;
 
+//! The size of a regular file; -1 for anything else (a folder's end is no size, and a pipe or
+//! device has none to sample).
 long long fileSize(FILE* file) {
     struct stat status {};
     if (0 == fstat(fileno(file), &status) && S_ISREG(status.st_mode)) {
         return status.st_size;
     }
-    if (fseeko(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long long size = ftello(file);
-    fseeko(file, 0, SEEK_SET);
-    return size;
+    return -1;
 }
 
-// The file opened for reading with its size; null when it cannot be opened or is empty.
+// The regular file opened for reading with its size; null when it cannot be opened, is empty
+// or is no regular file (looked at first: opening a pipe waits for a writer).
 FILE* openNonEmpty(const char* path, long long& size) {
+    if (!NotARegularFile(path).empty()) {
+        return nullptr;
+    }
     FILE* file = fileOpen(path, "rb");
     if (!file) {
         return nullptr;
@@ -478,6 +497,28 @@ std::string LongHashLater::get() {
     return _hash;
 }
 
+bool LongHashLater::getWithin(std::chrono::milliseconds limit, std::string& out) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (State::Waiting == _state) {
+            std::thread([self = shared_from_this()] { self->read(); }).detach();
+        }
+    }
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (!_read.wait_for(lock, _gaveUp ? std::chrono::milliseconds(0) : limit,
+                        [this] { return State::Read == _state; })) {
+        _gaveUp = true;
+        return false;
+    }
+    out = _hash;
+    return true;
+}
+
+bool LongHashLater::late() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _gaveUp && State::Read != _state;
+}
+
 bool LongHashLater::ready() {
     std::lock_guard<std::mutex> lock(_mutex);
     return State::Read == _state;
@@ -496,6 +537,9 @@ struct LaterHashes {
     std::mutex mutex;
     std::condition_variable queued;
     std::deque<std::weak_ptr<LongHashLater>> waiting;
+    //! Hashes taken by a worker and not read yet.
+    size_t reading = 0;
+    std::condition_variable idle;
     int started = 0;
     //! Workers that sleep until woken.
     int sleeping = 0;
@@ -518,11 +562,29 @@ struct LaterHashes {
                     }
                     waiting.pop_front();
                 }
+                reading += next.size();
             }
             for (const auto& hash : next) {
                 hash->read();
             }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                reading -= next.size();
+                next.clear();
+            }
+            idle.notify_all();
         }
+    }
+
+    void waitIdle() {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] {
+            // A handle let go before its turn is never read.
+            while (!waiting.empty() && waiting.front().expired()) {
+                waiting.pop_front();
+            }
+            return waiting.empty() && 0 == reading;
+        });
     }
 
     void add(const std::shared_ptr<LongHashLater>& hash) {
@@ -545,6 +607,10 @@ LaterHashes& laterHashes() {
 }
 
 } // namespace
+
+void WaitForLongHashesLater() {
+    laterHashes().waitIdle();
+}
 
 std::shared_ptr<LongHashLater> HashLongLater(const std::string& path) {
     auto hash = std::make_shared<LongHashLater>(path);
@@ -723,7 +789,8 @@ void longHashOf(const char* path, char* out) {
     // cache took several times longer sample by sample). Each hint covers the stream's buffer
     // that a sample's read fills.
     const int fd = fileno(file);
-    for (long long at = 0; at < size; at += shortHashSize + step) {
+    const long long stride = shortHashSize + step;
+    for (long long at = 0; at<size; at = size - at> stride ? at + stride : size) {
         (void)posix_fadvise(fd, at, std::min(streamBuffer, size - at), POSIX_FADV_WILLNEED);
     }
     FileDigest digest;
@@ -734,10 +801,11 @@ void longHashOf(const char* path, char* out) {
         const size_t want = static_cast<size_t>(std::min(shortHashSize, remaining));
         const size_t got = std::fread(buffer, 1, want, file);
         digest.input(buffer, got);
-        remaining -= static_cast<long long>(got) + step;
-        if (0 == got || fseeko(file, step, SEEK_CUR) != 0) {
+        if (0 == got || remaining - static_cast<long long>(got) <= step ||
+            fseeko(file, step, SEEK_CUR) != 0) {
             break;
         }
+        remaining -= static_cast<long long>(got) + step;
     }
     std::fclose(file);
     digest.result(out);

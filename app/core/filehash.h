@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,10 @@ void SHA1PadMessage(SHA1Context* context);
 void SHA1ProcessMessageBlock(SHA1Context* context);
 //! Takes the result and writes it as hash text (41 bytes with the terminating zero).
 int SHA1HexResult(SHA1Context* context, char* out);
+
+//! Only regular files are hashed: the hash of a folder, pipe or device is the empty text. This
+//! says why a path is not one (empty for a regular file).
+std::string NotARegularFile(const char* path);
 
 //! Size and at most the first and last KiB of the file (2048 bytes, zero padded).
 void GetShortHashForFile(const char* path, char* out);
@@ -82,12 +87,18 @@ bool HashesReadAhead(const char* path);
 //! The long hash of a file read on a worker thread after it is asked for (`HashLongLater`).
 //! `get()` answers it from any thread: at once when it is read, else it waits for the worker
 //! reading it, or reads the file itself when no worker has begun it yet.
-class LongHashLater {
+class LongHashLater : public std::enable_shared_from_this<LongHashLater> {
 public:
     explicit LongHashLater(std::string path);
     LongHashLater(const LongHashLater&) = delete;
     LongHashLater& operator=(const LongHashLater&) = delete;
     std::string get();
+    //! The hash into `out` when it is read within `limit` (one not begun yet is begun on a
+    //! thread of its own); false when it is not read by then. Once a wait gave up, the next
+    //! ones do not wait until the hash is read.
+    bool getWithin(std::chrono::milliseconds limit, std::string& out);
+    //! Whether a wait of `getWithin` gave up and the hash is still not read.
+    bool late();
     //! Whether `get()` answers without reading or waiting.
     bool ready();
     //! Reads the hash unless someone else is reading it or has read it.
@@ -99,11 +110,15 @@ private:
     std::mutex _mutex;
     std::condition_variable _read;
     State _state = State::Waiting;
+    bool _gaveUp = false;
     std::string _hash;
 };
 //! Queues the long hash of the file (whatever the application state says) for the two hash
 //! workers; a handle let go before its turn is not read.
 std::shared_ptr<LongHashLater> HashLongLater(const std::string& path);
+//! Waits until the two hash workers have read every hash queued so far (the fuzz targets wait
+//! for the work an input started before the next input).
+void WaitForLongHashesLater();
 
 void GetHashForWholeFile(const char* path, char* out);
 

@@ -15,6 +15,7 @@ BusyDialog::BusyDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , _home(parent) {
     setObjectName("BusyDialog");
+    MessageBoxes::MarkClosesByItself(this);
     setWindowTitle(tr("Busy"));
     setFixedSize(320, 68);
     _label = new ElidedLabel(this);

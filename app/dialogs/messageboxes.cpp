@@ -132,20 +132,37 @@ void addToListBox(QPointer<QDialog>& box, const QString& text, const QString& na
         layout->addWidget(buttons);
         box->show();
     }
-    box->findChild<QListWidget*>()->addItem(name);
+    // A name given again (the same file found twice) is listed once.
+    auto* list = box->findChild<QListWidget*>();
+    if (list->findItems(name, Qt::MatchExactly).isEmpty()) {
+        list->addItem(name);
+    }
 }
+
+//! The property of a window `MarkClosesByItself` marked.
+constexpr const char* closesByItself = "closesByItself";
 
 } // namespace
 
+void MessageBoxes::MarkClosesByItself(QWidget* window) {
+    window->setProperty(closesByItself, true);
+}
+
 QWidget* MessageBoxes::AskingWindow(const QWidget* except) {
     // The window the person works in asked: a box over another window would bring that one
-    // up over it, and leave it there once the box closed.
+    // up over it, and leave it there once the box closed. A window that closes by itself when
+    // its work ends never owns a box: it would take the box, still running its own loop, with
+    // it.
+    const auto owns = [except](QWidget* window) {
+        return window && window != except && window->isVisible() &&
+               window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip &&
+               !window->window()->property(closesByItself).toBool();
+    };
     QWidget* active = QApplication::activeModalWidget();
-    if (!active || active == except) {
+    if (!owns(active)) {
         active = QApplication::activeWindow();
     }
-    if (active && active != except && active->isVisible() &&
-        !(active->windowType() == Qt::Popup || active->windowType() == Qt::ToolTip)) {
+    if (owns(active)) {
         return active->window();
     }
     ApplicationHooks& hooks = GetApplicationHooks();

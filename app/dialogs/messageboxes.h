@@ -64,8 +64,12 @@ public:
         tripleAnswerForTests;
 
     //! The window a box or busy dialog belongs to: the active window of the program (the one
-    //! that asked) other than `except`, else the main window.
+    //! that asked) other than `except` and other than one that closes by itself, else the main
+    //! window.
     static QWidget* AskingWindow(const QWidget* except = nullptr);
+    //! Marks a window that closes by itself once its work ends (a progress box, a busy
+    //! dialog): `AskingWindow` never gives it or a window inside it.
+    static void MarkClosesByItself(QWidget* window);
 
     //! Puts the boxes into the application's message hooks (done once when the program
     //! starts; again by tests that emptied the hook tables).

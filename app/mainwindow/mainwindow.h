@@ -136,6 +136,7 @@ struct StartPanelState {
     bool shortHash = false;           //!< the current item has a short identity hash
     bool locatableByName = false;     //!< it never had a file here and is found by its name
     bool loadFailed = false;          //!< its file exists but no back end could open it
+    QString loadFailedReason;         //!< why, when the back end said
     bool encrypted = false;           //!< the current item is encrypted
     bool sequenceItem = false;        //!< the current item is built from member items
     bool sequenceDownloading = false; //!< a member (or a Flow sequence member) is downloading

@@ -93,6 +93,8 @@ StartPanelTexts startPanelTexts(const StartPanelState& state) {
             "MainWindow", "Invalid sequence file, missing sequence member.");
     } else if (invalidFile) {
         out.background = QCoreApplication::translate("MainWindow", "Invalid File");
+        // The back end's reason, under it.
+        out.instruction = state.loadFailedReason;
     } else if (known && state.currentItem) {
         out.background = QCoreApplication::translate(
             "MainWindow", "This movie is unlocated, click here to locate");
@@ -219,6 +221,7 @@ StartPanelState MainWindow::currentStartPanelState() {
     state.transferPercentage = media->GetTransferPercentage();
     state.shortHash = !media->GetShortHashCurrentMedia().empty();
     state.loadFailed = media->loadFailed;
+    state.loadFailedReason = QString::fromStdString(media->loadFailedReason);
     const unsigned int id = media->currentMovieId;
     std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
     state.currentItem = NoItem != id && playlist->MovieIndexIsValid(id);

@@ -76,6 +76,9 @@ public:
     MediaBase& operator=(const MediaBase&) = delete;
 
     virtual std::string Media_GetType();
+    //! Why the last `Media_Open` refused the file (the engine's reason), empty when it did not
+    //! say.
+    virtual std::string Media_OpenError() const { return std::string(); }
     //! Opens the item's media; every kind opens its own. The other calls give neutral answers
     //! (nothing to play, no size, no range) unless the kind has something to say.
     virtual bool Media_Open(const Media_Open_Args& args) = 0;

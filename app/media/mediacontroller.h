@@ -269,6 +269,8 @@ public:
     std::string currentMediaPath;
     //! The last load found the file but no back end opened it.
     bool loadFailed = false;
+    //! Why the back end refused the current item's file, when it said.
+    std::string loadFailedReason;
     unsigned int currentMovieId = 4294967295U;
     //! Whether an item is loaded (its id is not the invalid one).
     bool HasCurrentItem() const { return 4294967295U != currentMovieId; }

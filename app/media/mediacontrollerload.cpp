@@ -251,6 +251,7 @@ bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
         Movie* movie = playlist->GetMovie(movieId);
         args = openArgs(movie, frame);
         loadFailed = false;
+        loadFailedReason.clear();
         if (movie->filePath.empty()) {
             movie->LocateMovie();
             args = openArgs(movie, frame);
@@ -294,6 +295,7 @@ bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
 
 bool MediaController::TryMedia(MediaBase::Media_Open_Args const& args) {
     if (!currentMedia->Media_Open(args)) {
+        loadFailedReason = currentMedia->Media_OpenError();
         delete currentMedia;
         currentMedia = nullptr;
         return false;
@@ -568,6 +570,7 @@ void MediaController::UnloadMedia(int flags) {
         delete currentMedia;
         currentMedia = nullptr;
         loadFailed = false;
+        loadFailedReason.clear();
 
         const ApplicationHooks& compare = GetApplicationHooks();
         if (compare.setCompareOptions) {

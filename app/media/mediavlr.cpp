@@ -396,6 +396,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
         SetupMetaData(info);
     } catch (const std::exception& error) {
         mediavlroptions::logException(error);
+        openError = error.what();
         return false;
     }
 

@@ -76,6 +76,7 @@ vl::timeline::VideoData waitForVideo(vl::timeline::VideoRequest& request);
 //! second time would delay the player's first frame.
 class MediaVlr : public MediaBase {
 public:
+    std::string Media_OpenError() const override { return openError; }
     //! A preview frame request with at most one request in flight and one time waiting.
     struct PreviewChannel {
         opentime::RationalTime requestedTime = MediaBase::InvalidTime();
@@ -215,6 +216,8 @@ public:
     vl::audio::DeviceID audioDevice;
 
 private:
+    //! The reason of the last open that failed.
+    std::string openError;
     //! What the preview timeline is opened from: the open's path or timeline object, and its
     //! option set.
     struct PreviewOrigin {

@@ -3,11 +3,20 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filehash.h"
 #include "app/media/mediacontrollertimeline.h"
+#include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
+
+namespace {
+
+//! The longest a long hash read on a worker is waited for.
+constexpr std::chrono::seconds longHashWait{5};
+
+} // namespace
 
 void Movie::UnlocateMovie() {
     if (hash.empty()) {
@@ -43,7 +52,17 @@ std::string Movie::GetLongHash() {
 
 const std::string& Movie::StoredLongHash() {
     if (longHashLater) {
-        longHash = longHashLater->get();
+        // A file on a storage that stopped answering never holds up the caller (a save, the
+        // close's check for unsaved work): its hash is left out until it is read.
+        const bool late = longHashLater->late();
+        if (!longHashLater->getWithin(longHashWait, longHash)) {
+            if (auto context = GetVlrController()->GetContext(); context && !late) {
+                context->log("Mirelo Player",
+                             "The long hash of '" + filePath + "' is not read yet: left out",
+                             vl::log::Type::Warning);
+            }
+            return longHash;
+        }
         longHashLater.reset();
     }
     return longHash;

@@ -2,6 +2,7 @@
 // (their files added to the playlist with their colour settings) and written from the queue.
 
 #include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
 #include "app/core/stringutilities.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
@@ -225,8 +226,10 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
             task.insert(it.key(), it.value());
         }
         const QString filePath = manifestText(task, "filePath");
-        // A file that is not there is skipped now, not found missing at the upload.
-        if (filePath.isEmpty() || !QFileInfo::exists(filePath)) {
+        // A file that is not there is skipped now, not found missing at the upload, and so is a
+        // folder, pipe or device named as one.
+        if (filePath.isEmpty() || !QFileInfo::exists(filePath) ||
+            !NotARegularFile(QFile::encodeName(filePath).constData()).empty()) {
             ++skipped;
             continue;
         }

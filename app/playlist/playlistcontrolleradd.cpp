@@ -30,6 +30,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <set>
+#include <utility>
+
+#include <sys/stat.h>
 
 using playlistdetail::loggablePath;
 
@@ -298,7 +302,17 @@ namespace {
 //! The media files of a folder tree that `AddFolder` adds, in the order it adds them: the
 //! entries by name, a sub-folder's files before the entries after it, a numbered image file
 //! standing for its whole sequence once per folder.
-void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::string>& files) {
+//! The folders a walk listed, by device and inode: a link to a folder above it (or to itself)
+//! would list the same folders again and again, down to the depth limit.
+using SeenFolders = std::set<std::pair<dev_t, ino_t>>;
+
+void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::string>& files,
+                  SeenFolders& seen) {
+    struct stat status {};
+    if (0 != ::stat(QFile::encodeName(QString::fromStdString(folderPath)).constData(), &status) ||
+        !seen.emplace(status.st_dev, status.st_ino).second) {
+        return;
+    }
     ApplicationState* state = GetApplicationState();
     const std::vector<std::string> allExtensions = state->GetAllSupportedExt();
     const std::vector<std::string> imageExtensions = state->GetSupportedImageExt();
@@ -313,7 +327,7 @@ void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::str
         path = GetApplicationController()->CheckAndResolveSymLinks(path, entry);
         if (entry.isDir()) {
             if (depth < state->folderRecursionMaxDepth) {
-                mediaFilesOf(path.toStdString(), depth + 1, files);
+                mediaFilesOf(path.toStdString(), depth + 1, files, seen);
             }
             continue;
         }
@@ -339,6 +353,11 @@ void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::str
         }
         files.push_back(std::move(filePath));
     }
+}
+
+void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::string>& files) {
+    SeenFolders seen;
+    mediaFilesOf(folderPath, depth, files, seen);
 }
 
 } // namespace

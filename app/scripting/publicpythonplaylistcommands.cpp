@@ -6,6 +6,7 @@
 #include "app/scripting/publicpythonplaylistcommands.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -13,7 +14,10 @@
 #include "app/scripting/publicpythonmediaitem.h"
 #include "app/session/vexa.h"
 
+#include <QFileInfo>
 #include <QUrl>
+
+#include <stdexcept>
 
 namespace py = pybind11;
 
@@ -117,6 +121,12 @@ void PublicPythonPlaylistCommands::AddItemToPlaylist(std::string path, std::stri
         // Downloaded by the transfer engine through an account holding the address.
         args.fileTransferAccount = GetApplicationState()->GetFileTransferAccountForUrl(url);
     } else {
+        // A folder, pipe or device is no item: the script is told why.
+        if (QFileInfo::exists(QString::fromStdString(path))) {
+            if (const std::string why = NotARegularFile(path.c_str()); !why.empty()) {
+                throw std::invalid_argument("'" + path + "' was not added: " + why);
+            }
+        }
         args.filePath = path;
     }
     GetPlaylistController()->AddMovie(args);

@@ -29,6 +29,7 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/transfer/downloadcontroller.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QDir>
@@ -39,6 +40,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -596,6 +598,13 @@ struct SessionTurns {
     //! From the document parsed.
     QElapsedTimer started;
     bool cancelled = false;
+    //! The lowest event-loop level a turn of the timer ran at (the first turn runs within the
+    //! call that started the load): a turn above it runs under a box's own loop.
+    int loopLevel = -1;
+    bool firstTurn = true;
+    bool waitLogged = false;
+    //! Since the progress box was last put on top.
+    QElapsedTimer raised;
     std::function<void(bool, const QString&)> done;
 };
 
@@ -605,6 +614,10 @@ namespace {
 constexpr int sessionSliceMs = 10;
 //! A load quicker than this shows no progress box.
 constexpr int sessionProgressAfterMs = 400;
+//! How often a load that has read every entry looks again whether the box open over it closed.
+constexpr int sessionEndWaitMs = 50;
+//! How often the progress box of a load comes back up over the program's other windows.
+constexpr int sessionProgressRaiseMs = 1000;
 
 } // namespace
 
@@ -859,6 +872,25 @@ void VexaController::OpenSessionFileInTurns(const std::string& path,
 void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
     QElapsedTimer turn;
     turn.start();
+    // A box opened meanwhile (a question of the sign-in window, of unsaved work) runs an event
+    // loop of its own, inside which this turn runs: the load reads on, but its end, which takes
+    // down the progress box and goes on with what follows the load, waits until the box closed.
+    const int level = QThread::currentThread()->loopLevel();
+    if (!std::exchange(turns->firstTurn, false)) {
+        turns->loopLevel = turns->loopLevel < 0 ? level : std::min(turns->loopLevel, level);
+    }
+    const bool underBox = turns->loopLevel >= 0 && level > turns->loopLevel;
+    const auto waitForBox = [this, turns] {
+        if (!turns->waitLogged) {
+            turns->waitLogged = true;
+            if (auto context = GetVlrController()->GetContext()) {
+                context->log("Mirelo Player",
+                             "The session's load ends once the box open over it is closed",
+                             vl::log::Type::Message);
+            }
+        }
+        QTimer::singleShot(sessionEndWaitMs, this, [this, turns] { sessionTurn(turns); });
+    };
     const auto again = [this, &turn, turns] {
         QTimer::singleShot(pauseAfterTurnMs(turn.nsecsElapsed()), this,
                            [this, turns] { sessionTurn(turns); });
@@ -886,11 +918,22 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
         turns->started.start();
     }
     if (turns->cancelled) {
+        if (underBox) {
+            waitForBox();
+            return;
+        }
         turns->load->Cancel();
         end(true, QString());
         return;
     }
     const bool complete = turns->load->Step(sessionSliceMs);
+    if (complete && underBox) {
+        if (turns->progress) {
+            turns->progress->setValue(turns->load->EntriesRead());
+        }
+        waitForBox();
+        return;
+    }
     if (complete) {
         turns->load->Finish();
         const QString given = QString::fromStdString(turns->path);
@@ -903,6 +946,8 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
         turns->progress =
             std::make_unique<QProgressDialog>(getMainWindow(), Qt::Dialog | Qt::WindowTitleHint);
         QProgressDialog& box = *turns->progress;
+        // It closes by itself: no box is ever made inside it.
+        MessageBoxes::MarkClosesByItself(&box);
         box.setWindowTitle(QObject::tr("Load Session"));
         box.setLabelText(QObject::tr("Loading the session '%1'")
                              .arg(QFileInfo(QString::fromStdString(turns->path)).fileName()));
@@ -919,9 +964,18 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
         }
         box.show();
         box.raise();
+        turns->raised.start();
     }
     if (turns->progress) {
         turns->progress->setValue(turns->load->EntriesRead());
+        // A window of the program shown meanwhile (the sign-in window at start) would hide the
+        // load: the box comes back up over it, unless a box asks something.
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((!modal || modal == turns->progress.get()) &&
+            turns->raised.elapsed() >= sessionProgressRaiseMs) {
+            turns->progress->raise();
+            turns->raised.start();
+        }
     }
     again();
 }

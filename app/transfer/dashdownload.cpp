@@ -462,6 +462,12 @@ bool DashDownload::_add(const SegmentRequest& asked, QString& error) {
 
 bool DashDownload::_addTemplated(const SegTemplate& tmpl, const Representation& rep, qint64 totalMs,
                                  const QUrl& base, QString& error) {
+    // Presentation times count from the period's start: one before it names no segment.
+    if (tmpl.presentationTimeOffset < 0) {
+        error = QStringLiteral("SegmentTemplate has a negative @presentationTimeOffset (%1)")
+                    .arg(tmpl.presentationTimeOffset);
+        return false;
+    }
     SegmentRequest asked;
     if (!tmpl.initialization.isEmpty()) {
         asked.url =

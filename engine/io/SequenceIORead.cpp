@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -56,6 +58,13 @@ struct ISequenceRead::Private {
     std::list<std::shared_ptr<VideoRequest>> videoRequestsInProgress;
     //! The files whose failure has been logged.
     std::set<std::string> failedFiles;
+    //! The runs of frames of a numbered sequence that failed, first frame to last: a sparse
+    //! sequence's gap of a billion frames is one run, logged once as it begins and once with
+    //! its range at the end, never a line and a record a frame.
+    std::map<int64_t, int64_t> failedRuns;
+
+    //! Records the failed frame; true when it begins a run of its own.
+    bool addFailedFrame(int64_t frame);
     std::chrono::steady_clock::time_point logTimer;
     std::condition_variable cv;
     std::thread thread;
@@ -78,6 +87,32 @@ void ISequenceRead::Private::addTags(Info& info) {
     tags["Video Start Time"] = info.videoTime.start_time().to_timecode(&error);
     tags["Video Duration"] = info.videoTime.duration().to_timecode(&error);
     tags["Video Speed"] = string::Format("{0} FPS").arg(info.videoTime.start_time().rate(), 2);
+}
+
+bool ISequenceRead::Private::addFailedFrame(int64_t frame) {
+    auto next = failedRuns.upper_bound(frame);
+    if (next != failedRuns.begin()) {
+        const auto before = std::prev(next);
+        if (before->second >= frame) {
+            return false;
+        }
+        if (before->second == frame - 1) {
+            before->second = frame;
+            if (next != failedRuns.end() && next->first == frame + 1) {
+                before->second = next->second;
+                failedRuns.erase(next);
+            }
+            return false;
+        }
+    }
+    if (next != failedRuns.end() && next->first == frame + 1) {
+        const int64_t last = next->second;
+        failedRuns.erase(next);
+        failedRuns.emplace(frame, last);
+        return false;
+    }
+    failedRuns.emplace(frame, frame);
+    return true;
 }
 
 ISequenceRead::ISequenceRead()
@@ -223,6 +258,12 @@ void ISequenceRead::_run() {
         _logError(_path.get(), _path.get(-1, file::PathType::NoProtocol), "Unknown error");
     }
     _finishRequests();
+    for (const auto& [first, last] : _p->failedRuns) {
+        if (last > first) {
+            _logError(_path.get(), _path.get(-1, file::PathType::NoProtocol),
+                      string::Format("frames {0} to {1} could not be read").arg(first).arg(last));
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(_p->mutex);
         _p->stopped = true;
@@ -362,7 +403,8 @@ void ISequenceRead::_thread() {
                 // a frame, so the frame is not decoded again at every request until the cache
                 // lets it go.
                 if (!request->ok && !request->error.empty() &&
-                    p.failedFiles.insert(request->fileName).second) {
+                    (hasNumber ? p.addFailedFrame(toFrame<int64_t>(request->time.value()))
+                               : p.failedFiles.insert(request->fileName).second)) {
                     _logError(request->fileName, request->fileName, request->error);
                 }
                 request->promise.set_value(request->result);

@@ -23,6 +23,10 @@ namespace timeline {
 
 namespace {
 
+//! The largest timeline text a bundle's "content.otio" inflates to: its read and parse take
+//! several times its size, and a real timeline's text is a few megabytes.
+constexpr uint64_t maxOTIOZContentSize = 64 * 1024 * 1024;
+
 std::string errorText(const std::string& subject, const std::string& text) {
     return string::KeyFormat("{0}: {1}").arg(subject).arg(text);
 }
@@ -133,13 +137,16 @@ otio::SerializableObject::Retainer<otio::Timeline> readOTIO(const file::Path& pa
         if (!reader->find(contentName)) {
             throw std::runtime_error(errorText(contentName, "Cannot find zip entry"));
         }
-        std::vector<uint8_t> content;
-        try {
-            content = reader->read(contentName);
-        } catch (const std::exception&) {
-            throw std::runtime_error(errorText(contentName, "Cannot read zip entry"));
+        std::string text;
+        {
+            std::vector<uint8_t> content;
+            try {
+                content = reader->read(contentName, maxOTIOZContentSize);
+            } catch (const std::exception& error) {
+                throw std::runtime_error(error.what());
+            }
+            text.assign(content.begin(), std::find(content.begin(), content.end(), 0));
         }
-        const std::string text(content.begin(), std::find(content.begin(), content.end(), 0));
         otio::SerializableObject::Retainer<> object(
             otio::SerializableObject::from_json_string(text, errorStatus));
         out = dynamic_cast<otio::Timeline*>(object.value);

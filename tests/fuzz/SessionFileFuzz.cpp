@@ -4,6 +4,7 @@
 // request an item starts (a download of an item's account waited seconds on name lookups).
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/filehash.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
@@ -51,5 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetVexaController()->LoadSessionFromText(bytes);
     GetVexa()->inSession = true;
     GetVexaController()->LoadSessionFromText(bytes);
+    // The long hashes of the files it named are read on the hash workers: they end before the
+    // next input, so a finding in them is kept with the input that started them.
+    WaitForLongHashesLater();
     return 0;
 }

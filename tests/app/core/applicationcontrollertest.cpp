@@ -144,6 +144,15 @@ TEST_F(ApplicationControllerTest, StartUpPurgeTakesOnlyTheFoldersOfEndedRuns) {
     const struct timeval twoHoursAgo[2] = {{::time(nullptr) - 7200, 0},
                                            {::time(nullptr) - 7200, 0}};
     ASSERT_EQ(0, ::utimes(stale.constData(), twoHoursAgo));
+    // Folders whose names hold the mark but are not of the program's form (the mark and six
+    // letters or digits) are the user's own, however old.
+    const char* const others[] = {"x-rovevuvad-user-notes", "rovevuvadEnded12", "rovevuvad-a.b_"};
+    for (const char* name : others) {
+        QDir(temp + "/" + name).removeRecursively();
+        QDir().mkpath(temp + "/" + name);
+        std::ofstream((temp + "/" + name + "/notes.txt").toStdString()) << "mine";
+        ASSERT_EQ(0, ::utimes(QFile::encodeName(temp + "/" + name).constData(), twoHoursAgo));
+    }
 
     EXPECT_EQ(2, controller->PurgeKorvalaTempFolders(true));
     EXPECT_FALSE(QFileInfo::exists(temp + "/rovevuvadEnded1"));
@@ -152,9 +161,13 @@ TEST_F(ApplicationControllerTest, StartUpPurgeTakesOnlyTheFoldersOfEndedRuns) {
     EXPECT_TRUE(QFileInfo::exists(temp + "/rovevuvadFresh1/mirelo-media-x.otio"));
     EXPECT_TRUE(QFileInfo(own).isDir());
 
-    // The menu's purge takes every other folder, running or not.
+    // The menu's purge takes every other folder of the program, running or not.
     EXPECT_EQ(2, controller->PurgeKorvalaTempFolders());
     EXPECT_TRUE(QFileInfo(own).isDir());
+    for (const char* name : others) {
+        EXPECT_TRUE(QFileInfo::exists(temp + "/" + name + "/notes.txt")) << name;
+        QDir(temp + "/" + name).removeRecursively();
+    }
     ::close(live);
 }
 

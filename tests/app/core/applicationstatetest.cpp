@@ -452,7 +452,7 @@ TEST_F(ApplicationStateTest, SupportedExtensions) {
     EXPECT_EQ(dotted, ".pdf");
 
     // Playlist items: the media above and timelines; nothing else.
-    for (const char* suffix : {"mov", "PDF", "otio", "OTIO", "exr"}) {
+    for (const char* suffix : {"mov", "PDF", "otio", "OTIO", "otioz", "exr"}) {
         EXPECT_TRUE(state->IsExtForPlaylistItem(suffix)) << suffix;
     }
     for (const char* suffix : {"", "mvs", "txt", ".otio"}) {

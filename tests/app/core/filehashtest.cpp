@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -274,13 +278,16 @@ TEST(FileHash, LongHashesReadLaterAreTheFilesOwnWhoeverReadsThem) {
     asking.join();
     EXPECT_EQ(expected, other);
 
-    // The workers read what nobody asks for.
-    const auto unasked = HashLongLater(paths[5]);
-    for (int i = 0; i < 3000 && !unasked->ready(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The workers read what nobody asks for, and a wait for them ends once they have.
+    std::vector<std::shared_ptr<LongHashLater>> unasked;
+    for (size_t i = 0; i < 20; ++i) {
+        unasked.push_back(HashLongLater(paths[i]));
     }
-    EXPECT_TRUE(unasked->ready());
-    EXPECT_EQ(expected[5], unasked->get());
+    WaitForLongHashesLater();
+    for (size_t i = 0; i < unasked.size(); ++i) {
+        EXPECT_TRUE(unasked[i]->ready()) << paths[i];
+        EXPECT_EQ(expected[i], unasked[i]->get());
+    }
 }
 
 // The short hash hands on the file's first bytes it read: the same hash as without them, and
@@ -313,4 +320,51 @@ TEST(FileHash, TheShortHashHandsOnTheFirstBytesItRead) {
     GetShortHashForFile((dir / "missing").c_str(), out, head);
     EXPECT_STREQ("", out);
     EXPECT_FALSE(head.read);
+}
+
+// A folder, a pipe with no writer and a device are no files: every hash of them, a later one
+// among them, is the empty text at once, and the reason names what the path is.
+TEST(FileHash, OnlyRegularFilesAreHashedAndNoWaitIsWithoutBound) {
+    TempDir dir;
+    const std::string folder = (dir.path() / "folder.mov").string();
+    std::filesystem::create_directory(folder);
+    const std::string pipe = (dir.path() / "pipe.mov").string();
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{folder, "it is a folder, not a file"},
+                 {pipe, "it is a pipe or socket, not a file"},
+                 {"/dev/zero", "it is a device, not a file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(c.reason, NotARegularFile(c.path.c_str()));
+        auto hashes = std::make_shared<std::promise<std::vector<std::string>>>();
+        std::future<std::vector<std::string>> done = hashes->get_future();
+        std::thread([hashes, path = c.path] {
+            std::vector<std::string> out;
+            for (void (*hash)(const char*, char*) :
+                 {static_cast<void (*)(const char*, char*)>(&GetShortHashForFile),
+                  &GetLongHashForFileAlways, &GetHashForWholeFile}) {
+                char text[64] = "unset";
+                hash(path.c_str(), text);
+                out.emplace_back(text);
+            }
+            out.push_back(HashLongLater(path)->get());
+            hashes->set_value(out);
+        }).detach();
+        ASSERT_EQ(std::future_status::ready, done.wait_for(std::chrono::seconds(20)))
+            << "a hash did not end";
+        EXPECT_EQ(std::vector<std::string>(4), done.get());
+    }
+    EXPECT_FALSE(NotARegularFile((dir.path() / "missing.mov").string().c_str()).empty());
+
+    const std::string file = (dir.path() / "plate.mov").string();
+    writeRandomFile(file, 4096, 7);
+    char expected[64] = {};
+    GetLongHashForFileAlways(file.c_str(), expected);
+    EXPECT_EQ("", NotARegularFile(file.c_str()));
+    std::string read;
+    EXPECT_TRUE(HashLongLater(file)->getWithin(std::chrono::seconds(20), read));
+    EXPECT_EQ(expected, read);
 }

@@ -31,6 +31,8 @@ TEST(MessageBoxes, OneListBoxCollectsTheNamesUntilItIsClosed) {
     MessageBoxes::SetRecordingForTests(false);
     MessageBoxes::ShowDuplicateFileDialog("shot_010.mov");
     MessageBoxes::ShowDuplicateFileDialog("shot_020.mov");
+    // A name given again is listed once.
+    MessageBoxes::ShowDuplicateFileDialog("shot_010.mov");
     std::vector<QDialog*> boxes = shownBoxes();
     ASSERT_EQ(1u, boxes.size());
     QDialog* box = boxes[0];

@@ -113,6 +113,12 @@ TEST(StartPanelTexts, FirstRuleThatAppliesChoosesTheText) {
     EXPECT_EQ("Give this key to whomever you would like to join this sync session.\nIf you "
               "require this key later, it is available at the bottom of this window.",
               key.instruction);
+    // A file the back end refused with a reason shows it under "Invalid File".
+    StartPanelState refused = withItem();
+    refused.loadFailed = true;
+    refused.loadFailedReason = "cut.otio: has no rate above zero";
+    EXPECT_EQ("Invalid File", startPanelTexts(refused).background);
+    EXPECT_EQ("cut.otio: has no rate above zero", startPanelTexts(refused).instruction);
     StartPanelState open = withItem();
     open.hasMedia = true;
     open.loadFailed = true;

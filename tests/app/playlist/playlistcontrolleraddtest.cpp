@@ -5,11 +5,13 @@
 #include "app/core/servicehooks.h"
 #include "app/transfer/downloadcontroller.h"
 #include "app/dialogs/changeframeratedialog.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/orvane/orvanemetadata.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QUrlQuery>
 
 #include <set>
@@ -283,6 +285,27 @@ TEST_F(PlaylistAdd, AFolderStopsAtTheRecursionDepthAndMakesOnlyOneFileCurrent) {
     makeCurrent = false;
     GetPlaylistController()->AddFolder(folder.filePath("top").toStdString(), "", makeCurrent, 0);
     EXPECT_EQ(1u, GetPlaylistController()->GetNumberOfMovies());
+}
+
+// Links to the folder itself and to the folder above are walked once: each file is added once
+// and no duplicate is named.
+TEST_F(PlaylistAdd, AFolderWithLinksToItselfIsWalkedOnce) {
+    writeFile("loop/1.mov", 1);
+    writeFile("loop/d/2.mov", 2);
+    for (int link = 0; link < 3; ++link) {
+        ASSERT_TRUE(QFile::link(folder.filePath("loop"),
+                                folder.filePath(QString("loop/self%1").arg(link))));
+    }
+    ASSERT_TRUE(QFile::link(folder.filePath("loop"), folder.filePath("loop/d/up")));
+    GetApplicationState()->folderRecursionMaxDepth = 4;
+    MessageBoxes::SetRecordingForTests(true);
+    bool makeCurrent = false;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddFolder(folder.filePath("loop").toStdString(), "", makeCurrent, 0);
+    EXPECT_EQ(2u, playlist->GetNumberOfMovies());
+    EXPECT_TRUE(MessageBoxes::RecordedForTests().isEmpty())
+        << MessageBoxes::RecordedForTests().join(", ").toStdString();
+    MessageBoxes::SetRecordingForTests(false);
 }
 
 TEST_F(PlaylistAdd, AFolderAddedInTurnsAddsTheSameFilesInOrderWhileTheLoopTurns) {

@@ -619,6 +619,74 @@ TEST_F(Process, ASessionFileGivenOnTheCommandLineShowsItsFirstItemWithTheStroke)
     expectSigIntEndsWithMinusOne(player);
 }
 
+// A long session on the command line, and the sign-in window's Cancel asks whether to quit
+// while it loads: the load reads its last entry with the question open, the question stays and
+// answers, and the load ends once it is answered, its progress box never under the sign-in.
+TEST_F(Process, AQuestionOpenAsALongSessionLoadsOutlivesTheLoad) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    QJsonArray movies;
+    for (int i = 0; i < 100000; ++i) {
+        const QString path = QString("/nowhere/shot_%1.mov").arg(i);
+        movies.append(QJsonObject{{"name", QString("shot_%1.mov").arg(i)},
+                                  {"filePath", path},
+                                  {"sourceFilePath", path},
+                                  {"hash", QString("hash-%1").arg(i)}});
+    }
+    const QString file = QString::fromStdString((dir / "long.mvs").string());
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(
+            QJsonDocument(QJsonObject{{"groups", QJsonArray()}, {"movies", movies}}).toJson());
+    }
+
+    PlayerProcess player({file});
+    const QString login = waitForAssetSignIn(player);
+    ASSERT_FALSE(login.isEmpty()) << "no sign-in window";
+    const QString window = player.mainWindowId();
+    const QString progress = player.waitForWindow("Load Session", 60000);
+    ASSERT_FALSE(progress.isEmpty()) << "no progress box";
+    EXPECT_TRUE(waitFor([&] { return player.windowIds().last() == progress; }, 10000))
+        << "the progress box is under the sign-in window";
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
+                              outputPath("long_session_sign_in.png"));
+
+    // "Cancel", left of "Login".
+    QStringList known = player.windowIds();
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(316, 314)));
+    const QString question = newWindow(player, known, 10000);
+    ASSERT_FALSE(question.isEmpty()) << "no question after Cancel";
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("ends once the box open over it is closed"); },
+                240000))
+        << "the load did not reach its end";
+    ASSERT_EQ(QProcess::Running, player.process().state());
+    EXPECT_FALSE(player.windowWithTitle("Load Session").isEmpty());
+    EXPECT_TRUE(player.windowIds().contains(question)) << "the question went with the load";
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
+                              outputPath("long_session_question.png"));
+
+    // "No" has the focus: the sign-in stays, the load ends.
+    ASSERT_TRUE(PlayerProcess::pressKey(question, "Return"));
+    EXPECT_TRUE(waitFor([&] { return !player.windowIds().contains(question); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("Load Session").isEmpty(); }, 30000))
+        << "the load did not end once the question was answered";
+    ASSERT_EQ(QProcess::Running, player.process().state());
+    EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in stays";
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath("long_session_loaded.png"));
+    // Quit, saving the session: the file holds every entry. Writing a hundred thousand entries
+    // on a loaded machine can take longer than the questions' own wait.
+    EXPECT_TRUE(quitAnsweringYes(player, window, outputPath("long_session_quit")) ||
+                player.waitForExit(120000));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(movies.size(),
+              QJsonDocument::fromJson(saved.readAll()).object().value("movies").toArray().size());
+}
+
 // A session whose first item is a timeline file: the file is read ahead while the window is
 // built and its open takes it; what is shown is the timeline's first clip.
 TEST_F(Process, ASessionFileWhoseItemIsATimelineShowsTheTimelinesFirstClip) {

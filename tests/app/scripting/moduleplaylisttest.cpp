@@ -104,6 +104,21 @@ TEST_F(ScriptPlaylistModule, AddedItemsKeepTheirPathOrWaitForTheirDownload) {
     EXPECT_EQ("Local", value("items[0].name").toStdString());
 }
 
+TEST_F(ScriptPlaylistModule, AFolderOrDeviceGivenAsAnItemIsRefusedWithItsReason) {
+    const std::string file = writeFile("clip.pdf");
+    const std::string folder = file.substr(0, file.rfind('/'));
+    for (const auto& [path, reason] :
+         {std::pair<std::string, std::string>{folder, "it is a folder"},
+          {"/dev/zero", "it is a device"}}) {
+        SCOPED_TRACE(path);
+        const QString error =
+            run("vadidozAvarlist.AddItemToPlaylist(r'" + QString::fromStdString(path) + "', 'x')");
+        EXPECT_TRUE(error.startsWith("ValueError")) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromStdString(reason))) << error.toStdString();
+    }
+    EXPECT_TRUE(GetPlaylistController()->GetPlaylistOrder().empty());
+}
+
 TEST_F(ScriptPlaylistModule, AScriptsAddsRefreshTheWindowsOnceAfterItsRun) {
     // Each add still leaves its item in the playlist for the script's next line; the main
     // window, which cannot repaint while the script runs, refreshes once, after the run, with

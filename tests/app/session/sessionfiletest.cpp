@@ -10,16 +10,24 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 #include "tests/app/session/boxrecorder.h"
 #include "tests/app/session/vexasentrecorder.h"
+#include "tests/app/support/logrecorder.h"
 #include "tests/fakes/httpstestserver.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -562,6 +570,93 @@ TEST_F(SessionFile, AFileOpenedInTurnsEndsAsOneOpenedWhole) {
     EXPECT_TRUE(broken.why.startsWith("it is not a session file")) << broken.why.toStdString();
     EXPECT_EQ(path, state->lastUsedSessionFilePath) << "only a file that loaded becomes it";
     EXPECT_EQ(3U, GetPlaylistController()->GetPlaylistOrder().size());
+}
+
+// A question asked over the progress box of a long load (the sign-in window's quit, unsaved
+// work) is open as the load reads its last entry or is cancelled: the box stays and answers,
+// and the load ends once it is closed, with every entry in or none.
+TEST_F(SessionFile, AQuestionOpenAsALoadEndsOrIsCancelledOutlivesIt) {
+    MessageBoxes::InstallHooks();
+    mirelo::test::LogRecorder log;
+    constexpr int entries = 20000;
+    QJsonArray movies;
+    for (int i = 0; i < entries; ++i) {
+        movies.append(entry(QString("Item %1").arg(i), "/nowhere/" + std::to_string(i) + ".mov",
+                            "hash-" + std::to_string(i)));
+    }
+    const QString path = folder.filePath("long.mvs");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(documentWith(movies));
+    file.close();
+    // The log's line that the load waits, once per load.
+    const auto waits = [&log] {
+        return std::count_if(log.engine().begin(), log.engine().end(), [](const std::string& line) {
+            return line.find("ends once the box open over it is closed") != std::string::npos;
+        });
+    };
+
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "ended");
+        ResetPlaylistControllerForTests();
+        const auto before = waits();
+        auto ended = std::make_shared<bool>(false);
+        controller()->OpenSessionFileInTurns(path.toStdString(),
+                                             [ended](bool, const QString&) { *ended = true; });
+        QPointer<QProgressDialog> progress;
+        ASSERT_TRUE(mirelo::test::waitUntil(
+            [&progress] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QProgressDialog*>(window);
+                        box && box->isVisible()) {
+                        progress = box;
+                    }
+                }
+                return !progress.isNull();
+            },
+            30000));
+        ASSERT_FALSE(*ended);
+
+        bool asked = false;
+        bool waited = false;
+        bool endedUnderBox = true;
+        bool openThroughout = false;
+        QTimer::singleShot(0, [&] {
+            // Within the question's own loop.
+            QTimer::singleShot(0, [&] {
+                QPointer<QWidget> question = QApplication::activeModalWidget();
+                ASSERT_TRUE(question);
+                EXPECT_FALSE(progress->isAncestorOf(question));
+                if (cancel) {
+                    progress->findChild<QPushButton*>()->click();
+                }
+                waited = mirelo::test::waitUntil([&] { return waits() > before; }, 60000);
+                // A few turns more, in which an end would come.
+                mirelo::test::waitUntil([] { return false; }, 200);
+                endedUnderBox = *ended;
+                openThroughout = question && question->isVisible();
+                for (QPushButton* button : question->findChildren<QPushButton*>()) {
+                    if ("No" == button->text()) {
+                        button->click();
+                    }
+                }
+            });
+            QString title = "Mirelo Player";
+            QString text = "Are you sure you want to quit?";
+            QString yes = "Yes";
+            QString no = "No";
+            EXPECT_EQ(QMessageBox::No,
+                      MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true));
+            asked = true;
+        });
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return asked && *ended; }, 60000));
+        EXPECT_TRUE(waited);
+        EXPECT_FALSE(endedUnderBox);
+        EXPECT_TRUE(openThroughout);
+        EXPECT_TRUE(progress.isNull());
+        EXPECT_EQ(cancel ? 0U : static_cast<size_t>(entries),
+                  GetPlaylistController()->GetPlaylistOrder().size());
+    }
 }
 
 TEST_F(SessionFile, SavingAndOpeningFilesKeepTheDigestOfWhatIsOnDisk) {

@@ -403,7 +403,11 @@ TEST_F(StreamDownloadTest, DashRefusals) {
          mpd(rep.arg("<SegmentTemplate media=\"s-$Time$.m4s\" timescale=\"1000\" "
                      "presentationTimeOffset=\"-9223372036854775808\"><SegmentTimeline>"
                      "<S d=\"2000\" r=\"-1\"/></SegmentTimeline></SegmentTemplate>")),
-         "manifest describes more than 100000 segments"},
+         "SegmentTemplate has a negative @presentationTimeOffset (-9223372036854775808)"},
+        {"http://h.test/m.mpd",
+         mpd(rep.arg("<SegmentTemplate media=\"s-$Time$.m4s\" timescale=\"1\" duration=\"2\" "
+                     "presentationTimeOffset=\"-1\"/>")),
+         "SegmentTemplate has a negative @presentationTimeOffset (-1)"},
         {"http://h.test/m.mpd",
          mpd(rep.arg("<SegmentTemplate media=\"s-$Time$.m4s\" timescale=\"9223372036854775807\" "
                      "duration=\"4611686018427387904\"/>")),

@@ -196,22 +196,28 @@ TEST(SequenceIORead, AReaderWithTheCacheOffLeavesTheCacheEmpty) {
     EXPECT_GT(cache->getSize(), 0u);
 }
 
-TEST(SequenceIORead, EachFailingFileIsLoggedOnceAndNamedOnce) {
+// A run of failing frames is logged once as it begins, with the reason, and once with its range
+// as the reader ends; a frame apart begins a run of its own.
+TEST(SequenceIORead, EachRunOfFailingFramesIsLoggedOnceAndNamedOnce) {
     auto log = std::make_shared<FakeLog>();
-    log->failAlways = {3, 4};
+    log->failAlways = {3, 4, 5, 9};
     log->failNamed = true;
     auto context = system::Context::create();
     auto logSystem = context->getSystem<log::System>();
     // Without a cache every request reads the file again.
     auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log, logSystem);
     for (int i = 0; i < 3; ++i) {
-        for (int frame : {3, 4}) {
+        for (int frame : {5, 3, 9, 4}) {
             EXPECT_FALSE(read->readVideo(opentime::RationalTime(frame, 24)).get().image);
         }
     }
-    EXPECT_EQ(6, log->reads);
-    EXPECT_EQ((std::vector<std::string>{"/tmp/seq.0003.fake: Incomplete file",
-                                        "/tmp/seq.0004.fake: Incomplete file"}),
+    EXPECT_EQ(12, log->reads);
+    EXPECT_EQ((std::vector<std::string>{"/tmp/seq.0005.fake: Incomplete file",
+                                        "/tmp/seq.0003.fake: Incomplete file",
+                                        "/tmp/seq.0009.fake: Incomplete file"}),
+              takeErrors(logSystem));
+    read.reset();
+    EXPECT_EQ(std::vector<std::string>{"/tmp/seq.0001.fake: frames 3 to 5 could not be read"},
               takeErrors(logSystem));
 
     // The media information's failure names the file once too.

@@ -161,6 +161,29 @@ TEST(TimelineCreate, BundleMediaIsReadInPlace) {
     }
 }
 
+// A bundle whose timeline text inflates past what any timeline holds is refused with the
+// reason before its text is read into memory.
+TEST(TimelineCreate, ABundleWhoseTimelineInflatesPastTheBoundIsRefusedWithItsReason) {
+    mirelo::test::TempDir dir;
+    const std::string bundle = (dir / "bomb.otioz").string();
+    {
+        const std::string content(65 * 1024 * 1024, ' ');
+        auto writer = zip::Writer::create(bundle);
+        zip::EntryOptions options;
+        options.method = zip::methodDeflated;
+        writer->addBuffer("content.otio", content.data(), content.size(), options);
+        writer->close();
+    }
+    ASSERT_LT(std::filesystem::file_size(bundle), 1024U * 1024U);
+    try {
+        Timeline::create(bundle, makeContext());
+        FAIL() << "the bundle was read";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("the entry is larger than"))
+            << e.what();
+    }
+}
+
 TEST(TimelineCreate, SampleTimelinesPlayWithSubstitutedMedia) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
         MIRELO_SKIP_MISSING() << "ffmpeg is not installed";

@@ -212,10 +212,10 @@ TEST_F(MediaControllerEngineTest, InAndOutPointsAndAPendingPlayStateSetTheFirstF
     EXPECT_TRUE(MovieValueIsUnset(pending->pendingPlaySpeed));
 }
 
-// A timeline whose times have no rate above zero, naming a real movie: it played as a black
-// picture with only "Cannot read frame 0" in the engine log. It now fails to load, as a file
-// that cannot be read does ("Invalid File" on the viewer), with the reason in the engine log.
-TEST_F(MediaControllerEngineTest, ATimelineOfNoRateFailsToLoadWithItsReasonInTheLog) {
+// A timeline whose times have no rate above zero, naming a real movie, fails to load as a file
+// that cannot be read does ("Invalid File" on the viewer), with the reason under it and in the
+// engine log.
+TEST_F(MediaControllerEngineTest, ATimelineOfNoRateFailsToLoadWithItsReasonShownAndLogged) {
     const std::string path = (fixtures().folder / "rate-zero.otio").string();
     {
         std::ofstream out(path);
@@ -235,6 +235,8 @@ TEST_F(MediaControllerEngineTest, ATimelineOfNoRateFailsToLoadWithItsReasonInThe
     EXPECT_TRUE(controller->loadFailed);
     EXPECT_EQ(nullptr, controller->currentMedia);
     EXPECT_TRUE(engineLog().contains("has no rate above zero")) << engineLog().toStdString();
+    EXPECT_NE(std::string::npos, controller->loadFailedReason.find("has no rate above zero"))
+        << controller->loadFailedReason;
 }
 
 TEST_F(MediaControllerEngineTest, AFailedOpenShowsLoadingErrorAndTheNextItemLoads) {
