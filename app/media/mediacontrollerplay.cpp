@@ -299,7 +299,8 @@ void MediaController::TogglePlay() {
         if (IsMediaPlaying()) {
             SendSetPlayState(0.0, GetCurrentFrame(), true);
         } else {
-            SendSetPlayState(1.0, GetCurrentFrame() + 1, true);
+            // Play starts on the frame shown: its sound is the start's, heard whole.
+            SendSetPlayState(1.0, GetCurrentFrame(), true);
         }
     }
     if (ViewController* viewer = medianeighbours::Viewer()) {

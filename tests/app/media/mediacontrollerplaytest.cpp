@@ -159,7 +159,7 @@ TEST_F(MediaControllerPlayTest, TheBackEndGetsTheRateTimesTheSpeedAndThenTheFram
               GetPlaylistController()->GetMovie(controller->currentMovieId)->lastDisplayedFrame);
 }
 
-TEST_F(MediaControllerPlayTest, TogglePlayPlaysFromTheNextFrameAndPausesWhereItIs) {
+TEST_F(MediaControllerPlayTest, TogglePlayPlaysFromTheFrameShownAndPausesWhereItIs) {
     MediaController* controller = GetMediaController();
     // The viewer's scrub preview goes at every toggle.
     ViewController* viewer = GetViewController();
@@ -175,7 +175,7 @@ TEST_F(MediaControllerPlayTest, TogglePlayPlaysFromTheNextFrameAndPausesWhereItI
     showPreview();
     controller->TogglePlay();
     EXPECT_EQ(1.0, media->speed);
-    EXPECT_EQ(11, media->frame);
+    EXPECT_EQ(10, media->frame);
     EXPECT_TRUE(controller->IsMediaPlaying());
     EXPECT_TRUE(previewHidden());
     media->frame = 37;
