@@ -2,6 +2,7 @@
 // loading, saving, running and the recent scripts.
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/languagefont.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/textentrydialog.h"
@@ -234,12 +235,12 @@ void ScriptDialog::updateUI() {
             entry->setChecked(state->scriptEditorShowWhiteSpace);
         }
     }
-    debugWindow->setFont(state->scriptEditorFont);
+    debugWindow->setFont(WithLanguageFace(state->scriptEditorFont));
     if (!state->scriptEditorSplitterState.isEmpty()) {
         splitter->restoreState(state->scriptEditorSplitterState);
     }
     for (CodeEditor* editor : editors()) {
-        editor->setFont(state->scriptEditorFont);
+        editor->setFont(WithLanguageFace(state->scriptEditorFont));
         editor->ShowInvisibleChars(state->scriptEditorShowWhiteSpace);
         editor->setTabSize(state->scriptEditorTabSize);
     }
@@ -543,9 +544,9 @@ void ScriptDialog::on_pushButton_font_clicked() {
         return;
     }
     GetApplicationState()->scriptEditorFont = font;
-    debugWindow->setFont(font);
+    debugWindow->setFont(WithLanguageFace(font));
     for (CodeEditor* editor : editors()) {
-        editor->setFont(font);
+        editor->setFont(WithLanguageFace(font));
     }
 }
 

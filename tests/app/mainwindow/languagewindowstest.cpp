@@ -3,7 +3,14 @@
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
-#include "app/core/startup.h"
+#include "app/annotations/annotationhooks.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationstate.h"
+#include "app/core/languagefont.h"
+#include "app/scripting/codeeditor.h"
+#include "app/scripting/codeoutput.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/viewer/viewcontroller.h"
 #include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -46,6 +53,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -222,7 +232,7 @@ protected:
         // keeps to its end.
         ResetOrvaneTaskControllerForTests();
         ResetOrvaneForTests();
-        QFont::removeSubstitutions(QGuiApplication::font().family());
+        UseLanguageFont(0);
         QCoreApplication::removeTranslator(&qt);
         QCoreApplication::removeTranslator(&translator);
     }
@@ -384,6 +394,128 @@ TEST_F(ChineseWindows, DrawHanCharactersInTheChineseFace) {
 TEST_F(JapaneseWindows, DrawHanCharactersInTheJapaneseFace) {
     MainWindow window;
     EXPECT_EQ("noto sans cjk jp", hanFace(window.ui->menuBar->font(), "直写").toStdString());
+}
+
+//! The bright pixels of the image (the text of a note or a line drawn in white on dark), cut
+//! to their bounds: the drawn shapes, wherever they stand.
+QImage ink(const QImage& image) {
+    QRect bounds;
+    QImage mask(image.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200 && c.red() > 128) {
+                mask.setPixel(x, y, qRgb(c.red(), c.red(), c.red()));
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return mask.copy(bounds);
+}
+
+//! The pixels that differ by more than a quarter between the two, and those of the larger
+//! image outside the smaller.
+int differingPixels(const QImage& a, const QImage& b) {
+    int count = std::abs(a.width() * a.height() - b.width() * b.height());
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            count += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+//! The text drawn in white on dark in the face at the pixel size, as the note draws its lines.
+QImage drawnText(const QString& text, const QString& face, int size) {
+    QImage image(size * (text.size() + 2), size * 3, QImage::Format_ARGB32);
+    image.fill(QColor(20, 20, 20));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(QFont(face, size, -1, false));
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(size, size * 2), text);
+    return ink(image);
+}
+
+// A text note a Chinese reviewer types on a frame goes into saved frames and PDFs, and a line
+// typed in the script console stays on screen: both are drawn in the interface language's own
+// face, whatever family the note names.
+void expectNoteAndConsoleInTheFace(const QString& language, const QString& face,
+                                   const QString& otherFace) {
+    const QString words = QString::fromUtf8("直写骨");
+    MainWindow window;
+    GetAnnotationHooks()->movieRect = QRectF(0.0, 0.0, 600.0, 300.0);
+    GetAnnotationHooks()->targetSize = QSizeF(600.0, 300.0);
+    // Drawn onto a target of the frame's size, as for a saved frame.
+    ViewController* view = GetViewController();
+    view->explicitSizeMode = true;
+    view->explicitWidth = 600;
+    view->explicitHeight = 300;
+    // The notes' own family, and one a session from elsewhere names.
+    for (const char* family : {"helvetica", "DejaVu Serif"}) {
+        SCOPED_TRACE(family);
+        DisplayStoreEntryScreenNote note;
+        note.fontFamily = family;
+        note.fontSize = 60;
+        note.r = 255;
+        note.g = 255;
+        note.b = 255;
+        QString typed = words;
+        note.SetNote(typed);
+        note.anchor = {1.0F, 0.2F, 0.2F};
+        QImage frame(600, 300, QImage::Format_ARGB32);
+        frame.fill(Qt::black);
+        {
+            QPainter painter(&frame);
+            note.Draw(&painter, 1.0F, 1.0F);
+        }
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        frame.save(QString(MIRELO_TEST_OUTPUT) + "/" + language + "_note_" +
+                   QString(family).replace(' ', '_') + ".png");
+        const QImage drawn = ink(frame);
+        ASSERT_FALSE(drawn.isNull());
+        ASSERT_GT(note.pixelFontSize, 20);
+        const QImage own = drawnText(words, face, note.pixelFontSize);
+        const QImage other = drawnText(words, otherFace, note.pixelFontSize);
+        // The two faces' shapes of these characters differ in hundreds of pixels.
+        ASSERT_GT(differingPixels(own, other), 100);
+        EXPECT_LT(differingPixels(drawn, own), 20);
+        EXPECT_GT(differingPixels(drawn, other), 100);
+    }
+
+    ScriptDialog* console = GetScriptDialog();
+    console->show();
+    // Typed as a Chinese input method hands a finished word to the editor.
+    QInputMethodEvent typing;
+    typing.setCommitString(words);
+    QApplication::sendEvent(console->GetActiveCodeEditor(), &typing);
+    console->debugWindow->append(words);
+    QApplication::processEvents();
+    console->grab().save(QString(MIRELO_TEST_OUTPUT) + "/" + language + "_console.png");
+    EXPECT_EQ(words, console->GetActiveCodeEditor()->toPlainText());
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->GetActiveCodeEditor()->font(), words).toStdString());
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->debugWindow->font(), words).toStdString());
+    // A fixed-pitch font the person picked for the console.
+    GetApplicationState()->scriptEditorFont = QFont("DejaVu Sans Mono", 10);
+    console->updateUI();
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->GetActiveCodeEditor()->font(), words).toStdString());
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->debugWindow->font(), words).toStdString());
+    console->hide();
+    ResetScriptDialogForTests();
+    ResetAnnotationHooksForTests();
+}
+
+TEST_F(ChineseWindows, DrawTypedNotesAndTheConsoleInTheChineseFace) {
+    expectNoteAndConsoleInTheFace(language, "Noto Sans CJK SC", "Noto Sans CJK JP");
+}
+
+TEST_F(JapaneseWindows, DrawTypedNotesAndTheConsoleInTheJapaneseFace) {
+    expectNoteAndConsoleInTheFace(language, "Noto Sans CJK JP", "Noto Sans CJK SC");
 }
 
 TEST_F(ChineseWindows, ShowAndHoldTheirTexts) {
