@@ -1080,12 +1080,20 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>Ok</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>The server refused the stored password.</source>
+        <translation>服务器拒绝了已保存的密码。</translation>
+    </message>
 </context>
 <context>
     <name>FileTransferBrowseAuthDialog</name>
     <message>
         <source>Authentication Required</source>
         <translation>需要身份验证</translation>
+    </message>
+    <message>
+        <source>Error...</source>
+        <translation>错误...</translation>
     </message>
 </context>
 <context>
@@ -7255,10 +7263,6 @@ Are you sure you want to continue?</source>
         <translation>在所有组件中都找不到有效文件，无法添加以下文件</translation>
     </message>
     <message>
-        <source>Closing </source>
-        <translation>正在关闭 </translation>
-    </message>
-    <message>
         <source>Are you sure you want to close?</source>
         <translation>确定要关闭吗？</translation>
     </message>
@@ -7401,6 +7405,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>Loading the session &apos;%1&apos;</source>
         <translation>正在加载会话“%1”</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>正在关闭 %1</translation>
     </message>
 </context>
 <context>

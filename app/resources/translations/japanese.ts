@@ -1080,12 +1080,20 @@ Someone may be listening in on the connection, or the server was set up again. T
         <source>Ok</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>The server refused the stored password.</source>
+        <translation>保存されたパスワードはサーバーに拒否されました。</translation>
+    </message>
 </context>
 <context>
     <name>FileTransferBrowseAuthDialog</name>
     <message>
         <source>Authentication Required</source>
         <translation>認証が必要です</translation>
+    </message>
+    <message>
+        <source>Error...</source>
+        <translation>エラー...</translation>
     </message>
 </context>
 <context>
@@ -7255,10 +7263,6 @@ Are you sure you want to continue?</source>
         <translation>どのコンポーネントにも有効なファイルが見つからないため、次のファイルを追加できませんでした</translation>
     </message>
     <message>
-        <source>Closing </source>
-        <translation>終了します： </translation>
-    </message>
-    <message>
         <source>Are you sure you want to close?</source>
         <translation>終了してもよろしいですか？</translation>
     </message>
@@ -7401,6 +7405,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>Loading the session &apos;%1&apos;</source>
         <translation>セッション「%1」を読み込んでいます</translation>
+    </message>
+    <message>
+        <source>Closing %1</source>
+        <translation>%1 を終了します</translation>
     </message>
 </context>
 <context>
