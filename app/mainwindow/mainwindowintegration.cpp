@@ -57,9 +57,6 @@
 #ifndef MIRELO_HELP_CENTRE_HOST
 #define MIRELO_HELP_CENTRE_HOST "https://help.mirelo.example"
 #endif
-#ifndef MIRELO_SUPPORT_ADDRESS
-#define MIRELO_SUPPORT_ADDRESS "support@mirelo.example"
-#endif
 
 void MainWindow::BrowserFormDeleter::operator()(BrowserForm* form) const {
     delete form;
