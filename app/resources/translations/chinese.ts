@@ -676,6 +676,14 @@ ocioconfig.json</translation>
         <source>Clear OCIO Profile</source>
         <translation>清除 OCIO 配置文件</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
 </context>
 <context>
     <name>ColourMeterDialog</name>
@@ -1198,11 +1206,11 @@ Someone may be listening in on the connection, or the server was set up again. T
     <name>FindOptionsDialog</name>
     <message>
         <source>Search Forwards</source>
-        <translation>向前搜索</translation>
+        <translation>向下查找</translation>
     </message>
     <message>
         <source>Search Backwards</source>
-        <translation>向后搜索</translation>
+        <translation>向上查找</translation>
     </message>
     <message>
         <source>Case Sensitive</source>
@@ -1652,6 +1660,10 @@ Do you want to continue?</source>
         <source>No</source>
         <translation>否</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>请按快捷键</translation>
+    </message>
 </context>
 <context>
     <name>LablelWithButton</name>
@@ -1685,7 +1697,7 @@ Do you want to continue?</source>
     <name>LocationFoldersDialog</name>
     <message>
         <source>Location Folders</source>
-        <translation>位置文件夹</translation>
+        <translation>媒体搜索文件夹</translation>
     </message>
     <message>
         <source>Folders searched for missing media (at most %1)</source>
@@ -2222,7 +2234,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Undo</source>
-        <translation>撤消</translation>
+        <translation>撤销</translation>
     </message>
     <message>
         <source>Ctrl+Z</source>
@@ -2242,7 +2254,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Clear Current Frame</source>
-        <translation>清除当前帧</translation>
+        <translation>清除当前帧的标注</translation>
     </message>
     <message>
         <source>Ctrl+E</source>
@@ -2266,7 +2278,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Bring Selected Annotation To Front</source>
-        <translation>将所选标注移到最前</translation>
+        <translation>置于顶层</translation>
     </message>
     <message>
         <source>Ctrl+B</source>
@@ -2274,7 +2286,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Send Selected Annotation To Back</source>
-        <translation>将所选标注移到最后</translation>
+        <translation>置于底层</translation>
     </message>
     <message>
         <source>Ctrl+V</source>
@@ -2374,7 +2386,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Half Size</source>
-        <translation>一半大小</translation>
+        <translation>50% 大小</translation>
     </message>
     <message>
         <source>Ctrl+1</source>
@@ -2906,7 +2918,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Location Folders</source>
-        <translation>位置文件夹</translation>
+        <translation>媒体搜索文件夹</translation>
     </message>
     <message>
         <source>Previous Group in Playlist</source>
@@ -3138,7 +3150,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Clear All Frames On Movie</source>
-        <translation>清除影片上的所有帧</translation>
+        <translation>清除影片上所有帧的标注</translation>
     </message>
     <message>
         <source>Ctrl+Shift+E</source>
@@ -3422,7 +3434,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Warning, this task cannot be undone.</source>
-        <translation>警告，此操作无法撤消。</translation>
+        <translation>警告，此操作无法撤销。</translation>
     </message>
     <message>
         <source>OK</source>
@@ -3950,7 +3962,7 @@ Downloading: %1%</source>
     </message>
     <message>
         <source>Invalid sequence file, missing sequence member.</source>
-        <translation>无效的序列文件，缺少序列成员。</translation>
+        <translation>无效的序列文件，缺少序列片段。</translation>
     </message>
     <message>
         <source>Invalid File</source>
@@ -6100,7 +6112,7 @@ Choose Overwrite instead if you want to replace it.</source>
     </message>
     <message>
         <source>Undo modified note</source>
-        <translation>撤消修改的备注</translation>
+        <translation>撤销修改的备注</translation>
     </message>
 </context>
 <context>
@@ -6647,11 +6659,11 @@ Choose Overwrite instead if you want to replace it.</source>
     </message>
     <message>
         <source>In:</source>
-        <translation>入点：</translation>
+        <translation>入点余量：</translation>
     </message>
     <message>
         <source>Out:</source>
-        <translation>出点：</translation>
+        <translation>出点余量：</translation>
     </message>
     <message>
         <source>Default EXR colour space</source>
@@ -6667,7 +6679,7 @@ Choose Overwrite instead if you want to replace it.</source>
     </message>
     <message>
         <source>Image filter</source>
-        <translation>图像滤镜</translation>
+        <translation>图像插值</translation>
     </message>
     <message>
         <source>Colour buffer precision</source>
@@ -7400,7 +7412,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>The sequence &apos;%1&apos; has %2 members, more than the %3 a sequence can have: it was not loaded.</source>
-        <translation>序列“%1”有 %2 个成员，超过了一个序列可以拥有的 %3 个：未加载。</translation>
+        <translation>序列“%1”有 %2 个片段，超过了一个序列可以拥有的 %3 个：未加载。</translation>
     </message>
     <message>
         <source>Loading the session &apos;%1&apos;</source>
@@ -7855,19 +7867,19 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>The sequence has no member that can play.</source>
-        <translation>该序列中没有可播放的成员。</translation>
+        <translation>该序列中没有可播放的片段。</translation>
     </message>
     <message>
         <source>1 member, %1 frames at %2 fps</source>
-        <translation>1 个成员，%1 帧，%2 fps</translation>
+        <translation>1 个片段，%1 帧，%2 fps</translation>
     </message>
     <message>
         <source>%1 members, %2 frames at %3 fps</source>
-        <translation>%1 个成员，%2 帧，%3 fps</translation>
+        <translation>%1 个片段，%2 帧，%3 fps</translation>
     </message>
     <message>
         <source>Rate</source>
-        <translation>帧率</translation>
+        <translation>帧速率</translation>
     </message>
     <message>
         <source>In</source>
@@ -8281,7 +8293,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>Use It</source>
-        <translation>使用它</translation>
+        <translation>使用</translation>
     </message>
 </context>
 <context>
@@ -8836,7 +8848,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>Are you sure you want to delete the selected annotations. This can not be undone?</source>
-        <translation>确定要删除所选的标注吗？此操作无法撤消。</translation>
+        <translation>确定要删除所选的标注吗？此操作无法撤销。</translation>
     </message>
     <message>
         <source>Yes</source>

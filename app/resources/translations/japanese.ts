@@ -676,6 +676,14 @@ ocioconfig.json</translation>
         <source>Clear OCIO Profile</source>
         <translation>OCIO プロファイルをクリア</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
 </context>
 <context>
     <name>ColourMeterDialog</name>
@@ -905,8 +913,8 @@ Offered key: %3
 Someone may be listening in on the connection, or the server was set up again. Trust the new key only when the server&apos;s administrator confirms it.</source>
         <translation>サーバー %1 の鍵が以前に信頼した鍵と異なります。
 
-信頼済みの鍵: %2
-提示された鍵: %3
+信頼済みの鍵：%2
+提示された鍵：%3
 
 接続が盗聴されているか、サーバーが再構築された可能性があります。サーバーの管理者が確認した場合にのみ新しい鍵を信頼してください。</translation>
     </message>
@@ -1652,6 +1660,10 @@ Do you want to continue?</source>
         <source>No</source>
         <translation>いいえ</translation>
     </message>
+    <message>
+        <source>Press shortcut</source>
+        <translation>ショートカットキーを押してください</translation>
+    </message>
 </context>
 <context>
     <name>LablelWithButton</name>
@@ -2242,7 +2254,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Clear Current Frame</source>
-        <translation>現在のフレームをクリア</translation>
+        <translation>現在のフレームのアノテーションをクリア</translation>
     </message>
     <message>
         <source>Ctrl+E</source>
@@ -3102,7 +3114,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Browse</source>
-        <translation>参照</translation>
+        <translation>ブラウズ</translation>
     </message>
     <message>
         <source>Add Notes</source>
@@ -3138,7 +3150,7 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>Clear All Frames On Movie</source>
-        <translation>ムービーのすべてのフレームをクリア</translation>
+        <translation>ムービーのすべてのフレームのアノテーションをクリア</translation>
     </message>
     <message>
         <source>Ctrl+Shift+E</source>
@@ -3854,7 +3866,7 @@ Remove file from recent files?</source>
     </message>
     <message>
         <source>Please identify yourself to annotate</source>
-        <translation>アノテーションするには名前を確認させてください</translation>
+        <translation>アノテーションするには名前を入力してください</translation>
     </message>
     <message>
         <source>Please confirm your identify to comment</source>
@@ -3862,7 +3874,7 @@ Remove file from recent files?</source>
     </message>
     <message>
         <source>Please identify yourself to comment</source>
-        <translation>コメントするには名前を確認させてください</translation>
+        <translation>コメントするには名前を入力してください</translation>
     </message>
     <message>
         <source>Please confirm your identify to join sync</source>
@@ -3870,7 +3882,7 @@ Remove file from recent files?</source>
     </message>
     <message>
         <source>Please identify yourself to join sync</source>
-        <translation>同期に参加するには名前を確認させてください</translation>
+        <translation>同期に参加するには名前を入力してください</translation>
     </message>
     <message>
         <source>Your email helps us recognise you - we’ll never use it for spam or share it with anyone.</source>
@@ -5439,7 +5451,7 @@ Choose Overwrite instead if you want to replace it.</source>
     </message>
     <message>
         <source>Identify yourself to publish notes</source>
-        <translation>ノートをパブリッシュするには名前を確認させてください</translation>
+        <translation>ノートをパブリッシュするには名前を入力してください</translation>
     </message>
     <message>
         <source>Email Address</source>
@@ -6376,15 +6388,15 @@ Choose Overwrite instead if you want to replace it.</source>
     </message>
     <message>
         <source>Unviewed</source>
-        <translation>未表示</translation>
+        <translation>未視聴</translation>
     </message>
     <message>
         <source>Viewed</source>
-        <translation>表示済み</translation>
+        <translation>視聴済み</translation>
     </message>
     <message>
         <source>Viewing</source>
-        <translation>表示中</translation>
+        <translation>視聴中</translation>
     </message>
     <message>
         <source>Downloading</source>
@@ -7380,17 +7392,17 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>the image does not decode: %1</source>
-        <translation>画像をデコードできません: %1</translation>
+        <translation>画像をデコードできません：%1</translation>
     </message>
     <message>
         <source>the file does not read back: %1</source>
-        <translation>ファイルを読み戻せません: %1</translation>
+        <translation>ファイルを読み戻せません：%1</translation>
     </message>
     <message>
         <source>The session could not be written to %1:
 
 %2</source>
-        <translation>セッションを %1 に書き込めませんでした:
+        <translation>セッションを %1 に書き込めませんでした：
 
 %2</translation>
     </message>
@@ -7496,12 +7508,12 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>The export stopped there: no frame was saved.</source>
-        <translation>書き出しはここで止まりました: フレームは保存されていません。</translation>
+        <translation>書き出しはここで止まりました：フレームは保存されていません。</translation>
     </message>
     <message numerus="yes">
         <source>The export stopped there, having saved %n frame(s):</source>
         <translation>
-            <numerusform>書き出しはここで止まりました。保存したフレームは %n 枚です:</numerusform>
+            <numerusform>書き出しはここで止まりました。保存したフレームは %n 枚です：</numerusform>
         </translation>
     </message>
     <message>
@@ -7759,7 +7771,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>The in handle is longer than the movie.</source>
-        <translation>イン側のハンドルがムービーより長くなっています。</translation>
+        <translation>イン側ハンドルがムービーより長くなっています。</translation>
     </message>
     <message>
         <source>The handles leave no frame of the movie.</source>
@@ -7779,11 +7791,11 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>In Handle</source>
-        <translation>前ハンドル</translation>
+        <translation>イン側ハンドル</translation>
     </message>
     <message>
         <source>Out Handle</source>
-        <translation>後ハンドル</translation>
+        <translation>アウト側ハンドル</translation>
     </message>
     <message>
         <source>Length</source>
@@ -9060,7 +9072,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>Hide</source>
-        <translation>隠す</translation>
+        <translation>非表示</translation>
     </message>
     <message>
         <source>Invalid Password</source>
@@ -9430,7 +9442,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>Session Full</source>
-        <translation>セッションが満員です</translation>
+        <translation>参加人数の上限に達しています</translation>
     </message>
     <message>
         <source>This session is full.</source>
@@ -9442,7 +9454,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>Becoming a session owner</source>
-        <translation>セッションのオーナーになっています</translation>
+        <translation>オーナーに切り替えています</translation>
     </message>
     <message>
         <source>You have now become a session owner</source>

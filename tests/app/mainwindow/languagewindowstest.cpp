@@ -151,15 +151,29 @@ QSet<QString> keptAsTheyAre(const QString& language) {
 }
 
 //! A text in English, but for data: file names and addresses, texts the translation keeps, and
-//! the built-in names of a colour preset ("Default"), of no colour space ("None") and of no mask.
+//! the built-in name of no mask. A text in the language is English too when English words follow
+//! its translated lead ("未找到：no such file"), unless the translation itself writes them.
 bool isEnglish(const QString& text, const QSet<QString>& kept) {
     static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-"
                                            "\\x{ffef}]");
     static const QRegularExpression word("[A-Za-z]{2,}");
+    static const QRegularExpression words("[A-Za-z]{2,}(?:[ -][A-Za-z]{2,})+");
     static const QRegularExpression data("^(https?://|/)|\\.[a-z]{2,4}$");
-    static const QSet<QString> names = {"Default", "None", "No Mask"};
-    return text.contains(word) && !text.contains(script) && !text.contains(data) &&
-           !kept.contains(text) && !names.contains(text);
+    static const QSet<QString> names = {"No Mask"};
+    if (text.contains(script)) {
+        QString translations;
+        for (const QRegularExpressionMatch& found : words.globalMatch(text)) {
+            if (translations.isEmpty()) {
+                translations = QStringList(kept.begin(), kept.end()).join('\n');
+            }
+            if (!translations.contains(found.captured())) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return text.contains(word) && !text.contains(data) && !kept.contains(text) &&
+           !names.contains(text);
 }
 
 //! The texts of the window a person reads that are in English: its title, and of its shown
@@ -516,6 +530,15 @@ TEST_F(ChineseWindows, DrawTypedNotesAndTheConsoleInTheChineseFace) {
 
 TEST_F(JapaneseWindows, DrawTypedNotesAndTheConsoleInTheJapaneseFace) {
     expectNoteAndConsoleInTheFace(language, "Noto Sans CJK JP", "Noto Sans CJK SC");
+}
+
+TEST(LanguageTexts, EnglishWordsAfterATranslatedLeadCountAsEnglish) {
+    const QSet<QString> kept = {QString::fromUtf8("打开 Mirelo Player 会话")};
+    EXPECT_TRUE(isEnglish(QString::fromUtf8("未找到：no such file"), kept));
+    EXPECT_TRUE(isEnglish("10.00 seconds", kept));
+    EXPECT_FALSE(isEnglish(QString::fromUtf8("关闭 Mirelo Player"), kept));
+    EXPECT_FALSE(isEnglish(QString::fromUtf8("已保存：shot.mov"), kept));
+    EXPECT_FALSE(isEnglish("/media/shot.mov", kept));
 }
 
 TEST_F(ChineseWindows, ShowAndHoldTheirTexts) {
