@@ -304,7 +304,7 @@ void MireloBrowserWidget::UpdateSearchAndPath() {
     if (!ui->lineEdit_search->text().isEmpty()) {
         path = tr("Search Results");
     } else if (ui->widget_playlistContainer->isVisibleTo(this)) {
-        path = "/" + tr("Local Files") + "/";
+        path = QStringLiteral("/%1/").arg(tr("Local Files"));
     } else {
         path = MireloInstance()->currentCollectionPath[0];
     }

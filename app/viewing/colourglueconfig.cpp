@@ -323,7 +323,7 @@ void ColourGlueDialog::on_pushButton_selectLUT_clicked() {
     for (const std::string& extension : vl::timeline::getLUTFormatExtensions()) {
         patterns << "*" + QString::fromStdString(extension);
     }
-    const QString filter = tr("Files") + " (" + patterns.join(' ') + ");;*.*";
+    const QString filter = tr("Files (%1)").arg(patterns.join(' ')) + QStringLiteral(";;*.*");
     const QString path = KVFileDialog::getOpenFileName(this, tr("Open"), QString(), filter, nullptr,
                                                        MainWindow::GetFileDialogOptions());
     if (!path.isEmpty()) {
@@ -463,8 +463,8 @@ void ColourGlueDialog::saveConfigAs() {
 void ColourGlueDialog::reportSave(bool saved, const QString& path) {
     const QString shown = fontMetrics().elidedText(path, Qt::ElideMiddle, getMessageBoxTextWidth());
     QString title = tr("Saving Colour Configuration");
-    QString text = saved ? tr("The colour configuration saved successfully to\n") + shown
-                         : tr("Error saving colour configuration file to\n") + shown;
+    QString text = saved ? tr("The colour configuration saved successfully to\n%1").arg(shown)
+                         : tr("Error saving colour configuration file to\n%1").arg(shown);
     MessageBoxes::SingleButtonMessageBox(title, text, false);
 }
 
@@ -566,17 +566,17 @@ void ColourGlueDialog::onAddPresetAction(bool) {
 void ColourGlueDialog::onDeletePresetMenu(QAction* action) {
     const QString name = action->data().toString();
     QString title = tr("Delete Preset");
-    QString question = tr("Are you sure you want to delete the preset ") + name;
+    QString question = tr("Are you sure you want to delete the preset %1").arg(name);
     QString yes = tr("Yes");
     QString no = tr("No");
     if (MessageBoxes::DoubleButtonMessageBox(title, question, yes, no, true) == 0x4000) {
         QString copy = name;
         if (GetOcioController()->DeleteOcioProfile(copy)) {
-            QString text = tr("The preset '") + name + tr("' has been deleted");
+            QString text = tr("The preset '%1' has been deleted").arg(name);
             MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
             ui->comboBox_Profiles->setCurrentIndex(0);
         } else {
-            QString text = tr("The preset '") + name + tr("' could not be deleted");
+            QString text = tr("The preset '%1' could not be deleted").arg(name);
             MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
         }
     }
@@ -588,7 +588,8 @@ void ColourGlueDialog::onDefaultPresetMenu(QAction* action) {
     const QString name = action->data().toString();
     GetApplicationState()->defaultColourProfileForNewMedia = name.toStdString();
     QString title = tr("Default Preset");
-    QString text = tr("The preset '") + name + tr("' is now the default for new media");
+    QString text =
+        tr("The preset '%1' is now the default for new media").arg(shownPresetName(name));
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
     BuildColourPresetDropDownMenu();
     updateUI();

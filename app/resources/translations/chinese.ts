@@ -50,34 +50,10 @@
         <translation>无</translation>
     </message>
     <message>
-        <source>Time</source>
-        <translation>时间</translation>
-    </message>
-    <message>
-        <source>Frame</source>
-        <translation>帧</translation>
-    </message>
-    <message>
-        <source>Timecode</source>
-        <translation>时间码</translation>
-    </message>
-    <message>
-        <source>Feet</source>
-        <translation>英尺</translation>
-    </message>
-    <message>
         <source>A new version of the %1
 is now available.</source>
         <translation>%1 的新版本
 现已推出。</translation>
-    </message>
-    <message>
-        <source>Version </source>
-        <translation>版本 </translation>
-    </message>
-    <message>
-        <source> can now be downloaded from the </source>
-        <translation> 现在可以下载，下载地址： </translation>
     </message>
     <message>
         <source>Ignore this version</source>
@@ -90,6 +66,26 @@ is now available.</source>
     <message>
         <source>This version of %1 is no longer supported by our servers, the latest version can be downloaded from the </source>
         <translation>我们的服务器已不再支持此版本的 %1，最新版本可从以下地址下载： </translation>
+    </message>
+    <message>
+        <source>Time: %1s</source>
+        <translation>时间：%1s</translation>
+    </message>
+    <message>
+        <source>Frame: %1</source>
+        <translation>帧：%1</translation>
+    </message>
+    <message>
+        <source>Timecode: %1</source>
+        <translation>时间码：%1</translation>
+    </message>
+    <message>
+        <source>Feet: %1</source>
+        <translation>英尺：%1</translation>
+    </message>
+    <message>
+        <source>Version %1 can now be downloaded from the %2</source>
+        <translation>版本 %1 现在可以下载，下载地址：%2</translation>
     </message>
 </context>
 <context>
@@ -314,8 +310,8 @@ is now available.</source>
 <context>
     <name>ClickableImage</name>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -351,18 +347,6 @@ is now available.</source>
     <message>
         <source>Saving Colour Configuration</source>
         <translation>正在保存色彩配置</translation>
-    </message>
-    <message>
-        <source>The colour configuration saved successfully to
-</source>
-        <translation>色彩配置已成功保存到
-</translation>
-    </message>
-    <message>
-        <source>Error saving colour configuration file to
-</source>
-        <translation>保存色彩配置文件出错：
-</translation>
     </message>
     <message>
         <source>Add preset</source>
@@ -401,10 +385,6 @@ is now available.</source>
         <translation>删除预设</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete the preset </source>
-        <translation>确定要删除此预设吗： </translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>是</translation>
     </message>
@@ -413,24 +393,8 @@ is now available.</source>
         <translation>否</translation>
     </message>
     <message>
-        <source>The preset &apos;</source>
-        <translation>预设“</translation>
-    </message>
-    <message>
-        <source>&apos; has been deleted</source>
-        <translation>”已删除</translation>
-    </message>
-    <message>
-        <source>&apos; could not be deleted</source>
-        <translation>”无法删除</translation>
-    </message>
-    <message>
         <source>Default Preset</source>
         <translation>默认预设</translation>
-    </message>
-    <message>
-        <source>&apos; is now the default for new media</source>
-        <translation>”现在是新媒体的默认预设</translation>
     </message>
     <message>
         <source>From File</source>
@@ -657,10 +621,6 @@ ocioconfig.json</translation>
         <translation>调整伽马</translation>
     </message>
     <message>
-        <source>Files</source>
-        <translation>文件</translation>
-    </message>
-    <message>
         <source>Load OCIO Profile</source>
         <translation>加载 OCIO 配置文件</translation>
     </message>
@@ -683,6 +643,38 @@ ocioconfig.json</translation>
     <message>
         <source>None</source>
         <translation>无</translation>
+    </message>
+    <message>
+        <source>Files (%1)</source>
+        <translation>文件 (%1)</translation>
+    </message>
+    <message>
+        <source>The colour configuration saved successfully to
+%1</source>
+        <translation>色彩配置已成功保存到
+%1</translation>
+    </message>
+    <message>
+        <source>Error saving colour configuration file to
+%1</source>
+        <translation>保存色彩配置文件出错：
+%1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the preset %1</source>
+        <translation>确定要删除预设 %1 吗？</translation>
+    </message>
+    <message>
+        <source>The preset &apos;%1&apos; has been deleted</source>
+        <translation>预设“%1”已删除</translation>
+    </message>
+    <message>
+        <source>The preset &apos;%1&apos; could not be deleted</source>
+        <translation>预设“%1”无法删除</translation>
+    </message>
+    <message>
+        <source>The preset &apos;%1&apos; is now the default for new media</source>
+        <translation>预设“%1”现在是新媒体的默认预设</translation>
     </message>
 </context>
 <context>
@@ -1360,10 +1352,6 @@ Someone may be listening in on the connection, or the server was set up again. T
         <translation> 秒前</translation>
     </message>
     <message>
-        <source>Time: </source>
-        <translation>时间： </translation>
-    </message>
-    <message>
         <source>Page: %1</source>
         <translation>页：%1</translation>
     </message>
@@ -1382,6 +1370,10 @@ Someone may be listening in on the connection, or the server was set up again. T
     <message>
         <source>Timecode: %1%2</source>
         <translation>时间码：%1%2</translation>
+    </message>
+    <message>
+        <source>Time: %1s</source>
+        <translation>时间：%1s</translation>
     </message>
 </context>
 <context>
@@ -1475,24 +1467,20 @@ Someone may be listening in on the connection, or the server was set up again. T
         <translation>已驳回</translation>
     </message>
     <message>
-        <source>Deleted</source>
-        <translation>已删除</translation>
-    </message>
-    <message>
-        <source>Promoted</source>
-        <translation>已提升</translation>
-    </message>
-    <message>
-        <source> to </source>
-        <translation> 至 </translation>
-    </message>
-    <message>
-        <source>Transcription</source>
-        <translation>转录</translation>
-    </message>
-    <message>
         <source>Subtitles Off</source>
         <translation>关闭字幕</translation>
+    </message>
+    <message>
+        <source>%1 Deleted</source>
+        <translation>%1 已删除</translation>
+    </message>
+    <message>
+        <source>%1 Promoted to %2</source>
+        <translation>%1 已提升至 %2</translation>
+    </message>
+    <message>
+        <source>Transcription - %1</source>
+        <translation>转录 - %1</translation>
     </message>
 </context>
 <context>
@@ -1500,18 +1488,6 @@ Someone may be listening in on the connection, or the server was set up again. T
     <message>
         <source>OpenGL Error</source>
         <translation>OpenGL 错误</translation>
-    </message>
-    <message>
-        <source>The OpenGL version installed does not meet minimum requirements. </source>
-        <translation>已安装的 OpenGL 版本不满足最低要求。 </translation>
-    </message>
-    <message>
-        <source>At least OpenGL version </source>
-        <translation>至少需要 OpenGL 版本 </translation>
-    </message>
-    <message>
-        <source> is required.</source>
-        <translation> 。</translation>
     </message>
     <message>
         <source>Output has been disabled by the host.</source>
@@ -1536,6 +1512,10 @@ Someone may be listening in on the connection, or the server was set up again. T
     <message>
         <source>Render exception</source>
         <translation>渲染异常</translation>
+    </message>
+    <message>
+        <source>The OpenGL version installed does not meet minimum requirements. At least OpenGL version %1 is required.</source>
+        <translation>已安装的 OpenGL 版本不满足最低要求。至少需要 OpenGL 版本 %1。</translation>
     </message>
 </context>
 <context>
@@ -1668,8 +1648,8 @@ Do you want to continue?</source>
 <context>
     <name>LablelWithButton</name>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -1870,12 +1850,16 @@ Do you want to continue?</source>
         <translation>确定</translation>
     </message>
     <message>
-        <source>Joining Session </source>
+        <source>Joining session </source>
         <translation>正在加入会话 </translation>
     </message>
     <message>
-        <source>Joining session </source>
-        <translation>正在加入会话 </translation>
+        <source>Connecting to %1</source>
+        <translation>正在连接到 %1</translation>
+    </message>
+    <message>
+        <source>Joining Session %1</source>
+        <translation>正在加入会话 %1</translation>
     </message>
 </context>
 <context>
@@ -3317,18 +3301,6 @@ Do you want to continue?</source>
         <translation>密码保护的 PDF</translation>
     </message>
     <message>
-        <source>Deleted</source>
-        <translation>已删除</translation>
-    </message>
-    <message>
-        <source>Promoted</source>
-        <translation>已提升</translation>
-    </message>
-    <message>
-        <source> to </source>
-        <translation> 至 </translation>
-    </message>
-    <message>
         <source>Mixed</source>
         <translation>混合</translation>
     </message>
@@ -3505,10 +3477,6 @@ Do you want to enable 360 mode?</source>
         <translation>Flow 主机 ID 将恢复为正确的 ID</translation>
     </message>
     <message>
-        <source>Could not open a web browser. The address is:</source>
-        <translation>无法打开网页浏览器。地址为：</translation>
-    </message>
-    <message>
         <source>Could not open a web browser</source>
         <translation>无法打开网页浏览器</translation>
     </message>
@@ -3665,18 +3633,6 @@ Do you want to enable 360 mode?</source>
         <translation>保存帧出错</translation>
     </message>
     <message>
-        <source>Error saving frame for movie </source>
-        <translation>保存影片的帧出错： </translation>
-    </message>
-    <message>
-        <source>The following folder does not exist
-
-</source>
-        <translation>以下文件夹不存在
-
-</translation>
-    </message>
-    <message>
         <source>Saving Frame</source>
         <translation>正在保存帧</translation>
     </message>
@@ -3707,14 +3663,6 @@ Do you want to enable 360 mode?</source>
     <message>
         <source>Export to OTIO</source>
         <translation>导出为 OTIO</translation>
-    </message>
-    <message>
-        <source>The OTIO file could not be written:
-
-</source>
-        <translation>无法写入 OTIO 文件：
-
-</translation>
     </message>
     <message>
         <source>Missing orvane Credentials</source>
@@ -3993,10 +3941,6 @@ Downloading: %1%</source>
         <translation>音频偏移：%1 秒</translation>
     </message>
     <message>
-        <source>No e-mail program could be opened. Please write to:</source>
-        <translation>无法打开电子邮件程序。请发送邮件至：</translation>
-    </message>
-    <message>
         <source>Copy Address</source>
         <translation>复制地址</translation>
     </message>
@@ -4043,6 +3987,60 @@ Downloading: %1%</source>
     <message>
         <source>Remove Reject</source>
         <translation>撤销驳回</translation>
+    </message>
+    <message>
+        <source>%1 Deleted</source>
+        <translation>%1 已删除</translation>
+    </message>
+    <message>
+        <source>%1 Promoted to %2</source>
+        <translation>%1 已提升至 %2</translation>
+    </message>
+    <message>
+        <source>No e-mail program could be opened. Please write to:
+
+%1</source>
+        <translation>无法打开电子邮件程序。请发送邮件至：
+
+%1</translation>
+    </message>
+    <message>
+        <source>Could not open a web browser. The address is:
+
+%1</source>
+        <translation>无法打开网页浏览器。地址为：
+
+%1</translation>
+    </message>
+    <message>
+        <source>Error saving frame for movie %1
+
+%2:
+%3</source>
+        <translation>保存影片 %1 的帧出错
+
+%2：
+%3</translation>
+    </message>
+    <message>
+        <source>The following folder does not exist
+
+%1</source>
+        <translation>以下文件夹不存在
+
+%1</translation>
+    </message>
+    <message>
+        <source>The OTIO file could not be written:
+
+%1
+
+%2</source>
+        <translation>无法写入 OTIO 文件：
+
+%1
+
+%2</translation>
     </message>
 </context>
 <context>
@@ -4150,10 +4148,6 @@ Downloading: %1%</source>
         <translation>找不到挂载点</translation>
     </message>
     <message>
-        <source>There&apos;s no mount point configured for the NSG </source>
-        <translation>未为以下 NSG 配置挂载点： </translation>
-    </message>
-    <message>
         <source>. Please select the directory where the NSG is mounted on the local system.</source>
         <translation>。请选择 NSG 在本地系统上挂载的目录。</translation>
     </message>
@@ -4172,10 +4166,6 @@ Downloading: %1%</source>
     <message>
         <source>Missing File</source>
         <translation>文件缺失</translation>
-    </message>
-    <message>
-        <source> could not be found on that mount point for the NSG </source>
-        <translation> 在该挂载点上找不到，NSG： </translation>
     </message>
     <message>
         <source>Generating checksum</source>
@@ -4393,6 +4383,14 @@ Downloading: %1%</source>
         <source>Version cannot be shown: its file is not a movie the player can open</source>
         <translation>无法显示此版本：其文件不是播放器能打开的影片</translation>
     </message>
+    <message>
+        <source>There&apos;s no mount point configured for the NSG %1</source>
+        <translation>未为 NSG %1 配置挂载点</translation>
+    </message>
+    <message>
+        <source>%1 could not be found on that mount point for the NSG %2</source>
+        <translation>在 NSG %2 的该挂载点上找不到 %1</translation>
+    </message>
 </context>
 <context>
     <name>MireloAgentNotRunningDialog</name>
@@ -4590,20 +4588,16 @@ Downloading: %1%</source>
         <translation>保留原位</translation>
     </message>
     <message>
-        <source>Downloading: </source>
-        <translation>正在下载： </translation>
-    </message>
-    <message>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <source>Uploading: </source>
-        <translation>正在上传： </translation>
-    </message>
-    <message>
         <source>Select Destination on NSG</source>
         <translation>选择 NSG 上的目标位置</translation>
+    </message>
+    <message>
+        <source>Downloading: %1%</source>
+        <translation>正在下载：%1%</translation>
+    </message>
+    <message>
+        <source>Uploading: %1%</source>
+        <translation>正在上传：%1%</translation>
     </message>
 </context>
 <context>
@@ -4659,14 +4653,6 @@ Downloading: %1%</source>
         <translation>%1 不是有效的清单</translation>
     </message>
     <message>
-        <source> has no </source>
-        <translation> 中没有 </translation>
-    </message>
-    <message>
-        <source> list.</source>
-        <translation> 列表。</translation>
-    </message>
-    <message>
         <source>Load manifest</source>
         <translation>加载清单</translation>
     </message>
@@ -4677,10 +4663,6 @@ Downloading: %1%</source>
     <message>
         <source>Resolving collection Id, please wait</source>
         <translation>正在解析合集 ID，请稍候</translation>
-    </message>
-    <message>
-        <source>. Please select a valid collection</source>
-        <translation>。请选择有效的合集</translation>
     </message>
     <message>
         <source>Load mirelo manifest</source>
@@ -4707,10 +4689,6 @@ Downloading: %1%</source>
         <translation>清单已存在</translation>
     </message>
     <message>
-        <source> already exists. Overwrite it, or append these tasks to it?</source>
-        <translation> 已存在。是覆盖它，还是将这些任务追加到其中？</translation>
-    </message>
-    <message>
         <source>Overwrite</source>
         <translation>覆盖</translation>
     </message>
@@ -4727,10 +4705,6 @@ Downloading: %1%</source>
 Choose Overwrite instead if you want to replace it.</source>
         <translation>%1 不是有效的清单，因此无法追加。
 如果要替换它，请选择“覆盖”。</translation>
-    </message>
-    <message>
-        <source> list to append to.</source>
-        <translation> 列表可供追加。</translation>
     </message>
     <message>
         <source>Export failed</source>
@@ -4813,6 +4787,22 @@ Choose Overwrite instead if you want to replace it.</source>
     <message>
         <source>Drop  local files here</source>
         <translation>将本地文件拖放到此处</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;tasks&quot; list.</source>
+        <translation>%1 中没有 &quot;tasks&quot; 列表。</translation>
+    </message>
+    <message>
+        <source>%1. Please select a valid collection</source>
+        <translation>%1。请选择有效的合集</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists. Overwrite it, or append these tasks to it?</source>
+        <translation>“%1”已存在。是覆盖它，还是将这些任务追加到其中？</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;tasks&quot; list to append to.</source>
+        <translation>%1 中没有 &quot;tasks&quot; 列表可供追加。</translation>
     </message>
 </context>
 <context>
@@ -5124,16 +5114,8 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>更改</translation>
     </message>
     <message>
-        <source> is currently mounted to:</source>
-        <translation> 当前挂载到：</translation>
-    </message>
-    <message>
         <source>Select Mount Point</source>
         <translation>选择挂载点</translation>
-    </message>
-    <message>
-        <source>Local Mount Point For </source>
-        <translation>本地挂载点： </translation>
     </message>
     <message>
         <source>The local mount point was successfully changed</source>
@@ -5150,6 +5132,14 @@ Choose Overwrite instead if you want to replace it.</source>
     <message>
         <source>NSG mount point folder does not exist</source>
         <translation>NSG 挂载点文件夹不存在</translation>
+    </message>
+    <message>
+        <source>%1 is currently mounted to:</source>
+        <translation>%1 当前挂载到：</translation>
+    </message>
+    <message>
+        <source>Local Mount Point For %1</source>
+        <translation>%1 的本地挂载点</translation>
     </message>
 </context>
 <context>
@@ -5211,28 +5201,28 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>某人</translation>
     </message>
     <message>
-        <source> weeks ago</source>
-        <translation> 周前</translation>
-    </message>
-    <message>
-        <source> days ago</source>
-        <translation> 天前</translation>
-    </message>
-    <message>
-        <source> hours ago</source>
-        <translation> 小时前</translation>
-    </message>
-    <message>
-        <source> minutes ago</source>
-        <translation> 分钟前</translation>
-    </message>
-    <message>
         <source>Just now</source>
         <translation>刚刚</translation>
     </message>
     <message>
-        <source> seconds ago</source>
-        <translation> 秒前</translation>
+        <source>%1 weeks ago</source>
+        <translation>%1 周前</translation>
+    </message>
+    <message>
+        <source>%1 days ago</source>
+        <translation>%1 天前</translation>
+    </message>
+    <message>
+        <source>%1 hours ago</source>
+        <translation>%1 小时前</translation>
+    </message>
+    <message>
+        <source>%1 minutes ago</source>
+        <translation>%1 分钟前</translation>
+    </message>
+    <message>
+        <source>%1 seconds ago</source>
+        <translation>%1 秒前</translation>
     </message>
 </context>
 <context>
@@ -5399,12 +5389,12 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>无备注</translation>
     </message>
     <message>
-        <source>Time: </source>
-        <translation>时间： </translation>
-    </message>
-    <message>
         <source>Frame: %1</source>
         <translation>帧：%1</translation>
+    </message>
+    <message>
+        <source>Time: %1s</source>
+        <translation>时间：%1s</translation>
     </message>
 </context>
 <context>
@@ -5616,8 +5606,8 @@ Choose Overwrite instead if you want to replace it.</source>
 <context>
     <name>OrvanLablelWithButton</name>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -5761,8 +5751,8 @@ Choose Overwrite instead if you want to replace it.</source>
 <context>
     <name>OrvaneDoubleClickImageLabel</name>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -5784,8 +5774,8 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>保存</translation>
     </message>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -6083,14 +6073,6 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>文本标签</translation>
     </message>
     <message>
-        <source>Frame: </source>
-        <translation>帧： </translation>
-    </message>
-    <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
-    </message>
-    <message>
         <source>Edit note</source>
         <translation>编辑备注</translation>
     </message>
@@ -6113,6 +6095,14 @@ Choose Overwrite instead if you want to replace it.</source>
     <message>
         <source>Undo modified note</source>
         <translation>撤销修改的备注</translation>
+    </message>
+    <message>
+        <source>Frame: %1</source>
+        <translation>帧：%1</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -6169,20 +6159,20 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>状态</translation>
     </message>
     <message>
-        <source>Created on </source>
-        <translation>创建于 </translation>
-    </message>
-    <message>
         <source>Created by Someone</source>
         <translation>创建者：某人</translation>
     </message>
     <message>
-        <source>Created by </source>
-        <translation>创建者： </translation>
+        <source>Created on %1</source>
+        <translation>创建于 %1</translation>
     </message>
     <message>
-        <source>Status </source>
-        <translation>状态 </translation>
+        <source>Created by %1</source>
+        <translation>创建者：%1</translation>
+    </message>
+    <message>
+        <source>Status %1</source>
+        <translation>状态 %1</translation>
     </message>
 </context>
 <context>
@@ -7363,10 +7353,6 @@ Are you sure you want to continue?</source>
         <translation>无法加载该项目</translation>
     </message>
     <message>
-        <source>Files</source>
-        <translation>文件</translation>
-    </message>
-    <message>
         <source>Open</source>
         <translation>打开</translation>
     </message>
@@ -7421,6 +7407,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>Closing %1</source>
         <translation>正在关闭 %1</translation>
+    </message>
+    <message>
+        <source>Files (%1)</source>
+        <translation>文件 (%1)</translation>
     </message>
 </context>
 <context>
@@ -7487,10 +7477,6 @@ Are you sure you want to continue?</source>
         <translation>保存帧出错</translation>
     </message>
     <message>
-        <source>The save frame folder does not exist.</source>
-        <translation>保存帧的文件夹不存在。</translation>
-    </message>
-    <message>
         <source>Unable To Export Encrypted Frames</source>
         <translation>无法导出加密的帧</translation>
     </message>
@@ -7519,6 +7505,14 @@ Are you sure you want to continue?</source>
     <message>
         <source>and %1 more</source>
         <translation>另有 %1 个</translation>
+    </message>
+    <message>
+        <source>The save frame folder does not exist.
+
+%1</source>
+        <translation>保存帧的文件夹不存在。
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -7556,8 +7550,12 @@ Are you sure you want to continue?</source>
         <translation>确定</translation>
     </message>
     <message>
-        <source>The folder could not be opened:</source>
-        <translation>无法打开该文件夹：</translation>
+        <source>The folder could not be opened:
+
+%1</source>
+        <translation>无法打开该文件夹：
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -7733,26 +7731,8 @@ Are you sure you want to continue?</source>
         <translation>加载脚本出错</translation>
     </message>
     <message>
-        <source>The following script could not be loaded:
-</source>
-        <translation>无法加载以下脚本：
-</translation>
-    </message>
-    <message>
         <source>Saving Script</source>
         <translation>正在保存脚本</translation>
-    </message>
-    <message>
-        <source>Error saving script to
-</source>
-        <translation>保存脚本出错：
-</translation>
-    </message>
-    <message>
-        <source>Your script has been saved to
-</source>
-        <translation>您的脚本已保存到
-</translation>
     </message>
     <message>
         <source>Clear Script Window</source>
@@ -7761,6 +7741,24 @@ Are you sure you want to continue?</source>
     <message>
         <source>Are you sure you want to clear the current script window?</source>
         <translation>确定要清除当前脚本窗口吗？</translation>
+    </message>
+    <message>
+        <source>The following script could not be loaded:
+%1</source>
+        <translation>无法加载以下脚本：
+%1</translation>
+    </message>
+    <message>
+        <source>Error saving script to
+%1</source>
+        <translation>保存脚本出错：
+%1</translation>
+    </message>
+    <message>
+        <source>Your script has been saved to
+%1</source>
+        <translation>您的脚本已保存到
+%1</translation>
     </message>
 </context>
 <context>
@@ -8072,8 +8070,8 @@ Are you sure you want to continue?</source>
 <context>
     <name>ShotgunDoubleClickImageLabel</name>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -8095,8 +8093,8 @@ Are you sure you want to continue?</source>
         <translation>保存</translation>
     </message>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -8363,8 +8361,12 @@ Are you sure you want to continue?</source>
         <translation>没有媒体项目更改所有权</translation>
     </message>
     <message>
-        <source> media item(s) changed ownership</source>
-        <translation> 个媒体项目已更改所有权</translation>
+        <source>Your host Id is %1</source>
+        <translation>您的主机 ID 为 %1</translation>
+    </message>
+    <message>
+        <source>%1 media item(s) changed ownership</source>
+        <translation>%1 个媒体项目已更改所有权</translation>
     </message>
 </context>
 <context>
@@ -8650,16 +8652,16 @@ Are you sure you want to continue?</source>
         <translation>描述</translation>
     </message>
     <message>
-        <source>Created on </source>
-        <translation>创建于 </translation>
+        <source>Created on %1</source>
+        <translation>创建于 %1</translation>
     </message>
     <message>
-        <source>Created by </source>
-        <translation>创建者： </translation>
+        <source>Created by %1</source>
+        <translation>创建者：%1</translation>
     </message>
     <message>
-        <source>Status: </source>
-        <translation>状态： </translation>
+        <source>Status: %1</source>
+        <translation>状态：%1</translation>
     </message>
 </context>
 <context>
@@ -8685,8 +8687,8 @@ Are you sure you want to continue?</source>
         <translation>无备注</translation>
     </message>
     <message>
-        <source>Frame </source>
-        <translation>帧 </translation>
+        <source>Frame %1</source>
+        <translation>帧 %1</translation>
     </message>
 </context>
 <context>
@@ -9393,14 +9395,6 @@ Are you sure you want to continue?</source>
         <translation>网络错误</translation>
     </message>
     <message>
-        <source>A network error has occurred, Code:</source>
-        <translation>发生网络错误，代码：</translation>
-    </message>
-    <message>
-        <source>Session Created </source>
-        <translation>会话已创建 </translation>
-    </message>
-    <message>
         <source>Close Sync Session</source>
         <translation>关闭同步会话</translation>
     </message>
@@ -9449,10 +9443,6 @@ Are you sure you want to continue?</source>
         <translation>此会话已满。</translation>
     </message>
     <message>
-        <source>Error verifying credentials. Code:</source>
-        <translation>验证凭据出错。代码：</translation>
-    </message>
-    <message>
         <source>Becoming a session owner</source>
         <translation>正在成为会话所有者</translation>
     </message>
@@ -9479,6 +9469,20 @@ Are you sure you want to continue?</source>
     <message>
         <source>Error verifying credentials.</source>
         <translation>验证凭据出错。</translation>
+    </message>
+    <message>
+        <source>A network error has occurred, Code:%1
+%2</source>
+        <translation>发生网络错误，代码：%1
+%2</translation>
+    </message>
+    <message>
+        <source>Session Created %1</source>
+        <translation>会话已创建 %1</translation>
+    </message>
+    <message>
+        <source>Error verifying credentials. Code:%1</source>
+        <translation>验证凭据出错。代码：%1</translation>
     </message>
 </context>
 <context>

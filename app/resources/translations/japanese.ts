@@ -50,34 +50,10 @@
         <translation>なし</translation>
     </message>
     <message>
-        <source>Time</source>
-        <translation>時間</translation>
-    </message>
-    <message>
-        <source>Frame</source>
-        <translation>フレーム</translation>
-    </message>
-    <message>
-        <source>Timecode</source>
-        <translation>タイムコード</translation>
-    </message>
-    <message>
-        <source>Feet</source>
-        <translation>フィート</translation>
-    </message>
-    <message>
         <source>A new version of the %1
 is now available.</source>
         <translation>%1 の新しいバージョンが
 公開されました。</translation>
-    </message>
-    <message>
-        <source>Version </source>
-        <translation>バージョン </translation>
-    </message>
-    <message>
-        <source> can now be downloaded from the </source>
-        <translation> を次の場所からダウンロードできます： </translation>
     </message>
     <message>
         <source>Ignore this version</source>
@@ -90,6 +66,26 @@ is now available.</source>
     <message>
         <source>This version of %1 is no longer supported by our servers, the latest version can be downloaded from the </source>
         <translation>この %1 のバージョンはサーバーでサポートされなくなりました。最新バージョンは次の場所からダウンロードできます： </translation>
+    </message>
+    <message>
+        <source>Time: %1s</source>
+        <translation>時間：%1s</translation>
+    </message>
+    <message>
+        <source>Frame: %1</source>
+        <translation>フレーム：%1</translation>
+    </message>
+    <message>
+        <source>Timecode: %1</source>
+        <translation>タイムコード：%1</translation>
+    </message>
+    <message>
+        <source>Feet: %1</source>
+        <translation>フィート：%1</translation>
+    </message>
+    <message>
+        <source>Version %1 can now be downloaded from the %2</source>
+        <translation>バージョン %1 を次の場所からダウンロードできます：%2</translation>
     </message>
 </context>
 <context>
@@ -314,8 +310,8 @@ is now available.</source>
 <context>
     <name>ClickableImage</name>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -351,18 +347,6 @@ is now available.</source>
     <message>
         <source>Saving Colour Configuration</source>
         <translation>カラー設定を保存しています</translation>
-    </message>
-    <message>
-        <source>The colour configuration saved successfully to
-</source>
-        <translation>カラー設定を次の場所に保存しました：
-</translation>
-    </message>
-    <message>
-        <source>Error saving colour configuration file to
-</source>
-        <translation>カラー設定ファイルを保存できませんでした：
-</translation>
     </message>
     <message>
         <source>Add preset</source>
@@ -401,10 +385,6 @@ is now available.</source>
         <translation>プリセットを削除</translation>
     </message>
     <message>
-        <source>Are you sure you want to delete the preset </source>
-        <translation>次のプリセットを削除してもよろしいですか： </translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>はい</translation>
     </message>
@@ -413,24 +393,8 @@ is now available.</source>
         <translation>いいえ</translation>
     </message>
     <message>
-        <source>The preset &apos;</source>
-        <translation>プリセット「</translation>
-    </message>
-    <message>
-        <source>&apos; has been deleted</source>
-        <translation>」を削除しました</translation>
-    </message>
-    <message>
-        <source>&apos; could not be deleted</source>
-        <translation>」を削除できませんでした</translation>
-    </message>
-    <message>
         <source>Default Preset</source>
         <translation>デフォルトプリセット</translation>
-    </message>
-    <message>
-        <source>&apos; is now the default for new media</source>
-        <translation>」が新しいメディアのデフォルトになりました</translation>
     </message>
     <message>
         <source>From File</source>
@@ -657,10 +621,6 @@ ocioconfig.json</translation>
         <translation>ガンマを調整</translation>
     </message>
     <message>
-        <source>Files</source>
-        <translation>ファイル</translation>
-    </message>
-    <message>
         <source>Load OCIO Profile</source>
         <translation>OCIO プロファイルを読み込む</translation>
     </message>
@@ -683,6 +643,38 @@ ocioconfig.json</translation>
     <message>
         <source>None</source>
         <translation>なし</translation>
+    </message>
+    <message>
+        <source>Files (%1)</source>
+        <translation>ファイル (%1)</translation>
+    </message>
+    <message>
+        <source>The colour configuration saved successfully to
+%1</source>
+        <translation>カラー設定を次の場所に保存しました：
+%1</translation>
+    </message>
+    <message>
+        <source>Error saving colour configuration file to
+%1</source>
+        <translation>カラー設定ファイルを保存できませんでした：
+%1</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the preset %1</source>
+        <translation>プリセット %1 を削除してもよろしいですか？</translation>
+    </message>
+    <message>
+        <source>The preset &apos;%1&apos; has been deleted</source>
+        <translation>プリセット「%1」を削除しました</translation>
+    </message>
+    <message>
+        <source>The preset &apos;%1&apos; could not be deleted</source>
+        <translation>プリセット「%1」を削除できませんでした</translation>
+    </message>
+    <message>
+        <source>The preset &apos;%1&apos; is now the default for new media</source>
+        <translation>プリセット「%1」が新しいメディアのデフォルトになりました</translation>
     </message>
 </context>
 <context>
@@ -1360,10 +1352,6 @@ Someone may be listening in on the connection, or the server was set up again. T
         <translation> 秒前</translation>
     </message>
     <message>
-        <source>Time: </source>
-        <translation>時間： </translation>
-    </message>
-    <message>
         <source>Page: %1</source>
         <translation>ページ：%1</translation>
     </message>
@@ -1382,6 +1370,10 @@ Someone may be listening in on the connection, or the server was set up again. T
     <message>
         <source>Timecode: %1%2</source>
         <translation>タイムコード：%1%2</translation>
+    </message>
+    <message>
+        <source>Time: %1s</source>
+        <translation>時間：%1s</translation>
     </message>
 </context>
 <context>
@@ -1475,24 +1467,20 @@ Someone may be listening in on the connection, or the server was set up again. T
         <translation>却下</translation>
     </message>
     <message>
-        <source>Deleted</source>
-        <translation>削除済み</translation>
-    </message>
-    <message>
-        <source>Promoted</source>
-        <translation>昇格済み</translation>
-    </message>
-    <message>
-        <source> to </source>
-        <translation> → </translation>
-    </message>
-    <message>
-        <source>Transcription</source>
-        <translation>文字起こし</translation>
-    </message>
-    <message>
         <source>Subtitles Off</source>
         <translation>字幕オフ</translation>
+    </message>
+    <message>
+        <source>%1 Deleted</source>
+        <translation>%1 削除済み</translation>
+    </message>
+    <message>
+        <source>%1 Promoted to %2</source>
+        <translation>%1 昇格済み → %2</translation>
+    </message>
+    <message>
+        <source>Transcription - %1</source>
+        <translation>文字起こし - %1</translation>
     </message>
 </context>
 <context>
@@ -1500,18 +1488,6 @@ Someone may be listening in on the connection, or the server was set up again. T
     <message>
         <source>OpenGL Error</source>
         <translation>OpenGL エラー</translation>
-    </message>
-    <message>
-        <source>The OpenGL version installed does not meet minimum requirements. </source>
-        <translation>インストールされている OpenGL のバージョンが最低要件を満たしていません。 </translation>
-    </message>
-    <message>
-        <source>At least OpenGL version </source>
-        <translation>OpenGL バージョン </translation>
-    </message>
-    <message>
-        <source> is required.</source>
-        <translation> 以上が必要です。</translation>
     </message>
     <message>
         <source>Output has been disabled by the host.</source>
@@ -1536,6 +1512,10 @@ Someone may be listening in on the connection, or the server was set up again. T
     <message>
         <source>Render exception</source>
         <translation>レンダリング例外</translation>
+    </message>
+    <message>
+        <source>The OpenGL version installed does not meet minimum requirements. At least OpenGL version %1 is required.</source>
+        <translation>インストールされている OpenGL のバージョンが最低要件を満たしていません。OpenGL バージョン %1 以上が必要です。</translation>
     </message>
 </context>
 <context>
@@ -1668,8 +1648,8 @@ Do you want to continue?</source>
 <context>
     <name>LablelWithButton</name>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -1870,12 +1850,16 @@ Do you want to continue?</source>
         <translation>OK</translation>
     </message>
     <message>
-        <source>Joining Session </source>
+        <source>Joining session </source>
         <translation>セッションに参加しています </translation>
     </message>
     <message>
-        <source>Joining session </source>
-        <translation>セッションに参加しています </translation>
+        <source>Connecting to %1</source>
+        <translation>%1 に接続しています</translation>
+    </message>
+    <message>
+        <source>Joining Session %1</source>
+        <translation>セッション %1 に参加しています</translation>
     </message>
 </context>
 <context>
@@ -3317,18 +3301,6 @@ Do you want to continue?</source>
         <translation>パスワード保護された PDF</translation>
     </message>
     <message>
-        <source>Deleted</source>
-        <translation>削除済み</translation>
-    </message>
-    <message>
-        <source>Promoted</source>
-        <translation>昇格済み</translation>
-    </message>
-    <message>
-        <source> to </source>
-        <translation> → </translation>
-    </message>
-    <message>
         <source>Mixed</source>
         <translation>混在</translation>
     </message>
@@ -3505,10 +3477,6 @@ Do you want to enable 360 mode?</source>
         <translation>Flow のホスト ID が正しい ID に戻されます</translation>
     </message>
     <message>
-        <source>Could not open a web browser. The address is:</source>
-        <translation>Web ブラウザーを開けませんでした。アドレス：</translation>
-    </message>
-    <message>
         <source>Could not open a web browser</source>
         <translation>Web ブラウザーを開けませんでした</translation>
     </message>
@@ -3665,18 +3633,6 @@ Do you want to enable 360 mode?</source>
         <translation>フレームの保存エラー</translation>
     </message>
     <message>
-        <source>Error saving frame for movie </source>
-        <translation>ムービーのフレームを保存できませんでした： </translation>
-    </message>
-    <message>
-        <source>The following folder does not exist
-
-</source>
-        <translation>次のフォルダーは存在しません
-
-</translation>
-    </message>
-    <message>
         <source>Saving Frame</source>
         <translation>フレームを保存しています</translation>
     </message>
@@ -3707,14 +3663,6 @@ Do you want to enable 360 mode?</source>
     <message>
         <source>Export to OTIO</source>
         <translation>OTIO に書き出し</translation>
-    </message>
-    <message>
-        <source>The OTIO file could not be written:
-
-</source>
-        <translation>OTIO ファイルを書き込めませんでした：
-
-</translation>
     </message>
     <message>
         <source>Missing orvane Credentials</source>
@@ -3993,10 +3941,6 @@ Downloading: %1%</source>
         <translation>オーディオオフセット：%1 秒</translation>
     </message>
     <message>
-        <source>No e-mail program could be opened. Please write to:</source>
-        <translation>メールプログラムを開けませんでした。次の宛先までご連絡ください：</translation>
-    </message>
-    <message>
         <source>Copy Address</source>
         <translation>アドレスをコピー</translation>
     </message>
@@ -4043,6 +3987,60 @@ Downloading: %1%</source>
     <message>
         <source>Remove Reject</source>
         <translation>却下を取り消す</translation>
+    </message>
+    <message>
+        <source>%1 Deleted</source>
+        <translation>%1 削除済み</translation>
+    </message>
+    <message>
+        <source>%1 Promoted to %2</source>
+        <translation>%1 昇格済み → %2</translation>
+    </message>
+    <message>
+        <source>No e-mail program could be opened. Please write to:
+
+%1</source>
+        <translation>メールプログラムを開けませんでした。次の宛先までご連絡ください：
+
+%1</translation>
+    </message>
+    <message>
+        <source>Could not open a web browser. The address is:
+
+%1</source>
+        <translation>Web ブラウザーを開けませんでした。アドレス：
+
+%1</translation>
+    </message>
+    <message>
+        <source>Error saving frame for movie %1
+
+%2:
+%3</source>
+        <translation>ムービー %1 のフレームを保存できませんでした
+
+%2：
+%3</translation>
+    </message>
+    <message>
+        <source>The following folder does not exist
+
+%1</source>
+        <translation>次のフォルダーは存在しません
+
+%1</translation>
+    </message>
+    <message>
+        <source>The OTIO file could not be written:
+
+%1
+
+%2</source>
+        <translation>OTIO ファイルを書き込めませんでした：
+
+%1
+
+%2</translation>
     </message>
 </context>
 <context>
@@ -4150,10 +4148,6 @@ Downloading: %1%</source>
         <translation>マウントポイントが見つかりません</translation>
     </message>
     <message>
-        <source>There&apos;s no mount point configured for the NSG </source>
-        <translation>次の NSG のマウントポイントが設定されていません： </translation>
-    </message>
-    <message>
         <source>. Please select the directory where the NSG is mounted on the local system.</source>
         <translation>。NSG がローカルシステムにマウントされているフォルダーを選択してください。</translation>
     </message>
@@ -4172,10 +4166,6 @@ Downloading: %1%</source>
     <message>
         <source>Missing File</source>
         <translation>ファイルが見つかりません</translation>
-    </message>
-    <message>
-        <source> could not be found on that mount point for the NSG </source>
-        <translation> がこのマウントポイントで見つかりませんでした。NSG： </translation>
     </message>
     <message>
         <source>Generating checksum</source>
@@ -4393,6 +4383,14 @@ Downloading: %1%</source>
         <source>Version cannot be shown: its file is not a movie the player can open</source>
         <translation>このバージョンは表示できません：ファイルがプレーヤーで開けるムービーではありません</translation>
     </message>
+    <message>
+        <source>There&apos;s no mount point configured for the NSG %1</source>
+        <translation>NSG %1 のマウントポイントが設定されていません</translation>
+    </message>
+    <message>
+        <source>%1 could not be found on that mount point for the NSG %2</source>
+        <translation>NSG %2 のこのマウントポイントで %1 が見つかりませんでした</translation>
+    </message>
 </context>
 <context>
     <name>MireloAgentNotRunningDialog</name>
@@ -4590,20 +4588,16 @@ Downloading: %1%</source>
         <translation>そのまま残す</translation>
     </message>
     <message>
-        <source>Downloading: </source>
-        <translation>ダウンロード中： </translation>
-    </message>
-    <message>
-        <source>%1%</source>
-        <translation>%1%</translation>
-    </message>
-    <message>
-        <source>Uploading: </source>
-        <translation>アップロード中： </translation>
-    </message>
-    <message>
         <source>Select Destination on NSG</source>
         <translation>NSG 上の保存先を選択</translation>
+    </message>
+    <message>
+        <source>Downloading: %1%</source>
+        <translation>ダウンロード中：%1%</translation>
+    </message>
+    <message>
+        <source>Uploading: %1%</source>
+        <translation>アップロード中：%1%</translation>
     </message>
 </context>
 <context>
@@ -4659,14 +4653,6 @@ Downloading: %1%</source>
         <translation>%1 は有効なマニフェストではありません</translation>
     </message>
     <message>
-        <source> has no </source>
-        <translation> に </translation>
-    </message>
-    <message>
-        <source> list.</source>
-        <translation> リストがありません。</translation>
-    </message>
-    <message>
         <source>Load manifest</source>
         <translation>マニフェストを読み込む</translation>
     </message>
@@ -4677,10 +4663,6 @@ Downloading: %1%</source>
     <message>
         <source>Resolving collection Id, please wait</source>
         <translation>コレクション ID を解決しています。しばらくお待ちください</translation>
-    </message>
-    <message>
-        <source>. Please select a valid collection</source>
-        <translation>。有効なコレクションを選択してください</translation>
     </message>
     <message>
         <source>Load mirelo manifest</source>
@@ -4707,10 +4689,6 @@ Downloading: %1%</source>
         <translation>マニフェストが既にあります</translation>
     </message>
     <message>
-        <source> already exists. Overwrite it, or append these tasks to it?</source>
-        <translation> は既に存在します。上書きしますか、それともタスクを追加しますか？</translation>
-    </message>
-    <message>
         <source>Overwrite</source>
         <translation>上書き</translation>
     </message>
@@ -4727,10 +4705,6 @@ Downloading: %1%</source>
 Choose Overwrite instead if you want to replace it.</source>
         <translation>%1 は有効なマニフェストではないため、追加できません。
 置き換える場合は「上書き」を選択してください。</translation>
-    </message>
-    <message>
-        <source> list to append to.</source>
-        <translation> リストがないため追加できません。</translation>
     </message>
     <message>
         <source>Export failed</source>
@@ -4813,6 +4787,22 @@ Choose Overwrite instead if you want to replace it.</source>
     <message>
         <source>Drop  local files here</source>
         <translation>ローカルファイルをここにドロップ</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;tasks&quot; list.</source>
+        <translation>%1 に &quot;tasks&quot; リストがありません。</translation>
+    </message>
+    <message>
+        <source>%1. Please select a valid collection</source>
+        <translation>%1。有効なコレクションを選択してください</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; already exists. Overwrite it, or append these tasks to it?</source>
+        <translation>「%1」は既に存在します。上書きしますか、それともタスクを追加しますか？</translation>
+    </message>
+    <message>
+        <source>%1 has no &quot;tasks&quot; list to append to.</source>
+        <translation>%1 に &quot;tasks&quot; リストがないため追加できません。</translation>
     </message>
 </context>
 <context>
@@ -5124,16 +5114,8 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>変更</translation>
     </message>
     <message>
-        <source> is currently mounted to:</source>
-        <translation> の現在のマウント先：</translation>
-    </message>
-    <message>
         <source>Select Mount Point</source>
         <translation>マウントポイントを選択</translation>
-    </message>
-    <message>
-        <source>Local Mount Point For </source>
-        <translation>ローカルマウントポイント： </translation>
     </message>
     <message>
         <source>The local mount point was successfully changed</source>
@@ -5150,6 +5132,14 @@ Choose Overwrite instead if you want to replace it.</source>
     <message>
         <source>NSG mount point folder does not exist</source>
         <translation>NSG のマウントポイントのフォルダーが存在しません</translation>
+    </message>
+    <message>
+        <source>%1 is currently mounted to:</source>
+        <translation>%1 の現在のマウント先：</translation>
+    </message>
+    <message>
+        <source>Local Mount Point For %1</source>
+        <translation>%1 のローカルマウントポイント</translation>
     </message>
 </context>
 <context>
@@ -5211,28 +5201,28 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>誰か</translation>
     </message>
     <message>
-        <source> weeks ago</source>
-        <translation> 週間前</translation>
-    </message>
-    <message>
-        <source> days ago</source>
-        <translation> 日前</translation>
-    </message>
-    <message>
-        <source> hours ago</source>
-        <translation> 時間前</translation>
-    </message>
-    <message>
-        <source> minutes ago</source>
-        <translation> 分前</translation>
-    </message>
-    <message>
         <source>Just now</source>
         <translation>たった今</translation>
     </message>
     <message>
-        <source> seconds ago</source>
-        <translation> 秒前</translation>
+        <source>%1 weeks ago</source>
+        <translation>%1 週間前</translation>
+    </message>
+    <message>
+        <source>%1 days ago</source>
+        <translation>%1 日前</translation>
+    </message>
+    <message>
+        <source>%1 hours ago</source>
+        <translation>%1 時間前</translation>
+    </message>
+    <message>
+        <source>%1 minutes ago</source>
+        <translation>%1 分前</translation>
+    </message>
+    <message>
+        <source>%1 seconds ago</source>
+        <translation>%1 秒前</translation>
     </message>
 </context>
 <context>
@@ -5399,12 +5389,12 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>ノートなし</translation>
     </message>
     <message>
-        <source>Time: </source>
-        <translation>時間： </translation>
-    </message>
-    <message>
         <source>Frame: %1</source>
         <translation>フレーム：%1</translation>
+    </message>
+    <message>
+        <source>Time: %1s</source>
+        <translation>時間：%1s</translation>
     </message>
 </context>
 <context>
@@ -5616,8 +5606,8 @@ Choose Overwrite instead if you want to replace it.</source>
 <context>
     <name>OrvanLablelWithButton</name>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -5761,8 +5751,8 @@ Choose Overwrite instead if you want to replace it.</source>
 <context>
     <name>OrvaneDoubleClickImageLabel</name>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -5784,8 +5774,8 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>保存</translation>
     </message>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -6083,14 +6073,6 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>テキストラベル</translation>
     </message>
     <message>
-        <source>Frame: </source>
-        <translation>フレーム： </translation>
-    </message>
-    <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
-    </message>
-    <message>
         <source>Edit note</source>
         <translation>ノートを編集</translation>
     </message>
@@ -6113,6 +6095,14 @@ Choose Overwrite instead if you want to replace it.</source>
     <message>
         <source>Undo modified note</source>
         <translation>変更したノートを元に戻す</translation>
+    </message>
+    <message>
+        <source>Frame: %1</source>
+        <translation>フレーム：%1</translation>
+    </message>
+    <message>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -6169,20 +6159,20 @@ Choose Overwrite instead if you want to replace it.</source>
         <translation>ステータス</translation>
     </message>
     <message>
-        <source>Created on </source>
-        <translation>作成日： </translation>
-    </message>
-    <message>
         <source>Created by Someone</source>
         <translation>作成者：誰か</translation>
     </message>
     <message>
-        <source>Created by </source>
-        <translation>作成者： </translation>
+        <source>Created on %1</source>
+        <translation>作成日：%1</translation>
     </message>
     <message>
-        <source>Status </source>
-        <translation>ステータス </translation>
+        <source>Created by %1</source>
+        <translation>作成者：%1</translation>
+    </message>
+    <message>
+        <source>Status %1</source>
+        <translation>ステータス %1</translation>
     </message>
 </context>
 <context>
@@ -7363,10 +7353,6 @@ Are you sure you want to continue?</source>
         <translation>項目を読み込めませんでした</translation>
     </message>
     <message>
-        <source>Files</source>
-        <translation>ファイル</translation>
-    </message>
-    <message>
         <source>Open</source>
         <translation>開く</translation>
     </message>
@@ -7421,6 +7407,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>Closing %1</source>
         <translation>%1 を終了します</translation>
+    </message>
+    <message>
+        <source>Files (%1)</source>
+        <translation>ファイル (%1)</translation>
     </message>
 </context>
 <context>
@@ -7487,10 +7477,6 @@ Are you sure you want to continue?</source>
         <translation>フレームの保存エラー</translation>
     </message>
     <message>
-        <source>The save frame folder does not exist.</source>
-        <translation>フレームの保存先フォルダーが存在しません。</translation>
-    </message>
-    <message>
         <source>Unable To Export Encrypted Frames</source>
         <translation>暗号化されたフレームを書き出せません</translation>
     </message>
@@ -7519,6 +7505,14 @@ Are you sure you want to continue?</source>
     <message>
         <source>and %1 more</source>
         <translation>ほか %1 件</translation>
+    </message>
+    <message>
+        <source>The save frame folder does not exist.
+
+%1</source>
+        <translation>フレームの保存先フォルダーが存在しません。
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -7556,8 +7550,12 @@ Are you sure you want to continue?</source>
         <translation>OK</translation>
     </message>
     <message>
-        <source>The folder could not be opened:</source>
-        <translation>フォルダーを開けませんでした：</translation>
+        <source>The folder could not be opened:
+
+%1</source>
+        <translation>フォルダーを開けませんでした：
+
+%1</translation>
     </message>
 </context>
 <context>
@@ -7733,26 +7731,8 @@ Are you sure you want to continue?</source>
         <translation>スクリプトの読み込みエラー</translation>
     </message>
     <message>
-        <source>The following script could not be loaded:
-</source>
-        <translation>次のスクリプトを読み込めませんでした：
-</translation>
-    </message>
-    <message>
         <source>Saving Script</source>
         <translation>スクリプトを保存しています</translation>
-    </message>
-    <message>
-        <source>Error saving script to
-</source>
-        <translation>スクリプトを保存できませんでした：
-</translation>
-    </message>
-    <message>
-        <source>Your script has been saved to
-</source>
-        <translation>スクリプトを次の場所に保存しました：
-</translation>
     </message>
     <message>
         <source>Clear Script Window</source>
@@ -7761,6 +7741,24 @@ Are you sure you want to continue?</source>
     <message>
         <source>Are you sure you want to clear the current script window?</source>
         <translation>現在のスクリプトウィンドウをクリアしてもよろしいですか？</translation>
+    </message>
+    <message>
+        <source>The following script could not be loaded:
+%1</source>
+        <translation>次のスクリプトを読み込めませんでした：
+%1</translation>
+    </message>
+    <message>
+        <source>Error saving script to
+%1</source>
+        <translation>スクリプトを保存できませんでした：
+%1</translation>
+    </message>
+    <message>
+        <source>Your script has been saved to
+%1</source>
+        <translation>スクリプトを次の場所に保存しました：
+%1</translation>
     </message>
 </context>
 <context>
@@ -8072,8 +8070,8 @@ Are you sure you want to continue?</source>
 <context>
     <name>ShotgunDoubleClickImageLabel</name>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -8095,8 +8093,8 @@ Are you sure you want to continue?</source>
         <translation>保存</translation>
     </message>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -8363,8 +8361,12 @@ Are you sure you want to continue?</source>
         <translation>所有権が変更されたメディア項目はありません</translation>
     </message>
     <message>
-        <source> media item(s) changed ownership</source>
-        <translation> 件のメディア項目の所有権が変更されました</translation>
+        <source>Your host Id is %1</source>
+        <translation>あなたのホスト ID：%1</translation>
+    </message>
+    <message>
+        <source>%1 media item(s) changed ownership</source>
+        <translation>%1 件のメディア項目の所有権が変更されました</translation>
     </message>
 </context>
 <context>
@@ -8650,16 +8652,16 @@ Are you sure you want to continue?</source>
         <translation>説明</translation>
     </message>
     <message>
-        <source>Created on </source>
-        <translation>作成日： </translation>
+        <source>Created on %1</source>
+        <translation>作成日：%1</translation>
     </message>
     <message>
-        <source>Created by </source>
-        <translation>作成者： </translation>
+        <source>Created by %1</source>
+        <translation>作成者：%1</translation>
     </message>
     <message>
-        <source>Status: </source>
-        <translation>ステータス： </translation>
+        <source>Status: %1</source>
+        <translation>ステータス：%1</translation>
     </message>
 </context>
 <context>
@@ -8685,8 +8687,8 @@ Are you sure you want to continue?</source>
         <translation>ノートなし</translation>
     </message>
     <message>
-        <source>Frame </source>
-        <translation>フレーム </translation>
+        <source>Frame %1</source>
+        <translation>フレーム %1</translation>
     </message>
 </context>
 <context>
@@ -9393,14 +9395,6 @@ Are you sure you want to continue?</source>
         <translation>ネットワークエラー</translation>
     </message>
     <message>
-        <source>A network error has occurred, Code:</source>
-        <translation>ネットワークエラーが発生しました。コード：</translation>
-    </message>
-    <message>
-        <source>Session Created </source>
-        <translation>セッションを作成しました </translation>
-    </message>
-    <message>
         <source>Close Sync Session</source>
         <translation>同期セッションを閉じる</translation>
     </message>
@@ -9449,10 +9443,6 @@ Are you sure you want to continue?</source>
         <translation>このセッションは満員です。</translation>
     </message>
     <message>
-        <source>Error verifying credentials. Code:</source>
-        <translation>認証情報の検証エラー。コード：</translation>
-    </message>
-    <message>
         <source>Becoming a session owner</source>
         <translation>オーナーに切り替えています</translation>
     </message>
@@ -9479,6 +9469,20 @@ Are you sure you want to continue?</source>
     <message>
         <source>Error verifying credentials.</source>
         <translation>認証情報の検証エラー。</translation>
+    </message>
+    <message>
+        <source>A network error has occurred, Code:%1
+%2</source>
+        <translation>ネットワークエラーが発生しました。コード：%1
+%2</translation>
+    </message>
+    <message>
+        <source>Session Created %1</source>
+        <translation>セッション %1 を作成しました</translation>
+    </message>
+    <message>
+        <source>Error verifying credentials. Code:%1</source>
+        <translation>認証情報の検証エラー。コード：%1</translation>
     </message>
 </context>
 <context>
