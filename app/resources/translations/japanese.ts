@@ -764,6 +764,25 @@ ocioconfig.json</translation>
     </message>
 </context>
 <context>
+    <name>CommandLineContoller</name>
+    <message>
+        <source>no such file</source>
+        <translation>ファイルがありません</translation>
+    </message>
+    <message>
+        <source>a folder (add folders with --addfolder)</source>
+        <translation>フォルダーです（フォルダーは -⁠-⁠addfolder で追加します）</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>not a media or session file</source>
+        <translation>メディアファイルでもセッションファイルでもありません</translation>
+    </message>
+</context>
+<context>
     <name>CommentActions</name>
     <message>
         <source>All</source>
@@ -7221,6 +7240,17 @@ Are you sure you want to continue?</source>
     </message>
 </context>
 <context>
+    <name>ProgramModule</name>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1：ファイルがありません</translation>
+    </message>
+    <message>
+        <source>%1: made by another build of the program</source>
+        <translation>%1：このプログラムの別のビルドで作成されています</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Yes</source>
@@ -9312,6 +9342,10 @@ Are you sure you want to continue?</source>
     <message>
         <source>Some versions are not valid for their cut.</source>
         <translation>一部のバージョンはカットに対して無効です。</translation>
+    </message>
+    <message>
+        <source>%1 seconds</source>
+        <translation>%1 秒</translation>
     </message>
 </context>
 <context>

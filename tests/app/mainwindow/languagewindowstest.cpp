@@ -2,15 +2,19 @@
 // and at their default size whole, however much longer or shorter they are than the English ones.
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/annotations/annotationhooks.h"
 #include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/commandlinecontoller.h"
 #include "app/core/languagefont.h"
 #include "app/scripting/codeeditor.h"
 #include "app/scripting/codeoutput.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -530,6 +534,46 @@ TEST_F(ChineseWindows, DrawTypedNotesAndTheConsoleInTheChineseFace) {
 
 TEST_F(JapaneseWindows, DrawTypedNotesAndTheConsoleInTheJapaneseFace) {
     expectNoteAndConsoleInTheFace(language, "Noto Sans CJK JP", "Noto Sans CJK SC");
+}
+
+// The Inspector's durations, which the media reader writes in English words, and the box of
+// files given to the program that did not open, whose reasons the program gives.
+void expectNoEnglishInTheInspectorAndTheFilesBox(const QString& language) {
+    const QSet<QString> kept = keptAsTheyAre(language);
+    for (const char* value : {"10.00 seconds", "0.00 seconds"}) {
+        const QString shown = TranslationStrings::GetVelorinMetaDataValue(value);
+        EXPECT_FALSE(isEnglish(shown, kept)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QString(value).section(' ', 0, 0))) << shown.toStdString();
+    }
+    const QDir home(mirelo::apptest::testHome());
+    home.mkpath("given-folder");
+    QFile notes(home.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    QStringList boxes;
+    GetApplicationHooks().showMessage = [&](const QString& title, const QString& text) {
+        boxes << title + "\n" + text;
+    };
+    CommandLineContoller* controller = GetCommandLineContoller();
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", home.filePath("gone.mov").toStdString(),
+                                                home.filePath("given-folder").toStdString(),
+                                                notes.fileName().toStdString()}));
+    controller->RunCommandLineArgs();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(1, boxes.size());
+    for (const QString& line : boxes[0].split('\n', Qt::SkipEmptyParts)) {
+        // A line names the path, then its reason.
+        const QString reason = line.contains("': ") ? line.section("': ", 1) : line;
+        EXPECT_FALSE(isEnglish(reason, kept)) << line.toStdString();
+    }
+}
+
+TEST_F(ChineseWindows, NameDurationsAndFilesNotOpenedInChinese) {
+    expectNoEnglishInTheInspectorAndTheFilesBox(language);
+}
+
+TEST_F(JapaneseWindows, NameDurationsAndFilesNotOpenedInJapanese) {
+    expectNoEnglishInTheInspectorAndTheFilesBox(language);
 }
 
 TEST(LanguageTexts, EnglishWordsAfterATranslatedLeadCountAsEnglish) {
