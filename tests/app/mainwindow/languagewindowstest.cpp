@@ -15,6 +15,7 @@
 #include "app/scripting/scriptdialog.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/dialogs/translationstrings.h"
+#include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -47,6 +48,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTextLayout>
 #include <QXmlStreamReader>
 #include <QComboBox>
@@ -536,10 +538,23 @@ TEST_F(JapaneseWindows, DrawTypedNotesAndTheConsoleInTheJapaneseFace) {
     expectNoteAndConsoleInTheFace(language, "Noto Sans CJK JP", "Noto Sans CJK SC");
 }
 
-// The Inspector's durations, which the media reader writes in English words, and the box of
-// files given to the program that did not open, whose reasons the program gives.
-void expectNoEnglishInTheInspectorAndTheFilesBox(const QString& language) {
+// The Inspector's durations, which the media reader writes in English words, the box of files
+// given to the program that did not open, whose reasons the program gives, and the release
+// notes.
+void expectNoEnglishInTheInspectorTheFilesBoxAndWhatsNew(const QString& language, int setting) {
     const QSet<QString> kept = keptAsTheyAre(language);
+    GetApplicationState()->language = setting;
+    WhatIsNewDialog whatsNew;
+    const QString page = whatsNew.findChild<QTextBrowser*>("releaseNotes")->toPlainText();
+    static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}]");
+    ASSERT_FALSE(page.isEmpty());
+    whatsNew.show();
+    QApplication::processEvents();
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    whatsNew.grab().save(QString(MIRELO_TEST_OUTPUT) + "/" + language + "_whats_new.png");
+    for (const QString& line : page.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.contains(script)) << "What's New: " << line.toStdString();
+    }
     for (const char* value : {"10.00 seconds", "0.00 seconds"}) {
         const QString shown = TranslationStrings::GetVelorinMetaDataValue(value);
         EXPECT_FALSE(isEnglish(shown, kept)) << shown.toStdString();
@@ -568,12 +583,12 @@ void expectNoEnglishInTheInspectorAndTheFilesBox(const QString& language) {
     }
 }
 
-TEST_F(ChineseWindows, NameDurationsAndFilesNotOpenedInChinese) {
-    expectNoEnglishInTheInspectorAndTheFilesBox(language);
+TEST_F(ChineseWindows, NameDurationsFilesNotOpenedAndWhatsNewInChinese) {
+    expectNoEnglishInTheInspectorTheFilesBoxAndWhatsNew(language, setting);
 }
 
-TEST_F(JapaneseWindows, NameDurationsAndFilesNotOpenedInJapanese) {
-    expectNoEnglishInTheInspectorAndTheFilesBox(language);
+TEST_F(JapaneseWindows, NameDurationsFilesNotOpenedAndWhatsNewInJapanese) {
+    expectNoEnglishInTheInspectorTheFilesBoxAndWhatsNew(language, setting);
 }
 
 TEST(LanguageTexts, EnglishWordsAfterATranslatedLeadCountAsEnglish) {
