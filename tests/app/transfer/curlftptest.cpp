@@ -10,7 +10,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <memory>
 
 using namespace downloadtest;
 using mirelo::test::LocalTestUser;
@@ -20,6 +24,40 @@ using mirelo::test::TestCertificates;
 using mirelo::test::VsftpdServer;
 
 namespace {
+
+//! Relays the connections it takes on 127.0.0.1 to a local port, and cuts each one off, both
+//! ways, once `cutAfter` bytes have come back from that port: a connection lost mid-transfer.
+class CuttingRelay {
+public:
+    CuttingRelay(quint16 target, qint64 cutAfter) {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this, target, cutAfter] {
+            while (QTcpSocket* client = server.nextPendingConnection()) {
+                auto* upstream = new QTcpSocket(client);
+                auto back = std::make_shared<qint64>(0);
+                upstream->connectToHost(QHostAddress::LocalHost, target);
+                QObject::connect(client, &QTcpSocket::readyRead, upstream,
+                                 [client, upstream] { upstream->write(client->readAll()); });
+                QObject::connect(upstream, &QTcpSocket::connected, upstream,
+                                 [client, upstream] { upstream->write(client->readAll()); });
+                QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                                 [client, upstream, back, cutAfter] {
+                                     const QByteArray bytes = upstream->readAll();
+                                     *back += bytes.size();
+                                     client->write(bytes);
+                                     if (*back > cutAfter) {
+                                         upstream->abort();
+                                         client->abort();
+                                     }
+                                 });
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+
+private:
+    QTcpServer server;
+};
 
 class CurlFtpTest : public DownloadTest {
 protected:
@@ -152,6 +190,21 @@ TEST_F(CurlFtpTest, RefusedFilesSayWhetherTheyAreMissingOrMayNotBeRead) {
         EXPECT_EQ(7, download(movie));
         EXPECT_EQ(row.text, movie->transferStatusText);
     }
+}
+
+// An SFTP connection lost in the middle of the file: the row says so in the program's words,
+// the transfer log keeps libcurl's.
+TEST_F(CurlFtpTest, AnSftpConnectionCutMidTransferSaysItBrokeOff) {
+    curlframe::newHostKeyPrompt() = [](const QString&, const QString&) { return true; };
+    SshdServer sftp(served.path());
+    ASSERT_TRUE(sftp.running()) << sftp.error().toStdString();
+    CuttingRelay relay(sftp.port(), 512 * 1024);
+    Movie* movie = ftpItem(2, 0, relay.port());
+    EXPECT_EQ(7, download(movie));
+    EXPECT_EQ("Download Error: the connection broke off", movie->transferStatusText);
+    EXPECT_TRUE(fileOf(movie).isEmpty());
+    EXPECT_TRUE(transferLog().contains("Error in the SSH layer"))
+        << transferLog().right(1500).toStdString();
 }
 
 TEST_F(CurlFtpTest, SftpAsksAboutANewKeyOnceAndAChangedOneOnlyWithBothFingerprints) {
