@@ -283,10 +283,6 @@ QString certificateReason(Handle* curl) {
                                     verified == certificateHasExpired);
 }
 
-} // namespace
-
-namespace {
-
 size_t keepReply(char* data, size_t size, size_t count, void* lastReply) {
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
     if (!line.isEmpty()) {

@@ -1712,11 +1712,11 @@ Do you want to continue?</source>
     </message>
     <message>
         <source>No more than %1 location folders can be added. Remove a folder before adding another.</source>
-        <translation>最多只能添加 %1 个位置文件夹。请先移除一个文件夹再添加。</translation>
+        <translation>最多只能添加 %1 个媒体搜索文件夹。请先移除一个文件夹再添加。</translation>
     </message>
     <message>
         <source>Add Location Folder</source>
-        <translation>添加位置文件夹</translation>
+        <translation>添加媒体搜索文件夹</translation>
     </message>
 </context>
 <context>

@@ -3781,7 +3781,7 @@ Remove file from recent files?</source>
     </message>
     <message>
         <source>Hide Side Panel</source>
-        <translation>サイドパネルを隠す</translation>
+        <translation>サイドパネルを非表示</translation>
     </message>
     <message>
         <source>Leave Share</source>
@@ -5633,7 +5633,7 @@ Choose Overwrite instead if you want to replace it.</source>
     <name>OrvaneBrowserDialog</name>
     <message>
         <source>Browse orvane</source>
-        <translation>orvane を参照</translation>
+        <translation>orvane をブラウズ</translation>
     </message>
 </context>
 <context>
@@ -7470,7 +7470,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>This review session is full</source>
-        <translation>このレビューセッションは満員です</translation>
+        <translation>このレビューセッションは参加人数の上限に達しています</translation>
     </message>
     <message>
         <source>This sync session has reached the maximum number of participants. You&apos;ll be able to join once there&apos;s space.</source>
@@ -9474,7 +9474,7 @@ Are you sure you want to continue?</source>
     </message>
     <message>
         <source>This session is full.</source>
-        <translation>このセッションは満員です。</translation>
+        <translation>このセッションは参加人数の上限に達しています。</translation>
     </message>
     <message>
         <source>Becoming a session owner</source>
