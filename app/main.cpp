@@ -149,6 +149,7 @@ int main(int argc, char* argv[]) {
     auto program = std::make_unique<Program>(*app, context);
     const int result = QApplication::exec();
     const bool restart = restartRequested == program->window().restartCode;
+    const QString reopen = program->window().restartSession;
 
     // The window, the viewer and the engine holder, in that order.
     program.reset();
@@ -156,7 +157,8 @@ int main(int argc, char* argv[]) {
     // The preferences are saved and the instance lock is free before a new run starts.
     single.reset();
     if (restart) {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                reopen.isEmpty() ? QStringList() : QStringList{reopen});
     }
     app.reset();
     surfaceFormat.reset();

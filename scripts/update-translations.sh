@@ -4,7 +4,8 @@
 #   scripts/update-translations.sh          update the .ts files in the tree
 #   scripts/update-translations.sh --check  change nothing; fail when a text of the code is
 #                                           missing from a .ts file, a .ts file holds a text the
-#                                           code no longer has, or a translation is unfinished
+#                                           code no longer has, or a translation is unfinished,
+#                                           or the code joins a translated text with "+"
 # The build makes the .qm files of the resources from the .ts files (lrelease).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -44,4 +45,18 @@ for entry in "${LANGUAGES[@]}"; do
     status=1
   fi
 done
+
+# A translated text with a value takes it through a placeholder (tr("Closing %1").arg(name)):
+# joined with "+", its parts cannot change their order in another language.
+joined=$(find "$ROOT/app" "$ROOT/engine" \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 perl -0777 -ne '
+    while (/\btr\("(?:[^"\\]|\\.)*"(?:\s*,[^()]*)?\)\s*\+(?![+=])|(?<![+])\+\s*(?:\w+::)?tr\(/g) {
+      my $line = 1 + (substr($_, 0, $-[0]) =~ tr/\n//);
+      print "$ARGV:$line: ", (split /\n/, substr($_, $-[0]))[0], "\n";
+    }')
+if [ -n "$joined" ]; then
+  echo "Translated texts joined with \"+\" (give the value through a placeholder, \"%1\"):"
+  echo "${joined//$ROOT\//}"
+  status=1
+fi
 exit $status

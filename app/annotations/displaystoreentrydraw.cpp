@@ -1,6 +1,7 @@
 #include "app/annotations/annotationhooks.h"
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
+#include "app/core/languagefont.h"
 
 #include <QFontMetrics>
 #include <QOpenGLContext>
@@ -27,9 +28,11 @@ QPointF midViewPoint(const LinePoint& a, const LinePoint& b) {
     return viewPoint((a.x + b.x) / 2.0F, (a.y + b.y) / 2.0F);
 }
 
-//! The font of a text annotation: the pixel size goes in as the point size.
-QFont noteFont(const std::string& family, int pixelFontSize) {
-    return QFont(QString::fromStdString(family), std::max(1, pixelFontSize), -1, false);
+//! The font of a text annotation: the pixel size goes in as the point size; the face of the
+//! language draws the Han characters the note's family lacks.
+QFont noteFont(const std::string& family, int pixelFontSize, const QString& text) {
+    return WithLanguageFace(
+        QFont(QString::fromStdString(family), std::max(1, pixelFontSize), -1, false), text);
 }
 
 } // namespace
@@ -236,12 +239,12 @@ void DisplayStoreEntryLaser::Draw(QPainter* painter, float opacity, float scale)
 // Text annotations
 
 int DisplayStoreEntryScreenNote::StringWidth(QString& value) {
-    return QFontMetrics(noteFont(fontFamily, pixelFontSize)).horizontalAdvance(value);
+    return QFontMetrics(noteFont(fontFamily, pixelFontSize, text)).horizontalAdvance(value);
 }
 
 void DisplayStoreEntryScreenNote::GetWidthAndHeight(int& width, int& height, int& w, int& lineH) {
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
-    const QFontMetrics metrics(noteFont(fontFamily, pixelFontSize));
+    const QFontMetrics metrics(noteFont(fontFamily, pixelFontSize, text));
     width = 0;
     height = 0;
     for (const QString& line : lines) {
@@ -308,7 +311,7 @@ bool DisplayStoreEntryScreenNote::PointInTextBox(LinePoint& point) {
         index += static_cast<int>(lines[i].size()) + 1;
     }
     const QString& line = lines[row];
-    const QFontMetrics metrics(noteFont(fontFamily, pixelFontSize));
+    const QFontMetrics metrics(noteFont(fontFamily, pixelFontSize, text));
     int column = static_cast<int>(line.size());
     for (int i = 0; i <= line.size(); ++i) {
         if (static_cast<float>(metrics.horizontalAdvance(line.left(i))) + left >= px) {
@@ -361,7 +364,7 @@ void DisplayStoreEntryScreenNote::Draw(QPainter* painter, float, float scale) {
         context->functions()->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
 
-    const QFont font = noteFont(fontFamily, pixelFontSize);
+    const QFont font = noteFont(fontFamily, pixelFontSize, text);
     painter->setFont(font);
     painter->setPen(QPen(BrightnessColour(255)));
     const QFontMetrics metrics(font);

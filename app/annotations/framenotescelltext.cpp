@@ -163,7 +163,7 @@ void FrameNotesCell::updateTimecodeStyle() {
             start +=
                 "-" + media->GetFrameTimeStringFromFrame(noteFrame + noteDuration, movieId, 0.0, 0);
         }
-        ui->frameNumber->setText(tr("Time: ") + start + "s");
+        ui->frameNumber->setText(tr("Time: %1s").arg(start));
         return;
     }
     if (2 == type) {

@@ -51,10 +51,25 @@ bool isLutSuffix(const QString& suffix) {
     return suffixes.contains(suffix);
 }
 
+//! The entry the lists add for no colour space or look: shown translated, known by its data.
+const QString noneEntry = QStringLiteral("None");
+
+//! A preset's name as the window shows it: the built-in one's in the interface language.
+QString shownPresetName(const QString& name) {
+    return name == QLatin1String("Default") ? ColourGlueDialog::tr("Default") : name;
+}
+
+//! The data of the entry, else its text (an entry of the configuration itself).
+QString entryName(const QComboBox* box, int index) {
+    const QVariant data = box->itemData(index);
+    return data.isValid() ? data.toString() : box->itemText(index);
+}
+
 } // namespace
 
 OCIOProfile* ColourGlueDialog::currentProfile() {
-    return GetOcioController()->GetOcioProfile(ui->comboBox_Profiles->currentText());
+    QComboBox* box = ui->comboBox_Profiles;
+    return GetOcioController()->GetOcioProfile(entryName(box, box->currentIndex()));
 }
 
 std::string ColourGlueDialog::currentItemPath() {
@@ -95,7 +110,7 @@ void ColourGlueDialog::UpdateComboBox(QComboBox* box, std::vector<std::string>& 
                                       std::string& current, bool offerNone) {
     box->clear();
     if (entries.empty()) {
-        box->addItem("None");
+        box->addItem(tr("None"), noneEntry);
         box->setCurrentIndex(0);
         return;
     }
@@ -113,7 +128,7 @@ void ColourGlueDialog::UpdateComboBox(QComboBox* box, std::vector<std::string>& 
     box->setCurrentIndex(selected);
     const bool noneWanted = current.empty() || "None" == current;
     if (!hasNone && (noneWanted || offerNone)) {
-        box->addItem("None");
+        box->addItem(tr("None"), noneEntry);
         if (noneWanted) {
             box->setCurrentIndex(box->count() - 1);
         }
@@ -182,7 +197,7 @@ void ColourGlueDialog::updateConfiguration(bool beforeTitles) {
     const QSignalBlocker profilesBlocker(ui->comboBox_Profiles);
     const QSignalBlocker orderBlocker(ui->comboBox_lutOrder);
     ui->lineEdit_profilePath->setText(colour->GetOcioProfile(name)->profileConfigPath);
-    const int index = ui->comboBox_Profiles->findText(name);
+    const int index = ui->comboBox_Profiles->findData(name);
     if (index >= 0) {
         ui->comboBox_Profiles->setCurrentIndex(index);
     }
@@ -192,12 +207,12 @@ void ColourGlueDialog::updateConfiguration(bool beforeTitles) {
 void ColourGlueDialog::updateProfiles() {
     QComboBox* box = ui->comboBox_Profiles;
     const QSignalBlocker blocker(box);
-    const QString remembered = box->currentText();
+    const QString remembered = entryName(box, box->currentIndex());
     box->clear();
     for (const OCIOProfile& profile : GetOcioController()->profiles) {
-        box->addItem(profile.name);
+        box->addItem(shownPresetName(profile.name), profile.name);
     }
-    box->setCurrentIndex(std::max(0, box->findText(remembered)));
+    box->setCurrentIndex(std::max(0, box->findData(remembered)));
 }
 
 // Configuration and LUT.
@@ -268,7 +283,8 @@ void ColourGlueDialog::on_comboBox_selectOcioInputColourSpace_activated(int inde
 
 void ColourGlueDialog::on_comboBox_selectOcioLook_activated(int index) {
     OcioController* colour = GetOcioController();
-    if ("None" == ui->comboBox_selectOcioLook->currentText()) {
+    QComboBox* lookBox = ui->comboBox_selectOcioLook;
+    if (noneEntry == entryName(lookBox, lookBox->currentIndex())) {
         std::string none;
         colour->SetLook(none);
         currentProfile()->look.clear();
@@ -314,7 +330,7 @@ void ColourGlueDialog::on_pushButton_selectLUT_clicked() {
     for (const std::string& extension : vl::timeline::getLUTFormatExtensions()) {
         patterns << "*" + QString::fromStdString(extension);
     }
-    const QString filter = tr("Files") + " (" + patterns.join(' ') + ");;*.*";
+    const QString filter = tr("Files (%1)").arg(patterns.join(' ')) + QStringLiteral(";;*.*");
     const QString path = KVFileDialog::getOpenFileName(this, tr("Open"), QString(), filter, nullptr,
                                                        MainWindow::GetFileDialogOptions());
     if (!path.isEmpty()) {
@@ -344,7 +360,7 @@ void ColourGlueDialog::on_comboBox_Profiles_currentIndexChanged(int index) {
         return;
     }
     OcioController* colour = GetOcioController();
-    const QString name = ui->comboBox_Profiles->itemText(index);
+    const QString name = entryName(ui->comboBox_Profiles, index);
     if (!colour->HasOcioProfile(name)) {
         return;
     }
@@ -454,8 +470,8 @@ void ColourGlueDialog::saveConfigAs() {
 void ColourGlueDialog::reportSave(bool saved, const QString& path) {
     const QString shown = fontMetrics().elidedText(path, Qt::ElideMiddle, getMessageBoxTextWidth());
     QString title = tr("Saving Colour Configuration");
-    QString text = saved ? tr("The colour configuration saved successfully to\n") + shown
-                         : tr("Error saving colour configuration file to\n") + shown;
+    QString text = saved ? tr("The colour configuration saved successfully to\n%1").arg(shown)
+                         : tr("Error saving colour configuration file to\n%1").arg(shown);
     MessageBoxes::SingleButtonMessageBox(title, text, false);
 }
 
@@ -510,9 +526,10 @@ void ColourGlueDialog::BuildColourPresetDropDownMenu() {
         QString::fromStdString(GetApplicationState()->defaultColourProfileForNewMedia);
     for (const OCIOProfile& profile : colour->profiles) {
         if ("Default" != profile.name) {
-            deletePresetMenu->addAction(profile.name);
+            deletePresetMenu->addAction(profile.name)->setData(profile.name);
         }
-        QAction* entry = new QAction(profile.name, defaultPresetMenu);
+        QAction* entry = new QAction(shownPresetName(profile.name), defaultPresetMenu);
+        entry->setData(profile.name);
         const QSignalBlocker blocker(entry);
         entry->setCheckable(true);
         entry->setChecked(profile.name == defaultName);
@@ -554,19 +571,19 @@ void ColourGlueDialog::onAddPresetAction(bool) {
 }
 
 void ColourGlueDialog::onDeletePresetMenu(QAction* action) {
-    const QString name = action->text();
+    const QString name = action->data().toString();
     QString title = tr("Delete Preset");
-    QString question = tr("Are you sure you want to delete the preset ") + name;
+    QString question = tr("Are you sure you want to delete the preset %1").arg(name);
     QString yes = tr("Yes");
     QString no = tr("No");
     if (MessageBoxes::DoubleButtonMessageBox(title, question, yes, no, true) == 0x4000) {
         QString copy = name;
         if (GetOcioController()->DeleteOcioProfile(copy)) {
-            QString text = tr("The preset '") + name + tr("' has been deleted");
+            QString text = tr("The preset '%1' has been deleted").arg(name);
             MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
             ui->comboBox_Profiles->setCurrentIndex(0);
         } else {
-            QString text = tr("The preset '") + name + tr("' could not be deleted");
+            QString text = tr("The preset '%1' could not be deleted").arg(name);
             MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
         }
     }
@@ -575,10 +592,11 @@ void ColourGlueDialog::onDeletePresetMenu(QAction* action) {
 }
 
 void ColourGlueDialog::onDefaultPresetMenu(QAction* action) {
-    const QString name = action->text();
+    const QString name = action->data().toString();
     GetApplicationState()->defaultColourProfileForNewMedia = name.toStdString();
     QString title = tr("Default Preset");
-    QString text = tr("The preset '") + name + tr("' is now the default for new media");
+    QString text =
+        tr("The preset '%1' is now the default for new media").arg(shownPresetName(name));
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
     BuildColourPresetDropDownMenu();
     updateUI();

@@ -156,13 +156,13 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
         QString timecode;
         QString feet;
         if (item.audioOnly) {
-            left = tr("Time") + ": " + timeText(frame, item.id, 0.0, 0) + "s";
+            left = tr("Time: %1s").arg(timeText(frame, item.id, 0.0, 0));
         } else {
-            left = tr("Frame") + ": " + timeText(frame, item.id, item.fps, 5);
+            left = tr("Frame: %1").arg(timeText(frame, item.id, item.fps, 5));
         }
         if (!item.audioOnly && item.type != 2) {
-            timecode = tr("Timecode") + ": " + timeText(frame, item.id, item.fps, 2);
-            feet = tr("Feet") + ": " + timeText(frame, item.id, item.fps, 3);
+            timecode = tr("Timecode: %1").arg(timeText(frame, item.id, item.fps, 2));
+            feet = tr("Feet: %1").arg(timeText(frame, item.id, item.fps, 3));
         }
         QString out = "<br><table cellspacing='0' width='99%'><tr><td style='text-align:left'>" +
                       left + "</td>";

@@ -127,10 +127,10 @@ void ApplicationController::checkForUpdatesAndValidVersionReply(QNetworkReply* d
                         tr("A new version of the %1\nis now available.").arg("Mirelo Player");
                     // The version text comes from the server and the box shows rich text:
                     // it goes in as plain text, never as markup.
-                    const QString text = tr("Version ") + latest.toHtmlEscaped() +
-                                         tr(" can now be downloaded from the ") +
-                                         QString("<a href=\"%1\">Mirelo website.</a>")
-                                             .arg(productPageUrl.toHtmlEscaped());
+                    const QString text = tr("Version %1 can now be downloaded from the %2")
+                                             .arg(latest.toHtmlEscaped(),
+                                                  QString("<a href=\"%1\">Mirelo website.</a>")
+                                                      .arg(productPageUrl.toHtmlEscaped()));
                     const QString check = tr("Ignore this version");
                     if (hooks.messageBoxWithCheckBox) {
                         if (hooks.messageBoxWithCheckBox(heading, text, check, true)) {

@@ -332,11 +332,12 @@ QString ApplicationState::GetDownloadFolder(bool temporary) {
 }
 
 void ApplicationState::SetupSaveFrameFolderDateStyle() {
-    QString pattern = "dd.MM.yyyy hh_mm_ss";
+    // The order the preference's entries read: "DD-MM-YYYY", "MM-DD-YYYY", "YYYY-MM-DD".
+    QString pattern = "dd-MM-yyyy hh_mm_ss";
     if (saveFrameDateFormat == 1) {
-        pattern = "MM.dd.yyyy hh_mm_ss";
+        pattern = "MM-dd-yyyy hh_mm_ss";
     } else if (saveFrameDateFormat == 2) {
-        pattern = "yyyy.MM.dd. hh_mm_ss";
+        pattern = "yyyy-MM-dd hh_mm_ss";
     }
     saveFrameFolderDate = QDateTime::currentDateTime().toString(pattern);
 }

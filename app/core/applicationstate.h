@@ -1,5 +1,10 @@
 #pragma once
 
+//! The one support address: the crash message's and Contact Support's.
+#ifndef MIRELO_SUPPORT_ADDRESS
+#define MIRELO_SUPPORT_ADDRESS "support@mirelo.example"
+#endif
+
 #include "app/core/keyboardshortcut.h"
 #include "app/core/preferencefields.h"
 
@@ -95,7 +100,8 @@ public:
     //! The number of the next numbered auto-save file of this run.
     int autoSaveCounter = 0;
     bool randomiseFlowHostId = false;
-    std::string supportContactAddress = "support@mirelo.io"; //!< named by the crash message
+    //! Named by the crash message; Contact Support writes to the same address.
+    std::string supportContactAddress = MIRELO_SUPPORT_ADDRESS;
     std::vector<KeyboardShortCut> currentKeyboardShortCuts;
     std::vector<KeyboardShortCut> defaultKeyboardShortCuts;
     //! The per-run media encryption key and IV: 32 lower-case hexadecimal characters each, or

@@ -97,16 +97,23 @@ bool startsWith(const std::string& s, const char* prefix) {
 // supported type; returns "o", "a", or empty with the reason in `why`.
 std::string bareFileName(const std::string& arg, std::string& why) {
     const QFileInfo info(QString::fromStdString(arg));
+    // The reasons go into the box of paths not opened, in the interface language.
+    const auto reason = [](const char* text) {
+        return QCoreApplication::translate("CommandLineContoller", text).toStdString();
+    };
     if (!info.exists()) {
-        why = startsWith(arg, "-") ? "unknown option" : "no such file";
+        why = startsWith(arg, "-")
+                  ? "unknown option"
+                  : reason(QT_TRANSLATE_NOOP("CommandLineContoller", "no such file"));
         return {};
     }
     if (info.isDir()) {
-        why = "a folder (add folders with --addfolder)";
+        why = reason(
+            QT_TRANSLATE_NOOP("CommandLineContoller", "a folder (add folders with --addfolder)"));
         return {};
     }
     if (!info.isFile()) {
-        why = "not a regular file";
+        why = reason(QT_TRANSLATE_NOOP("CommandLineContoller", "not a regular file"));
         return {};
     }
     const std::string suffix = info.suffix().toLower().toStdString();
@@ -117,7 +124,7 @@ std::string bareFileName(const std::string& arg, std::string& why) {
     if (GetApplicationState()->IsExtForPlaylistItem(suffix)) {
         return "a";
     }
-    why = "not a media or session file";
+    why = reason(QT_TRANSLATE_NOOP("CommandLineContoller", "not a media or session file"));
     return {};
 }
 

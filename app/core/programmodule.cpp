@@ -28,7 +28,7 @@ const void* loadTable(const QStringList& paths, const char* entryName,
     QStringList reasons;
     for (const QString& path : paths) {
         if (!QFileInfo::exists(path)) {
-            reasons << path + ": no such file";
+            reasons << QCoreApplication::translate("ProgramModule", "%1: no such file").arg(path);
             continue;
         }
         QLibrary library(path);
@@ -39,7 +39,9 @@ const void* loadTable(const QStringList& paths, const char* entryName,
         }
         const void* table = call(entry);
         if (!table) {
-            reasons << path + ": made by another build of the program";
+            reasons << QCoreApplication::translate("ProgramModule",
+                                                   "%1: made by another build of the program")
+                           .arg(path);
             continue;
         }
         return table;

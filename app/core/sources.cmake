@@ -27,6 +27,7 @@ set(MIRELO_CORE_SOURCES
     core/filetransferaccount.cpp
     core/hook.cpp
     core/korvalakeychain.cpp
+    core/languagefont.cpp
     core/magiclinksharetoken.cpp
     core/messagereceiver.cpp
     core/mixpanelcontroller.cpp

@@ -3,6 +3,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/customstyle.h"
 #include "app/core/filelog.h"
+#include "app/core/languagefont.h"
 #include "app/core/platform.h"
 
 #include <QApplication>
@@ -194,15 +195,6 @@ void LoadLanguageAndMainWindowGeo(QApplication&, QByteArray& geometry, QByteArra
         loadTranslator("qt_ja.qm", qtFolder);
     } else {
         loadTranslator("qt_en.qm", qtFolder);
-    }
-}
-
-void UseLanguageFont(int language) {
-    const char* face = 1 == language   ? "Noto Sans CJK SC"
-                       : 2 == language ? "Noto Sans CJK JP"
-                                       : nullptr;
-    if (face) {
-        QFont::insertSubstitution(QGuiApplication::font().family(), QString::fromLatin1(face));
     }
 }
 

@@ -18,10 +18,6 @@ QString applicationStyleSheet();
 //! Reads the saved main-window geometry and state and the interface language, stores the
 //! language in the application state and installs its translators.
 void LoadLanguageAndMainWindowGeo(QApplication& app, QByteArray& geometry, QByteArray& state);
-//! Chinese and Japanese write some Han characters differently: for interface language 1 or 2,
-//! the characters the interface's font lacks come from the Noto CJK face of that language
-//! (Simplified Chinese or Japanese) when it is installed, whatever the system's locale.
-void UseLanguageFont(int language);
 
 //! Trusts the certificates of the bundle named by "CA_BUNDLE" (else "REQUESTS_CA_BUNDLE") in
 //! addition to the system's; the system's alone when neither is set or the bundle holds none.

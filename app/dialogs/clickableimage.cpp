@@ -14,7 +14,7 @@ void ClickableImage::setFullSizePathAndFrameNum(QString& path, int frame) {
 }
 
 QString ClickableImage::FrameTitle(int frame) {
-    return frame < 0 ? QString() : tr("Frame ") + QString::number(frame + 1);
+    return frame < 0 ? QString() : tr("Frame %1").arg(frame + 1);
 }
 
 void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {

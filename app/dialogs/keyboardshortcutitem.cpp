@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace {
 
 //! The preferences window the table lives in: the main window's, else the one on screen.
@@ -46,6 +48,12 @@ KeyboardShortcutItem::KeyboardShortcutItem(KeyboardShortCut& entry, int row, QWi
     // The clear button of the edit's line (typing a new sequence empties the line too, so
     // the button itself is followed).
     if (auto* line = edit->findChild<QLineEdit*>()) {
+        // The program's own words for Qt's prompt, and room for them beside the clear button.
+        line->setPlaceholderText(tr("Press shortcut"));
+        const int needed = line->fontMetrics().horizontalAdvance(line->placeholderText()) +
+                           layout->contentsMargins().left() + layout->contentsMargins().right() +
+                           line->height();
+        setFixedSize(std::max(width(), needed + 16), height());
         if (auto* clear = line->findChild<QAction*>("_q_qlineeditclearaction")) {
             connect(clear, &QAction::triggered, this, [this] {
                 if (!shortcut.sequence.isEmpty()) {

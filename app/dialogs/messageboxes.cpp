@@ -243,7 +243,7 @@ bool MessageBoxes::SingleButtonMessageBoxWithCheckBox(const QString& title, cons
 }
 
 int MessageBoxes::CloseMessageBox() {
-    QString title = QObject::tr("Closing ") + QCoreApplication::applicationName();
+    QString title = QObject::tr("Closing %1").arg(QCoreApplication::applicationName());
     QString text = QObject::tr("Are you sure you want to close?");
     QString yes = QObject::tr("Yes");
     QString no = QObject::tr("No");

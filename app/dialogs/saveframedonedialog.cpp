@@ -69,7 +69,7 @@ void SaveFrameDoneDialog::on_pushButton_openFolder_clicked() {
     const QString folder = folderPath;
     auto failed = [self, folder] {
         QString title = self ? self->windowTitle() : tr("Open Folder");
-        QString text = tr("The folder could not be opened:") + "\n\n" + folder;
+        QString text = tr("The folder could not be opened:\n\n%1").arg(folder);
         MessageBoxes::SingleButtonMessageBox(title, text, false);
     };
     if (!QFileInfo(folder).isDir()) {

@@ -15,6 +15,7 @@ set(MIRELO_APP_dialogs_SOURCES
     dialogs/elidedcombobox.cpp
     dialogs/comparecombobox.cpp
     dialogs/saveframedonedialog.cpp
+    dialogs/screenfit.cpp
     dialogs/tintcache.cpp
     dialogs/versionmenu.cpp
     dialogs/infomodel.cpp

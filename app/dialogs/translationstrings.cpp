@@ -1,6 +1,7 @@
 #include "app/dialogs/translationstrings.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -35,6 +36,14 @@ QString TranslationStrings::GetVelorinMetaDataString(QString key) {
     // Without a translation the key is its own label.
     const QByteArray text = key.toUtf8();
     return QCoreApplication::translate("TranslationStrings", text.constData());
+}
+
+QString TranslationStrings::GetVelorinMetaDataValue(const QString& value) {
+    static const QRegularExpression seconds(QStringLiteral("^(-?[0-9]+(?:\\.[0-9]+)?) seconds$"));
+    const QRegularExpressionMatch match = seconds.match(value);
+    return match.hasMatch() ? QCoreApplication::translate("TranslationStrings", "%1 seconds")
+                                  .arg(match.captured(1))
+                            : value;
 }
 
 QString TranslationStrings::GetAllFilesString() {

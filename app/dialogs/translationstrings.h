@@ -7,6 +7,9 @@ class TranslationStrings {
 public:
     //! The label of a media tag key for the media inspector.
     static QString GetVelorinMetaDataString(QString key);
+    //! A tag's value in the interface language where the reader writes it in words ("10.00
+    //! seconds"); any other value as it is.
+    static QString GetVelorinMetaDataValue(const QString& value);
 
     //! The name of the group that stands for the whole playlist.
     static QString GetAllFilesString();

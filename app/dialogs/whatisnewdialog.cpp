@@ -11,8 +11,12 @@
 
 namespace {
 
+//! The notes in the interface language (1 Chinese, 2 Japanese), else in English.
 QString releaseNotes() {
-    QFile file(":/Resources/releasenotes.html");
+    const int language = GetApplicationState()->language;
+    QFile file(1 == language   ? QStringLiteral(":/Resources/releasenotes_zh.html")
+               : 2 == language ? QStringLiteral(":/Resources/releasenotes_ja.html")
+                               : QStringLiteral(":/Resources/releasenotes.html"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/platform.h"
 #include "app/core/servicehooks.h"
 #include "app/core/startup.h"
+#include "app/dialogs/screenfit.h"
 #include "app/dialogs/gotodialog.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/tobrikpassworddialog.h"
@@ -86,6 +87,8 @@ MainWindow::MainWindow(QWidget* parent)
     , ui(std::make_unique<Ui_MainWindow>()) {
     // The base window; large frames need more than Qt's default allocation limit.
     QImageReader::setAllocationLimit(512);
+    // Every window it opens opens where it can be seen.
+    KeepWindowsOnScreen();
 
     // The form. From here on getMainWindow() finds the window, and the core reaches its menus
     // and dialogs through the hooks.

@@ -490,6 +490,9 @@ public:
     bool uiRefreshStopped = false;
     //! -666 asks for the program to be started again after the event loop.
     int restartCode = 0;
+    //! After a restart's close: the session as it stood (its playlist and drawings), written to
+    //! the auto-save folder for the new run to open; empty when there was nothing to open.
+    QString restartSession;
     QString validationText;
 
     //! Test only: told each step of the construction as it ends (each dialog by its class name).

@@ -233,9 +233,9 @@ void MainWindow::UpdateMireloVersionsMenu() {
     QString label;
     for (auto entry = item.versions.rbegin(); entry != item.versions.rend(); ++entry) {
         if ("DELETED" == entry->status) {
-            group->addAction(entry->name + " " + tr("Deleted"));
+            group->addAction(tr("%1 Deleted").arg(entry->name));
         } else if ("PROMOTED" == entry->status) {
-            group->addAction(entry->name + " " + tr("Promoted") + tr(" to ") + entry->promotedTo);
+            group->addAction(tr("%1 Promoted to %2").arg(entry->name, entry->promotedTo));
         } else {
             group->addAction(entry->name)->setData(entry->id);
         }

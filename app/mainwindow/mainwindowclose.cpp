@@ -249,6 +249,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     if (restarting) {
+        // The new run opens what was open, as it stands.
+        restartSession.clear();
+        if (drawings || playlist->GetNumberOfMovies() > 0) {
+            const QString path =
+                QString::fromStdString(GetVexaController()->GetAutoSaveSessionName());
+            if (wholefile::write(path, GetVexaController()->SaveSessionToText())) {
+                restartSession = path;
+            }
+        }
         store->Clear();
     }
 

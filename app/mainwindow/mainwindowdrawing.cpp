@@ -8,6 +8,7 @@
 #include "app/annotations/screennotestextedit.h"
 #include "app/annotations/undoredomanager.h"
 #include "app/core/applicationstate.h"
+#include "app/core/languagefont.h"
 #include "app/core/stringutilities.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontroller.h"
@@ -242,8 +243,9 @@ void MainWindow::SetHiddentTextEditFocus() {
     if (DisplayStoreEntryScreenNote* note = activeTextAnnotation()) {
         // The pixel size serves as the point size, as the annotation is drawn.
         const int size = note->pixelFontSize > 0 ? note->pixelFontSize : note->fontSize;
-        editor->setFont(
-            QFont(QString::fromStdString(note->fontFamily), std::max(1, size), -1, false));
+        editor->setFont(WithLanguageFace(
+            QFont(QString::fromStdString(note->fontFamily), std::max(1, size), -1, false),
+            note->text));
         editor->setPlainText(note->text);
         QTextCursor cursor = editor->textCursor();
         cursor.setPosition(std::clamp(note->cursorIndex, 0, static_cast<int>(note->text.size())));

@@ -57,9 +57,6 @@
 #ifndef MIRELO_HELP_CENTRE_HOST
 #define MIRELO_HELP_CENTRE_HOST "https://help.mirelo.example"
 #endif
-#ifndef MIRELO_SUPPORT_ADDRESS
-#define MIRELO_SUPPORT_ADDRESS "support@mirelo.example"
-#endif
 
 void MainWindow::BrowserFormDeleter::operator()(BrowserForm* form) const {
     delete form;
@@ -461,7 +458,7 @@ void MainWindow::on_actionContact_Support_triggered() {
     openThroughDesktop(QUrl(GetSupportEmailString(), QUrl::TolerantMode), [] {
         QString title = tr("Contact Support");
         QString text =
-            tr("No e-mail program could be opened. Please write to:") + "\n\n" + supportAddress;
+            tr("No e-mail program could be opened. Please write to:\n\n%1").arg(supportAddress);
         QString copy = tr("Copy Address");
         QString ok = tr("OK");
         if (QMessageBox::Yes == MessageBoxes::DoubleButtonMessageBox(title, text, copy, ok, true)) {
@@ -473,8 +470,8 @@ void MainWindow::on_actionContact_Support_triggered() {
 void MainWindow::openInWebBrowser(const QUrl& address) {
     // A failure shows the address for the user to copy.
     openThroughDesktop(address, [address] {
-        const QString text = tr("Could not open a web browser. The address is:") + "\n\n" +
-                             address.toString(QUrl::FullyEncoded);
+        const QString text = tr("Could not open a web browser. The address is:\n\n%1")
+                                 .arg(address.toString(QUrl::FullyEncoded));
         ApplicationHooks& hooks = GetApplicationHooks();
         if (hooks.showMessage) {
             hooks.showMessage(tr("Could not open a web browser"), text);

@@ -95,11 +95,12 @@ std::string MainWindow::SaveCurrentFrame(bool showDone) {
     if (!written) {
         // Nothing is left under the name: the file is whole or absent.
         QString title = tr("Error Saving Frame");
-        QString text = folder.exists()
-                           ? tr("Error saving frame for movie ") + QString::fromStdString(base) +
-                                 "\n\n" + (path.isEmpty() ? folder.absolutePath() : path) + ":\n" +
-                                 written.reason
-                           : tr("The following folder does not exist\n\n") + folder.absolutePath();
+        QString text =
+            folder.exists()
+                ? tr("Error saving frame for movie %1\n\n%2:\n%3")
+                      .arg(QString::fromStdString(base),
+                           path.isEmpty() ? folder.absolutePath() : path, written.reason)
+                : tr("The following folder does not exist\n\n%1").arg(folder.absolutePath());
         MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
         return std::string();
     }
@@ -410,9 +411,9 @@ void MainWindow::ExportSequenceMovieToOtio(unsigned int movieId) {
         why = wholefile::write(chosen, timeline, wholefile::checkJson).reason;
     }
     if (!why.isEmpty()) {
-        mainwindowexports::showOnce(failureTitle, tr("The OTIO file could not be written:\n\n") +
-                                                      QFileInfo(chosen).absoluteFilePath() +
-                                                      "\n\n" + why);
+        mainwindowexports::showOnce(failureTitle,
+                                    tr("The OTIO file could not be written:\n\n%1\n\n%2")
+                                        .arg(QFileInfo(chosen).absoluteFilePath(), why));
     }
 }
 

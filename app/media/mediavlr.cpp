@@ -442,7 +442,7 @@ void MediaVlr::SetupMetaData(const vl::io::Info& info) {
         }
         metaData.emplace_back(
             TranslationStrings::GetVelorinMetaDataString(QString::fromStdString(key)),
-            QString::fromStdString(value));
+            TranslationStrings::GetVelorinMetaDataValue(QString::fromStdString(value)));
     }
 }
 

@@ -192,37 +192,42 @@ QString Mirelo::failureText(int status, const QString& replyText) {
 
 namespace {
 
-//! Tells a failure of a list where that list is shown, in red for 10 s.
+//! Tells a failure of a list where that list is shown, in red, until the next request of that
+//! list (an empty text clears it).
 void showListFailure(Mirelo::ListPlace place, QString text) {
     const QColor red(Qt::red);
     MainWindow* window = getMainWindow();
     switch (place) {
         case Mirelo::ListPlace::Browser:
-            ShowStatusInBrowserInUse(text, red, 10);
+            ShowStatusInBrowserInUse(text, red, -1);
             break;
         case Mirelo::ListPlace::Shares:
             if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
-                sidebar->ShowSharesStatus(text, red, 10);
+                sidebar->ShowSharesStatus(text, red, -1);
             }
             break;
         case Mirelo::ListPlace::Notifications:
             if (window) {
-                window->mireloNotificationsDialog->ShowStatus(text, red, 10);
+                window->mireloNotificationsDialog->ShowStatus(text, red, -1);
             }
             break;
         case Mirelo::ListPlace::Comments:
             // The comments are in the separate window or in the side panel, as the person
             // chose.
             if (1 == GetApplicationState()->preferredNoteUI) {
-                getNotesWindow()->ShowCommentsStatus(text, red, 10);
+                getNotesWindow()->ShowCommentsStatus(text, red, -1);
             } else if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
-                sidebar->ShowCommentsStatus(text, red, 10);
+                sidebar->ShowCommentsStatus(text, red, -1);
             }
             break;
     }
 }
 
 } // namespace
+
+void Mirelo::clearListFailure(ListPlace place) {
+    showListFailure(place, QString());
+}
 
 void Mirelo::handleUnreadableReply(int status, ListPlace place) {
     // A transfer that failed (no reply within the time-out, a refused connection) has its own

@@ -256,6 +256,8 @@ public:
     //! them): written to the log and the request log with its request and its reason, and told
     //! where its list is; what the user sees stays.
     void handleUnreadableReply(int status, ListPlace place = ListPlace::Browser);
+    //! A new request of the list: the failure told of the last one goes.
+    void clearListFailure(ListPlace place);
     //! A request the person started failed with an error status: told where its list is, with
     //! the reason the request log has; frees the heap-text blind data.
     void reportRequestFailure(QString& replyText, void* blindData, int status, ListPlace place);

@@ -8,6 +8,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserinuse.h"
 #include "app/mirelo/mireloaddcontext.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
@@ -161,6 +162,7 @@ void Mirelo::setupAssetAndAddTokorvalaResponse(QString& replyText, void* blindDa
                                                MireloReplyHeaders&) {
     if (status > 399) {
         reportRequestFailure(replyText, blindData, status, ListPlace::Browser);
+        ReenableAddsInBrowserInUse();
         return;
     }
     QJsonObject context = readContext(blindData);
@@ -169,6 +171,7 @@ void Mirelo::setupAssetAndAddTokorvalaResponse(QString& replyText, void* blindDa
         // An add that got no answer (status 0 after the time-out) or an unreadable one fails
         // aloud.
         handleUnreadableReply(status);
+        ReenableAddsInBrowserInUse();
         return;
     }
     const QJsonObject reply = document.object();
@@ -243,6 +246,7 @@ void Mirelo::setupOriginalFilesAndAddTokorvalaResponse(QString& replyText, void*
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject()) {
         handleUnreadableReply(status);
+        ReenableAddsInBrowserInUse();
         return;
     }
     MireloAsset* asset = recordForAdd(context.value("assetId").toString());
@@ -277,12 +281,14 @@ void Mirelo::setupProxiesAndAddTokorvalaResponse(QString& replyText, void* blind
                                                  MireloReplyHeaders&) {
     if (status > 399) {
         reportRequestFailure(replyText, blindData, status, ListPlace::Browser);
+        ReenableAddsInBrowserInUse();
         return;
     }
     const QJsonObject context = readContext(blindData);
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
     if (!document.isObject()) {
         handleUnreadableReply(status);
+        ReenableAddsInBrowserInUse();
         return;
     }
     MireloAsset* asset = recordForAdd(context.value("assetId").toString());
@@ -441,6 +447,7 @@ void Mirelo::addFileTokorvalaResponse(QString& replyText, void* blindData, int s
             playlist->RemoveAllMireloMovies();
         }
         reportRequestFailure(replyText, nullptr, status, ListPlace::Browser);
+        ReenableAddsInBrowserInUse();
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
@@ -450,6 +457,7 @@ void Mirelo::addFileTokorvalaResponse(QString& replyText, void* blindData, int s
             playlist->RemoveAllMireloMovies();
         }
         handleUnreadableReply(status);
+        ReenableAddsInBrowserInUse();
         return;
     }
     const QString type = context.value("type").toString();

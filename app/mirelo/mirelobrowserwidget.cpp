@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <functional>
+
 const QString MireloBrowserWidget::localFilesId = QStringLiteral("Local Files");
 
 namespace {
@@ -200,6 +202,27 @@ void MireloBrowserWidget::SelectCollectionInTree(QString& collectionId) {
     }
 }
 
+void MireloBrowserWidget::RestoreCollectionTree(const QString& failed, const QString& shown) {
+    QTreeWidget* tree = ui->collectionTreeWidget;
+    QSignalBlocker blocker(tree);
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        if (!failed.isEmpty() && itemId(item) == failed) {
+            item->setExpanded(false);
+        }
+        for (int i = 0; i < item->childCount(); ++i) {
+            walk(item->child(i));
+        }
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        walk(tree->topLevelItem(i));
+    }
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        selectLastMatch(tree, tree->topLevelItem(i), shown);
+    }
+}
+
 bool MireloBrowserWidget::IsCollectionTreeVisible() {
     return ui->collectionTreeWidget->isVisibleTo(this);
 }
@@ -281,7 +304,7 @@ void MireloBrowserWidget::UpdateSearchAndPath() {
     if (!ui->lineEdit_search->text().isEmpty()) {
         path = tr("Search Results");
     } else if (ui->widget_playlistContainer->isVisibleTo(this)) {
-        path = "/" + tr("Local Files") + "/";
+        path = QStringLiteral("/%1/").arg(tr("Local Files"));
     } else {
         path = MireloInstance()->currentCollectionPath[0];
     }
@@ -432,7 +455,17 @@ void MireloBrowserWidget::ShowAndUpdate() {
 }
 
 void MireloBrowserWidget::ShowStatusMessage(QString& text, QColor colour, int seconds) {
-    statusMessageTimer->start(seconds * 1000);
+    if (text.isEmpty()) {
+        onStatusMessageTimerCallback();
+        statusMessageTimer->stop();
+        return;
+    }
+    // Negative seconds: the text stays until the next one.
+    if (seconds >= 0) {
+        statusMessageTimer->start(seconds * 1000);
+    } else {
+        statusMessageTimer->stop();
+    }
     QPalette palette = ui->label_Status->palette();
     palette.setColor(QPalette::All, QPalette::WindowText, colour);
     ui->label_Status->setPalette(palette);

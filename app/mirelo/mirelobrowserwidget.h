@@ -36,6 +36,9 @@ public:
     void UpdateCollectionTree(MireloCollection* collection);
     //! Makes the item carrying the id current; the last match wins.
     void SelectCollectionInTree(QString& collectionId);
+    //! After a navigation to `failed` failed: that folder closed, the one shown (`shown`, the
+    //! root when empty) selected again.
+    void RestoreCollectionTree(const QString& failed, const QString& shown);
     bool IsCollectionTreeVisible();
     void ShowCollectionTree(bool show);
     static bool CollectionExistsInTreeItem(QTreeWidgetItem* item, const QString& collectionId);

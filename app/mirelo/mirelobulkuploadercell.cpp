@@ -218,9 +218,9 @@ void MireloBulkUploaderCell::updateLoadingProgress() {
         if (!item->transferStatusText.isEmpty()) {
             copy.fileStatus = item->transferStatusText;
         } else if (3 == item->transferState) {
-            copy.fileStatus = tr("Downloading: ") + tr("%1%").arg(item->transferProgress);
+            copy.fileStatus = tr("Downloading: %1%").arg(item->transferProgress);
         } else if (2 == item->transferState) {
-            copy.fileStatus = tr("Uploading: ") + tr("%1%").arg(item->transferProgress);
+            copy.fileStatus = tr("Uploading: %1%").arg(item->transferProgress);
         }
         copy.assetId = QString::fromStdString(item->mireloAssetId);
         copy.transferEnded = item->transferStatusIsError;

@@ -191,8 +191,7 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
     }
     const QJsonObject root = document.object();
     if (!root.value("tasks").isArray()) {
-        manifestMessage(tr("Load manifest failed"),
-                        fileName + tr(" has no ") + "\"tasks\"" + tr(" list."));
+        manifestMessage(tr("Load manifest failed"), tr("%1 has no \"tasks\" list.").arg(fileName));
         return;
     }
     // Broken defaults would reach every task: the file is refused with the rule they break.
@@ -371,7 +370,7 @@ void MireloBulkUploaderDialog::resolveCollections() {
                         waiting->collectionResolveState = 3;
                     } else {
                         waiting->collectionResolveError =
-                            errorText + tr(". Please select a valid collection");
+                            tr("%1. Please select a valid collection").arg(errorText);
                         waiting->collectionResolveState = 4;
                     }
                     controller->Lock();
@@ -490,8 +489,8 @@ void MireloBulkUploaderDialog::manifestPromptAndExport() {
     int newTasks = static_cast<int>(tasks.size());
     if (QFileInfo::exists(path)) {
         QString title = tr("Manifest exists");
-        QString question = "\"" + fileName + "\"" +
-                           tr(" already exists. Overwrite it, or append these tasks to it?");
+        QString question =
+            tr("\"%1\" already exists. Overwrite it, or append these tasks to it?").arg(fileName);
         QString overwrite = tr("Overwrite");
         QString cancel = tr("Cancel");
         QString appendText = tr("Append");
@@ -523,7 +522,7 @@ void MireloBulkUploaderDialog::manifestPromptAndExport() {
         root = document.object();
         if (!root.value("tasks").isArray()) {
             manifestMessage(tr("Append failed"),
-                            fileName + tr(" has no ") + "\"tasks\"" + tr(" list to append to."));
+                            tr("%1 has no \"tasks\" list to append to.").arg(fileName));
             return;
         }
         QJsonArray all = root.value("tasks").toArray();

@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelobrowserinuse.h"
 #include "app/mirelo/mirelocollectionbrowser.h"
 #include "app/sidepanel/sidebar.h"
 
@@ -116,6 +117,7 @@ bool mireloCollectionSorter(const MireloCollection& a, const MireloCollection& b
 int Mirelo::beginBrowse() {
     // The requests of one navigation (the collection's children, its path and its assets, in
     // whichever order they are asked) share its run; so does one asked while it is under way.
+    clearListFailure(ListPlace::Browser);
     if (!browseBefore) {
         browseBefore = BrowseState{currentCollectionId[0],
                                    currentCollectionName[0],
@@ -151,6 +153,7 @@ bool Mirelo::failBrowse(int run, QString& replyText, void* blindData, int status
     }
     // Later replies of this navigation change nothing.
     ++browseRun;
+    const QString failed = currentCollectionId[0];
     if (browseBefore) {
         currentCollectionId[0] = browseBefore->id;
         currentCollectionName[0] = browseBefore->name;
@@ -167,6 +170,9 @@ bool Mirelo::failBrowse(int run, QString& replyText, void* blindData, int status
         reportRequestFailure(replyText, blindData, status, ListPlace::Browser);
     }
     showBrowsePath();
+    if (failed != currentCollectionId[0]) {
+        RestoreCollectionTreeInBrowserInUse(failed, currentCollectionId[0]);
+    }
     UpdateMireloUI();
     return true;
 }

@@ -101,6 +101,9 @@ void Mirelo::getNotesForAsset(const QString& assetId, const QString& versionId,
     if (asset.isEmpty()) {
         return;
     }
+    if (1 == page) {
+        clearListFailure(ListPlace::Comments);
+    }
     const QJsonObject context{{"movieIndex", static_cast<qint64>(movieId)},
                               {"assetId", assetId},
                               {"currentVersionId", versionId},

@@ -68,7 +68,7 @@ bool Mirelo::addLocalFileTokorvala(MireloAsset& asset, int fileIndex, MireloStor
             return true;
         }
         QString title = tr("Could Not Find Mount Point");
-        QString text = tr("There's no mount point configured for the NSG ") + storage->name;
+        QString text = tr("There's no mount point configured for the NSG %1").arg(storage->name);
         if (!promptForMissingMountPoint) {
             MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
             UpdateMireloUI();
@@ -93,9 +93,8 @@ bool Mirelo::addLocalFileTokorvala(MireloAsset& asset, int fileIndex, MireloStor
         localPath = localPathForGatewayFile(chosen, file);
         if (localPath.isEmpty() || !QFileInfo::exists(localPath)) {
             QString missing = tr("Missing File");
-            QString missingText = asset.title +
-                                  tr(" could not be found on that mount point for the NSG ") +
-                                  storage->name;
+            QString missingText = tr("%1 could not be found on that mount point for the NSG %2")
+                                      .arg(asset.title, storage->name);
             MessageBoxes::SingleButtonMessageBox(missing, missingText, false);
             UpdateMireloUI();
             return false;

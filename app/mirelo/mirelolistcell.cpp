@@ -9,6 +9,7 @@
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mirelobrowserinuse.h"
+#include "app/mirelo/mirelobrowserwidget.h"
 #include "app/orvane/orvane.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
@@ -68,12 +69,22 @@ void ShowTimedStatus(QLabel* label, const QString& text, QColor colour, int seco
             label->hide();
         });
     }
+    if (text.isEmpty()) {
+        timer->stop();
+        label->clear();
+        label->hide();
+        return;
+    }
     QPalette palette = label->palette();
     palette.setColor(QPalette::All, QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setText(text);
     label->show();
-    timer->start(seconds * 1000);
+    if (seconds >= 0) {
+        timer->start(seconds * 1000);
+    } else {
+        timer->stop();
+    }
 }
 
 void SelectCollectionInBrowserInUse(QString& collectionId) {
@@ -83,6 +94,18 @@ void SelectCollectionInBrowserInUse(QString& collectionId) {
         }
     } else if (Sidebar* sidebar = sidePanel()) {
         sidebar->SelectCollectionInTree(collectionId);
+    }
+}
+
+void RestoreCollectionTreeInBrowserInUse(const QString& failed, const QString& shown) {
+    if (BrowserWindowInUse()) {
+        if (MireloBrowserDialog* window = browserWindow()) {
+            window->browser()->RestoreCollectionTree(failed, shown);
+        }
+    } else if (Sidebar* sidebar = sidePanel()) {
+        if (auto* browser = sidebar->findChild<MireloBrowserWidget*>()) {
+            browser->RestoreCollectionTree(failed, shown);
+        }
     }
 }
 
@@ -133,6 +156,19 @@ int subClipFrame(qint32 milliseconds, float rate, int offset) {
 }
 
 } // namespace
+
+void ReenableAddsInBrowserInUse() {
+    QWidget* browser = BrowserWindowInUse() ? static_cast<QWidget*>(browserWindow())
+                                            : static_cast<QWidget*>(sidePanel());
+    if (!browser) {
+        return;
+    }
+    for (MireloListCell* cell : browser->findChildren<MireloListCell*>()) {
+        if (!isCollection(cell->asset) && !inPlaylist(cell->asset.id)) {
+            cell->addToSessionEnabled = GetApplicationController()->UserMayControl();
+        }
+    }
+}
 
 MireloListCell::MireloListCell(QWidget* parent, MireloAsset& record)
     : QWidget(parent)

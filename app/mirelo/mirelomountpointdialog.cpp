@@ -32,7 +32,7 @@ void MireloMountPointDialog::updateUI() {
     Mirelo* service = MireloInstance();
     const MireloStorage* storage = service->getStorage(storageId);
     const QString mountPoint = storage ? service->getLocalMountPoint(storage) : QString();
-    ui->label_message->setText(storageName() + tr(" is currently mounted to:"));
+    ui->label_message->setText(tr("%1 is currently mounted to:").arg(storageName()));
     ui->label_filePath->setText(mountPoint);
     // A storage the list does not hold has nothing to change, open or restore.
     ui->pushButton_restore->setEnabled(storage && mountPoint != storage->mountPoint);
@@ -49,7 +49,7 @@ void MireloMountPointDialog::on_pushButton_change_clicked() {
         return;
     }
     MireloInstance()->addLocalMountPoint(storageId, folder);
-    QString title = tr("Local Mount Point For ") + storageName();
+    QString title = tr("Local Mount Point For %1").arg(storageName());
     QString text = tr("The local mount point was successfully changed");
     MessageBoxes::SingleButtonMessageBox(title, text, false);
     updateUI();
@@ -57,7 +57,7 @@ void MireloMountPointDialog::on_pushButton_change_clicked() {
 
 void MireloMountPointDialog::on_pushButton_restore_clicked() {
     MireloInstance()->removeLocalMountPoint(storageId);
-    QString title = tr("Local Mount Point For ") + storageName();
+    QString title = tr("Local Mount Point For %1").arg(storageName());
     QString text = tr("The local mount point was successfully restored to its default setting");
     MessageBoxes::SingleButtonMessageBox(title, text, false);
     updateUI();

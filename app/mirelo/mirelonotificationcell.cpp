@@ -120,17 +120,17 @@ void MireloNotificationCell::updateForNewNotification(const MireloNotification& 
                          : 0;
     QString when;
     if (s > 604800) {
-        when = QString::number(s / 604800 + 1) + tr(" weeks ago");
+        when = tr("%1 weeks ago").arg(s / 604800 + 1);
     } else if (s > 86400) {
-        when = QString::number(s / 86400 + 1) + tr(" days ago");
+        when = tr("%1 days ago").arg(s / 86400 + 1);
     } else if (s > 3600) {
-        when = QString::number(s / 3600 + 1) + tr(" hours ago");
+        when = tr("%1 hours ago").arg(s / 3600 + 1);
     } else if (s > 60) {
-        when = QString::number(s / 60 + 1) + tr(" minutes ago");
+        when = tr("%1 minutes ago").arg(s / 60 + 1);
     } else if (s < 31) {
         when = tr("Just now");
     } else {
-        when = QString::number(s) + tr(" seconds ago");
+        when = tr("%1 seconds ago").arg(s);
     }
     ui->label_date->setText(when);
     upateUserIcon();

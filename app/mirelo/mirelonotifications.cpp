@@ -90,6 +90,7 @@ void Mirelo::getNotifications() {
     }
     notificationsReadTime = now();
     notifications.clear();
+    clearListFailure(ListPlace::Notifications);
     queue("/API/users-notifications/v1/notifications/?per_page=100", 1,
           &Mirelo::getNotificationsResponse);
 }

@@ -40,10 +40,9 @@ MireloPublishNotesCell::MireloPublishNotesCell(QWidget* parent, MireloPreviewNot
     playlist->Lock();
     Movie* movie = playlist->GetMovie(static_cast<unsigned int>(note.movieId));
     if (movie->audioOnly) {
-        ui->frameIndex->setText(tr("Time: ") +
-                                GetMediaController()->GetFrameTimeStringFromFrame(
-                                    note.frame, movie->id, movie->fps, 0) +
-                                "s");
+        ui->frameIndex->setText(tr("Time: %1s")
+                                    .arg(GetMediaController()->GetFrameTimeStringFromFrame(
+                                        note.frame, movie->id, movie->fps, 0)));
     } else {
         ui->frameIndex->setText(
             tr("Frame: %1").arg(note.frame + GetApplicationState()->GetFrameCountFirstFrame()));

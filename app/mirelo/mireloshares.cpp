@@ -105,6 +105,7 @@ void Mirelo::setUpShares(int page) {
     }
     if (1 == page) {
         sharesArriving.clear();
+        clearListFailure(ListPlace::Shares);
     }
     queue(QStringLiteral("/API/assets/v1/shares/?per_page=100&page=%1&include_member_of=true&"
                          "query=&sort=date_created,desc")

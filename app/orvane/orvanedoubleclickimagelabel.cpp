@@ -10,7 +10,7 @@ OrvaneDoubleClickImageLabel::OrvaneDoubleClickImageLabel(QWidget* parent, QStrin
     , frameNumber(frame) {}
 
 QString OrvaneDoubleClickImageLabel::viewerTitle() const {
-    return -1 == frameNumber ? QString() : tr("Frame ") + QString::number(frameNumber + 1);
+    return -1 == frameNumber ? QString() : tr("Frame %1").arg(frameNumber + 1);
 }
 
 void OrvaneDoubleClickImageLabel::mouseDoubleClickEvent(QMouseEvent* ev) {

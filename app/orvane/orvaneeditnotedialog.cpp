@@ -67,7 +67,7 @@ void OrvaneEditNoteDialog::updateUI() {
             continue;
         }
         auto* chip = new OrvanLablelWithButton(this, attachment.imagePath, attachment.frameNumber);
-        chip->setToolTip(tr("Frame ") + QString::number(attachment.frameNumber + 1));
+        chip->setToolTip(tr("Frame %1").arg(attachment.frameNumber + 1));
         chip->index = static_cast<int>(i);
         chip->setFixedSize(113, 64);
         chip->setPixmap(QPixmap::fromImage(fitted));
@@ -149,7 +149,7 @@ void OrvanLablelWithButton::buttonClicked() {
 }
 
 void OrvanLablelWithButton::mouseDoubleClickEvent(QMouseEvent*) {
-    QString title = -1 == frameNumber ? QString() : tr("Frame ") + QString::number(frameNumber + 1);
+    QString title = -1 == frameNumber ? QString() : tr("Frame %1").arg(frameNumber + 1);
     QString path = imagePath;
     auto viewer = std::make_unique<ShowFrameDialog>(nullptr, path, title);
     viewer->exec();

@@ -47,9 +47,8 @@ OrvanePublishViewCellNote::OrvanePublishViewCellNote(QWidget* parent, OrvaneNote
     imageAreaHeight = 0;
     editMenu = nullptr;
     if (1 == GetApplicationState()->orvaneNoteStyle) {
-        ui->label_Title->setText(-1 == frameNumber
-                                     ? QStringLiteral("Movie Note")
-                                     : tr("Frame: ") + QString::number(frameNumber + 1));
+        ui->label_Title->setText(-1 == frameNumber ? QStringLiteral("Movie Note")
+                                                   : tr("Frame: %1").arg(frameNumber + 1));
     } else {
         ui->label_Title->setText(note.content.isEmpty() ? QStringLiteral("No Notes") : QString());
     }
@@ -102,7 +101,7 @@ void OrvanePublishViewCellNote::updateUI() {
         }
         auto* label =
             new OrvaneDoubleClickImageLabel(this, attachment.imagePath, attachment.frameNumber);
-        label->setToolTip(tr("Frame ") + QString::number(attachment.frameNumber + 1));
+        label->setToolTip(tr("Frame %1").arg(attachment.frameNumber + 1));
         label->setFixedSize(113, 64);
         label->setPixmap(QPixmap::fromImage(fitted));
         row->addWidget(label);

@@ -76,10 +76,11 @@ void OrvaneVersionView::updateUserInterface() {
     }
 
     ui->nameLabel->setText(version.name);
-    ui->createdDateLabel->setText(tr("Created on ") + version.date);
-    ui->createdByLabel->setText(version.userName.isEmpty() ? tr("Created by Someone")
-                                                           : tr("Created by ") + version.userName);
-    ui->descriptionLabel->setText(tr("Status ") + version.statusName);
+    ui->createdDateLabel->setText(tr("Created on %1").arg(version.date));
+    ui->createdByLabel->setText(version.userName.isEmpty()
+                                    ? tr("Created by Someone")
+                                    : tr("Created by %1").arg(version.userName));
+    ui->descriptionLabel->setText(tr("Status %1").arg(version.statusName));
     for (QLabel* label : {ui->createdDateLabel, ui->createdByLabel, ui->descriptionLabel}) {
         label->setStyleSheet("QLabel { color : grey; }");
     }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -324,6 +325,15 @@ SequenceDialog::SequenceDialog(QWidget* parent)
     }
     for (const int column : {FirstTimecode, LastTimecode}) {
         _table->setColumnWidth(column, 90);
+    }
+    // A column is at least as wide as its title in the interface language.
+    QHeaderView* titles = _table->horizontalHeader();
+    const int margins = 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    for (int column = 0; column < _table->columnCount(); ++column) {
+        const QTableWidgetItem* title = _table->horizontalHeaderItem(column);
+        const int needed =
+            title ? titles->fontMetrics().horizontalAdvance(title->text()) + margins : 0;
+        _table->setColumnWidth(column, std::max(_table->columnWidth(column), needed));
     }
     _table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);

@@ -2,6 +2,7 @@
 // loading, saving, running and the recent scripts.
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/languagefont.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/textentrydialog.h"
@@ -234,12 +235,12 @@ void ScriptDialog::updateUI() {
             entry->setChecked(state->scriptEditorShowWhiteSpace);
         }
     }
-    debugWindow->setFont(state->scriptEditorFont);
+    debugWindow->setFont(WithLanguageFace(state->scriptEditorFont));
     if (!state->scriptEditorSplitterState.isEmpty()) {
         splitter->restoreState(state->scriptEditorSplitterState);
     }
     for (CodeEditor* editor : editors()) {
-        editor->setFont(state->scriptEditorFont);
+        editor->setFont(WithLanguageFace(state->scriptEditorFont));
         editor->ShowInvisibleChars(state->scriptEditorShowWhiteSpace);
         editor->setTabSize(state->scriptEditorTabSize);
     }
@@ -380,8 +381,9 @@ void ScriptDialog::loadRecentFile(bool) {
     QString path = recent[index];
     prepareEditorForLoad(tr("Load Recent Script"));
     if (!LoadScript(path)) {
-        message(tr("Error Loading Script"),
-                tr("The following script could not be loaded:\n") + QFileInfo(path).fileName());
+        message(
+            tr("Error Loading Script"),
+            tr("The following script could not be loaded:\n%1").arg(QFileInfo(path).fileName()));
         return;
     }
     RebuildRecenScriptMenu();
@@ -463,14 +465,14 @@ bool ScriptDialog::SaveCodeToFile(QString& path, CodeEditor* editor) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
         file.write(editor->toPlainText().toUtf8()) < 0 || !file.flush()) {
-        message(tr("Saving Script"), tr("Error saving script to\n") + path);
+        message(tr("Saving Script"), tr("Error saving script to\n%1").arg(path));
         return false;
     }
     file.close();
     editor->filePath = QFileInfo(path).absoluteFilePath();
     editor->calculateLastSaveHash();
     GetApplicationState()->AddRecentScriptFile(editor->filePath);
-    message(tr("Saving Script"), tr("Your script has been saved to\n") + path);
+    message(tr("Saving Script"), tr("Your script has been saved to\n%1").arg(path));
     for (int i = 0; i < tabWidget_scripts->count(); ++i) {
         if (FindCodeEditor(i) == editor) {
             tabWidget_scripts->setTabText(i, QFileInfo(path).fileName());
@@ -543,9 +545,9 @@ void ScriptDialog::on_pushButton_font_clicked() {
         return;
     }
     GetApplicationState()->scriptEditorFont = font;
-    debugWindow->setFont(font);
+    debugWindow->setFont(WithLanguageFace(font));
     for (CodeEditor* editor : editors()) {
-        editor->setFont(font);
+        editor->setFont(WithLanguageFace(font));
     }
 }
 

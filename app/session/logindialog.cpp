@@ -184,7 +184,7 @@ void LoginDialog::continueCreate() {
         state->korvalaLoginPswd = password.toStdString();
     }
     showLoginBusy(state->useAltSyncServer
-                      ? tr("Connecting to ") + QString::fromStdString(state->altSyncServer)
+                      ? tr("Connecting to %1").arg(QString::fromStdString(state->altSyncServer))
                       : tr("Connecting to server..."));
 }
 
@@ -223,5 +223,5 @@ void LoginDialog::continueJoin() {
     record.sessionKey = key.toStdString();
     QTimer::singleShot(500, this, [record]() mutable { GetVexa()->ConnectToServer(record); });
     close();
-    showLoginBusy(tr("Joining Session ") + key);
+    showLoginBusy(tr("Joining Session %1").arg(key));
 }

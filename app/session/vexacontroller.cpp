@@ -315,8 +315,8 @@ bool VexaController::sessionSocketEnded(QAbstractSocket::SocketError error,
         text = tr("A connection with our sync servers could not be established.");
     } else {
         title = tr("Network Error");
-        text = tr("A network error has occurred, Code:") +
-               QString::number(static_cast<int>(error)) + "\n" + errorText;
+        text = tr("A network error has occurred, Code:%1\n%2")
+                   .arg(QString::number(static_cast<int>(error)), errorText);
     }
     if (joined) {
         // Out of the session before the box is up: the window works as outside a session.
@@ -436,8 +436,8 @@ void VexaController::onError(QAbstractSocket::SocketError error) {
         }
     } else if (QAbstractSocket::RemoteHostClosedError != error) {
         ShowConnetionErrorMessage(tr("Network Error"),
-                                  tr("A network error has occurred, Code:") +
-                                      QString::number(static_cast<int>(error)) + "\n" + errorText);
+                                  tr("A network error has occurred, Code:%1\n%2")
+                                      .arg(QString::number(static_cast<int>(error)), errorText));
     }
 }
 

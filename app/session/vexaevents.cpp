@@ -118,7 +118,7 @@ void VexaController::SessionCreated(std::string sessionKey) {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
-    onScreen(tr("Session Created ") + QString::fromStdString(sessionKey));
+    onScreen(tr("Session Created %1").arg(QString::fromStdString(sessionKey)));
     vexaneighbours::hideBusyDialog();
 
     Vexa* vexa = GetVexa();

@@ -118,7 +118,7 @@ void VexaController::registerIpAddressFinished(QNetworkReply* reply) {
         text = tr("A connection with our sync servers could not be established.");
     } else {
         title = tr("Session Create Failed");
-        text = tr("Error verifying credentials. Code:") + QString::number(code);
+        text = tr("Error verifying credentials. Code:%1").arg(code);
     }
     if (loggingNetwork() && reply) {
         logNetwork(createErrorString("Server returned error in registerIpAddressFinished", reply));
@@ -233,7 +233,7 @@ void VexaController::verifyFinished(QNetworkReply* reply, bool join) {
             text = tr("Invalid session key.");
         } else {
             title = tr("Session Create Failed");
-            text = tr("Error verifying credentials. Code:") + QString::number(code);
+            text = tr("Error verifying credentials. Code:%1").arg(code);
         }
         if (loggingNetwork() && reply) {
             logNetwork(

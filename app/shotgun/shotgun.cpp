@@ -123,7 +123,12 @@ struct SchemaBlind {
 Shotgun::Shotgun(QObject*) {
     randomHostNumber = [] { return static_cast<int>(QRandomGenerator::global()->bounded(9999)); };
     askTwoFactorCode = [](QString& code) {
-        Shotgun2FADialog dialog(getMainWindow());
+        // Over the window the person signs in from: closing the box gives that window the
+        // keyboard back, not the main window behind it.
+        ShotgunBrowserWindow* browser = TheShotgunBrowserWindow();
+        QWidget* owner = browser && browser->isVisible() ? static_cast<QWidget*>(browser)
+                                                         : static_cast<QWidget*>(getMainWindow());
+        Shotgun2FADialog dialog(owner);
         dialog.exec();
         code = dialog.code;
         return dialog.accepted;

@@ -203,6 +203,12 @@ void ShotgunBrowserWindow::LoginSuccess(bool ok) {
         SetView(0, false);
         login->reset();
         refreshOwnershipDialog();
+        // The projects come in front of the person, however the sign-in ended (a code's box
+        // closing over the main window among them).
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
     } else {
         login->reset();
         login->showMessage(TranslationStrings::GetShotgunConnectionErrorString(), true);

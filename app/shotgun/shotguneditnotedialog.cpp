@@ -93,7 +93,7 @@ void ShotgunEditNoteDialog::updateUI() {
             continue;
         }
         auto* chip = new LablelWithButton(this, attachment.url, attachment.frame);
-        chip->setToolTip(tr("Frame ") + QString::number(attachment.frame + 1));
+        chip->setToolTip(tr("Frame %1").arg(attachment.frame + 1));
         chip->index = i;
         chip->setFixedSize(113, 64);
         if (failed) {
@@ -172,7 +172,7 @@ void LablelWithButton::buttonClicked() {
 }
 
 void LablelWithButton::mouseDoubleClickEvent(QMouseEvent*) {
-    QString title = -1 == frame ? QString() : tr("Frame ") + QString::number(frame + 1);
+    QString title = -1 == frame ? QString() : tr("Frame %1").arg(frame + 1);
     ShowFrameDialog viewer(nullptr, url, title);
     viewer.exec();
 }

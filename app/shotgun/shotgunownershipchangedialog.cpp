@@ -145,7 +145,7 @@ void ShotgunOwnershipChangeDialog::UpdateUserInterface() {
     const QString hostId = QString::fromStdString(client->GetShotgunHostId());
     label_HostId->setVisible(client->HasSession() && !hostId.isEmpty());
     if (label_HostId->isVisibleTo(this)) {
-        label_HostId->setText(tr("Your host Id is ") + hostId);
+        label_HostId->setText(tr("Your host Id is %1").arg(hostId));
     }
 }
 
@@ -169,7 +169,7 @@ void ShotgunOwnershipChangeDialog::TaskOwnershipFiles() {
         return;
     }
     GetPlaylistController()->UpdateIntegrationFilesNow();
-    text = QString::number(taken) + tr(" media item(s) changed ownership");
+    text = tr("%1 media item(s) changed ownership").arg(taken);
     MessageBoxes::SingleButtonMessageBox(title, text, false);
     UpdateUserInterface();
 }

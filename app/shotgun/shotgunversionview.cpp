@@ -162,9 +162,9 @@ void ShotgunVersionView::updateUserInterface() {
     flowcell::showThumbnail(userImageLabel, version.creatorImageUrl, defaultUserImage,
                             &ShotgunBrowserWindow::updateThumbnails);
     nameLabel->setText(version.name);
-    createdDateLabel->setText(tr("Created on ") + version.createdAtText);
-    createdByLabel->setText(tr("Created by ") + version.userName);
-    versionStatusLabel->setText(tr("Status: ") + version.publishStatusName);
+    createdDateLabel->setText(tr("Created on %1").arg(version.createdAtText));
+    createdByLabel->setText(tr("Created by %1").arg(version.userName));
+    versionStatusLabel->setText(tr("Status: %1").arg(version.publishStatusName));
     descriptionLabel->setText(version.description);
     for (QLabel* label : {createdDateLabel, createdByLabel, versionStatusLabel, descriptionLabel}) {
         label->setStyleSheet(flowcell::greyLabel);
@@ -305,7 +305,7 @@ void ShotgunVersionViewCellNote::updateUI() {
             label = new QLabel(this);
         }
         if (-1 != attachment.frame) {
-            label->setToolTip(tr("Frame ") + QString::number(attachment.frame + 1));
+            label->setToolTip(tr("Frame %1").arg(attachment.frame + 1));
         }
         label->setFixedSize(113, 64);
         if (failed) {
@@ -424,7 +424,7 @@ ShotgunDoubleClickImageLabel::ShotgunDoubleClickImageLabel(QWidget* parent, QIma
     , frame(frameNumber) {}
 
 void ShotgunDoubleClickImageLabel::mouseDoubleClickEvent(QMouseEvent*) {
-    QString title = -1 == frame ? QString() : tr("Frame ") + QString::number(frame + 1);
+    QString title = -1 == frame ? QString() : tr("Frame %1").arg(frame + 1);
     if (image.isNull() && !path.isEmpty()) {
         ShowFrameDialog dialog(nullptr, path, title);
         dialog.exec();

@@ -307,9 +307,9 @@ void FullScreenControls::BuildMireloVersionsMenu() {
         QString text;
         QString value;
         if ("DELETED" == version->status) {
-            text = version->name + " " + tr("Deleted");
+            text = tr("%1 Deleted").arg(version->name);
         } else if ("PROMOTED" == version->status) {
-            text = version->name + " " + tr("Promoted") + tr(" to ") + version->promotedTo;
+            text = tr("%1 Promoted to %2").arg(version->name, version->promotedTo);
         } else {
             text = version->name.leftJustified(20, ' ');
             value = version->id;
@@ -349,7 +349,7 @@ void FullScreenControls::BuildMireloSubtitlesMenu() {
     for (const SubtitleTranscription& track : tracks) {
         const QString name = TranscribeLanguageName(track.language);
         const QString text = SubtitleTranscription::Transcription == track.subtitleType
-                                 ? tr("Transcription") + " - " + name
+                                 ? tr("Transcription - %1").arg(name)
                                  : name;
         FullScreenControlButton* entry = textEntry(text, track.subtitleId);
         entry->pixmap = checkIcon;

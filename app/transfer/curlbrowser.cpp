@@ -61,6 +61,7 @@ void CurlBrowser::run() {
     }
     CURL* curl = curl_easy_init();
     curlHandle = curl;
+    QByteArray lastReply;
     CURLcode result = CURLE_FAILED_INIT;
     if (curl) {
         curlframe::setAccountOptions(curl, folderUrl, login, _logging, &CurlBrowser::debugOut, this,
@@ -73,6 +74,9 @@ void CurlBrowser::run() {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlBrowser::writefunc);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+        if (!login.ssh) {
+            curlframe::collectReplies(curl, &lastReply);
+        }
         result = curl_easy_perform(curl);
     }
     if (result == CURLE_OK) {
@@ -89,7 +93,10 @@ void CurlBrowser::run() {
         });
     } else {
         qDebug().noquote() << curl_easy_strerror(result);
-        const QString reason = curlframe::failureReason(curl, result, login.ssh);
+        curlframe::FtpRefusal refusal;
+        refusal.lastReply = lastReply;
+        refusal.listing = true;
+        const QString reason = curlframe::failureReason(curl, result, login.ssh, {}, refusal);
         curlframe::postToGui(
             [reason] { GetTransferBrowserController()->onFinishedCurl({}, true, reason); });
     }

@@ -186,6 +186,10 @@ void CurlDownload::run() {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 524288L);
     curlframe::setProxyOptions(curl);
+    QByteArray lastReply;
+    if (!login.ssh) {
+        curlframe::collectReplies(curl, &lastReply);
+    }
     if (!playlist->MovieIndexIsValid(movieId)) {
         curl_easy_cleanup(curl);
         curlHandle = nullptr;
@@ -237,9 +241,15 @@ void CurlDownload::run() {
         setTransferStatus(movieId, 5);
     } else {
         // The row says why; the log keeps libcurl's own words.
-        const QString reason =
-            result == CURLE_OK ? _writeReason
-                               : curlframe::failureReason(curl, result, login.ssh, _writeReason);
+        curlframe::FtpRefusal refusal;
+        refusal.lastReply = lastReply;
+        refusal.fileExists = [&] { return curlframe::ftpFileExists(url, login, &_host); };
+        const QString reason = result == CURLE_OK
+                                   ? _writeReason
+                                   : curlframe::failureReason(curl, result, login.ssh, _writeReason,
+                                                              url.scheme().startsWith("ftp")
+                                                                  ? refusal
+                                                                  : curlframe::FtpRefusal());
         endTransfer(movieId, withReason(tr("Download Error"), reason), true);
         _log(QString::fromUtf8(curl_easy_strerror(result)));
         setTransferStatus(movieId, 7);

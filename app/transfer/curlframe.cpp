@@ -98,6 +98,8 @@ void setTlsOptions(Handle* curl, bool verifyHostName, const std::function<void(Q
     curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, verifyHostName ? 2L : 0L);
+    // The server's chain, kept also when it is refused: the failure's reason is read from it.
+    curl_easy_setopt(curl, CURLOPT_CERTINFO, 1L);
     if (!verifyHostName && log) {
         log(QStringLiteral("Warning: the server's host name is not checked against its "
                            "certificate (\"verifyHostCertificate\" is off); the certificate "
@@ -160,13 +162,15 @@ QString knownHostsPath() {
 std::function<bool(const QString& host, const QString& fingerprint)>& newHostKeyPrompt() {
     static std::function<bool(const QString&, const QString&)> prompt =
         [](const QString& host, const QString& fingerprint) {
+            // Return and Escape refuse: only the person's choice trusts a key.
             return QMessageBox::question(
                        nullptr, QCoreApplication::translate("CurlDownload", "Unknown Server"),
                        QCoreApplication::translate(
                            "CurlDownload",
                            "The server %1 is not known yet. Its key fingerprint is\n%2\n\n"
                            "Trust it and remember it?")
-                           .arg(host, fingerprint)) == QMessageBox::Yes;
+                           .arg(host, fingerprint),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
         };
     return prompt;
 }
@@ -253,9 +257,81 @@ int hostKeyCheck(CURL*, const curl_khkey* known, const curl_khkey* found, curl_k
     return trusted ? CURLKHSTAT_FINE_ADD_TO_FILE : CURLKHSTAT_REJECT;
 }
 
+//! Why libcurl refused the server's certificate, from the chain it kept.
+QString certificateReason(Handle* curl) {
+    curl_certinfo* info = nullptr;
+    char* url = nullptr;
+    QList<QSslCertificate> chain;
+    if (curl && curl_easy_getinfo(curl, CURLINFO_CERTINFO, &info) == CURLE_OK && info) {
+        for (int i = 0; i < info->num_of_certs; ++i) {
+            for (curl_slist* entry = info->certinfo[i]; entry; entry = entry->next) {
+                const QByteArray field(entry->data);
+                if (field.startsWith("Cert:")) {
+                    chain << QSslCertificate::fromData(field.mid(5), QSsl::Pem);
+                }
+            }
+        }
+    }
+    // A chain the handshake refused is not kept: its verification result tells an expired one.
+    constexpr long certificateHasExpired = 10;
+    long verified = 0;
+    if (curl) {
+        curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url);
+        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verified);
+    }
+    return certificateFailureReason(chain, url ? QUrl(QString::fromUtf8(url)).host() : QString(),
+                                    verified == certificateHasExpired);
+}
+
+size_t keepReply(char* data, size_t size, size_t count, void* lastReply) {
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
+    if (!line.isEmpty()) {
+        *static_cast<QByteArray*>(lastReply) = line;
+    }
+    return size * count;
+}
+
+//! Why an FTP server refused a file or folder with 550: its words, else whether it is there.
+QString ftpRefusalReason(const FtpRefusal& refusal) {
+    const QString text = QString::fromUtf8(refusal.lastReply).toLower();
+    const bool denied = text.contains(QLatin1String("permission")) ||
+                        text.contains(QLatin1String("denied")) ||
+                        text.contains(QLatin1String("not allowed"));
+    const bool missing = text.contains(QLatin1String("no such")) ||
+                         text.contains(QLatin1String("not found")) ||
+                         text.contains(QLatin1String("not exist"));
+    if (denied) {
+        return QStringLiteral("permission denied (550)");
+    }
+    if (!missing && refusal.fileExists && refusal.fileExists()) {
+        return QStringLiteral("permission denied (550)");
+    }
+    return refusal.listing ? QStringLiteral("no such folder (550)")
+                           : QStringLiteral("the server has no such file (550)");
+}
+
 } // namespace
 
-QString failureReason(Handle* curl, int result, bool ssh, const QString& writeReason) {
+void collectReplies(Handle* curl, QByteArray* lastReply) {
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepReply);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, lastReply);
+}
+
+bool ftpFileExists(const QUrl& url, const Login& login, const QString* host) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        return false;
+    }
+    setAccountOptions(curl, url, login, false, nullptr, nullptr, host, {});
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    setProxyOptions(curl);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return result == CURLE_OK;
+}
+
+QString failureReason(Handle* curl, int result, bool ssh, const QString& writeReason,
+                      const FtpRefusal& refusal) {
     long reply = 0;
     long systemError = 0;
     if (curl) {
@@ -281,8 +357,7 @@ QString failureReason(Handle* curl, int result, bool ssh, const QString& writeRe
             return QStringLiteral("no progress for %1 s").arg(lowSpeedSeconds());
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
-            return ssh ? QStringLiteral("host key not trusted")
-                       : QStringLiteral("certificate not trusted");
+            return ssh ? QStringLiteral("host key not trusted") : certificateReason(curl);
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_USE_SSL_FAILED:
             return QStringLiteral("secure connection failed");
@@ -293,10 +368,18 @@ QString failureReason(Handle* curl, int result, bool ssh, const QString& writeRe
             return QStringLiteral("the file could not be read");
         case CURLE_REMOTE_FILE_NOT_FOUND:
         case CURLE_FTP_COULDNT_RETR_FILE:
+            if (!ssh && reply == 550) {
+                return ftpRefusalReason(refusal);
+            }
             return reply > 0 ? QStringLiteral("the server has no such file (%1)").arg(reply)
                              : QStringLiteral("the server has no such file");
-        case CURLE_UPLOAD_FAILED:
         case CURLE_REMOTE_ACCESS_DENIED:
+            // A folder that cannot be entered (CWD), or a file that may not be read.
+            if (!ssh && reply == 550 && !refusal.lastReply.isEmpty()) {
+                return ftpRefusalReason(refusal);
+            }
+            return refused();
+        case CURLE_UPLOAD_FAILED:
         case CURLE_QUOTE_ERROR:
             return refused();
         case CURLE_HTTP_RETURNED_ERROR:
@@ -310,6 +393,7 @@ QString failureReason(Handle* curl, int result, bool ssh, const QString& writeRe
         case CURLE_REMOTE_DISK_FULL:
             return QStringLiteral("the server's disk is full");
         case CURLE_GOT_NOTHING:
+        case CURLE_SSH: // the SSH session ended under the transfer
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
         case CURLE_PARTIAL_FILE:

@@ -58,10 +58,23 @@ changedHostKeyPrompt();
 //! Sets the SSH options: the known-hosts file and the key check (a new key is asked about, a
 //! changed key refused unless the person trusts it in its box).
 void setSshOptions(Handle* curl, const QString* host);
+//! What an FTP server said of a file or folder it refused (its code 550).
+struct FtpRefusal {
+    QByteArray lastReply; //!< the server's last reply line (`collectReplies`)
+    bool listing = false; //!< a folder was listed: a missing one is "no such folder"
+    //! Asked when the reply does not say why: whether the file is there (then it may not be read).
+    std::function<bool()> fileExists;
+};
+//! Keeps the server's last reply line in `lastReply` (libcurl hands FTP's replies to the header
+//! callback) for the transfer's reason.
+void collectReplies(Handle* curl, QByteArray* lastReply);
 //! The reason a failed libcurl transfer gives a person, as `transferFailureReason` does for a
 //! reply: from the result, the server's last reply code and the system's error. `ssh` names a
-//! key refused a host key; `writeReason` is the local file's failure, when writing it failed.
-QString failureReason(Handle* curl, int result, bool ssh, const QString& writeReason = {});
+//! key refused a host key; `writeReason` is the local file's failure, when writing it failed;
+//! an FTP 550 reads "permission denied", "the server has no such file" or "no such folder" by
+//! the reply's words, else by whether the file is there.
+QString failureReason(Handle* curl, int result, bool ssh, const QString& writeReason = {},
+                      const FtpRefusal& refusal = {});
 
 //! Runs `work` on the GUI thread's event loop after delayMs.
 void postToGui(std::function<void()> work, int delayMs = 0);
@@ -89,6 +102,8 @@ using DebugFunction = int (*)(void* curl, int type, char* data, size_t size, voi
 void setAccountOptions(Handle* curl, const QUrl& url, const Login& login, bool logging,
                        DebugFunction debug, void* worker, const QString* host,
                        const std::function<void(QString)>& tlsLog);
+//! Whether the FTP file is there: asks for its size alone, on a connection of its own.
+bool ftpFileExists(const QUrl& url, const Login& login, const QString* host);
 //! The text of a libcurl debug chunk: up to its first zero byte, read as UTF-8, secrets masked
 //! (`maskDebugText`) and trimmed.
 QString debugText(int type, const char* data, size_t size);

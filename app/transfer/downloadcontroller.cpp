@@ -711,8 +711,10 @@ void DownloadController::mpFinished(unsigned int movieId, QFile* file) {
     timingEnd(movieId, true);
     QString fileName;
     bool flushed = true;
+    QString writeReason;
     if (file) {
         flushed = file->flush();
+        writeReason = flushed ? QString() : fileWriteFailureReason(file);
         fileName = file->fileName();
         delete file;
     }
@@ -726,9 +728,12 @@ void DownloadController::mpFinished(unsigned int movieId, QFile* file) {
         if (!fileName.isEmpty()) {
             QFile::remove(fileName);
         }
-        endTransfer(movieId, tr("Download Error"), true);
+        const QString text = withReason(
+            tr("Download Error"),
+            fileName.isEmpty() ? QStringLiteral("the file could not be made") : writeReason);
+        endTransfer(movieId, text, true);
         GetPlaylistController()->GetMovie(movieId)->transferState = 7;
-        _log(movieId, tr("Download Error"));
+        _log(movieId, text);
         return;
     }
     _log(movieId, QStringLiteral("Download complete"));
@@ -781,9 +786,12 @@ void DownloadController::_streamFileReady(unsigned int movieId, const QString& p
     }
     if (path.isEmpty()) {
         // A file that does not open is no download.
-        endTransfer(movieId, tr("Download Error"), true);
+        const QString text =
+            withReason(tr("Download Error"),
+                       QStringLiteral("the downloaded stream is not a movie the player can open"));
+        endTransfer(movieId, text, true);
         GetPlaylistController()->GetMovie(movieId)->transferState = 7;
-        _log(movieId, tr("Download Error"));
+        _log(movieId, text);
         return;
     }
     addSetupMovieTask(movieId, path);

@@ -3,6 +3,7 @@
 #include "app/core/filetransferaccount.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/usernamepasswordrecord.h"
+#include "app/transfer/ftpfiletransferaccount.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -14,7 +15,8 @@
 
 FileTransferAuthForm::FileTransferAuthForm(const char* objectName, const QString& message,
                                            QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+    , _message(message) {
     setObjectName(objectName);
     setWindowTitle(tr("Authorisation Required"));
     auto* verticalLayout = new QVBoxLayout(this);
@@ -64,6 +66,10 @@ void FileTransferAuthForm::fillFrom(const FileTransferAccount& account) {
                              : account.sessionUserName;
     lineEditUsername->setText(user);
     lineEditPassword->clear();
+    const auto* ftp = dynamic_cast<const FTPFileTransferAccount*>(&account);
+    const bool hadPassword =
+        !account.sessionPassword.isEmpty() || (ftp && !ftp->password.isEmpty());
+    label_2->setText(hadPassword ? tr("The server refused the stored password.") : _message);
 }
 
 FileTransferTransferAuthDialog::FileTransferTransferAuthDialog(const char* objectName,

@@ -36,8 +36,12 @@ public:
 
 protected:
     //! Shows the host and the user name of the account's URL. The password is never filled
-    //! in: the user types it.
+    //! in: the user types it. An account that had a password had it refused: the message
+    //! says so.
     void fillFrom(const FileTransferAccount& account);
+
+private:
+    QString _message;
 };
 
 //! The download and upload prompts: the refused transfers to one server wait for one answer.

@@ -2,6 +2,7 @@
 
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/transferbrowsercontroller.h"
+#include "app/transfer/transferendings.h"
 
 #include <QLineEdit>
 
@@ -46,5 +47,9 @@ void FileTransferBrowseAuthDialog::on_pushButtonOk_clicked() {
 }
 
 void FileTransferBrowseAuthDialog::on_pushButtonCancel_clicked() {
+    // The listing stays undone: the browser says why rather than nothing.
+    TransferBrowserController* controller = GetTransferBrowserController();
+    controller->statusString = withReason(tr("Error..."), QStringLiteral("not signed in"));
+    emit controller->updateUINow();
     close();
 }

@@ -105,6 +105,11 @@ OrderedDownload::ReplyEnd OrderedDownload::replyEnd(QNetworkReply* reply) {
     if (end.error) {
         _lastReplyReason = transferFailureReason(reply);
     }
+    // Another try meets the same certificate, the same unknown name, the same closed port.
+    const QNetworkReply::NetworkError error = reply->error();
+    _lastEndLasts = error == QNetworkReply::SslHandshakeFailedError ||
+                    error == QNetworkReply::HostNotFoundError ||
+                    error == QNetworkReply::ConnectionRefusedError;
     return end;
 }
 
@@ -132,7 +137,7 @@ bool OrderedDownload::endedByMark(const ReplyEnd& end, const QString& what) {
 void OrderedDownload::retryOrFail(int& retries, int maxRetries, qint64 backoffBaseMs,
                                   const QString& what, const QString& reason,
                                   std::function<void()> restart) {
-    if (retries < maxRetries) {
+    if (retries < maxRetries && !_lastEndLasts) {
         ++retries;
         ++_retriesTotal;
         const qint64 delay = backoffMs(backoffBaseMs, retries);
@@ -149,12 +154,13 @@ void OrderedDownload::retryOrFail(int& retries, int maxRetries, qint64 backoffBa
         });
         return;
     }
+    const int tried = _lastEndLasts ? retries : maxRetries;
     _failureReason =
         afterRetries(_lastReplyReason.isEmpty() ? QStringLiteral("the server's replies fell short")
                                                 : _lastReplyReason,
-                     maxRetries);
+                     tried);
     fail(0, false,
-         QStringLiteral("%1 failed after %2 retries: %3").arg(what).arg(maxRetries).arg(reason));
+         QStringLiteral("%1 failed after %2 retries: %3").arg(what).arg(tried).arg(reason));
 }
 
 bool OrderedDownload::writeOrdered(const char* data, qint64 length, qint64 step) {

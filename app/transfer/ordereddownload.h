@@ -85,7 +85,7 @@ protected:
     //! or a resubmit and code 2 as failures. `what` names the piece ("part 3").
     bool endedByMark(const ReplyEnd& end, const QString& what);
     //! Another try of a piece after the back-off delay through `restart`, or, once `retries`
-    //! has reached `maxRetries`, the end of the download.
+    //! has reached `maxRetries` or the last reply's failure cannot pass, the end of the download.
     void retryOrFail(int& retries, int maxRetries, qint64 backoffBaseMs, const QString& what,
                      const QString& reason, std::function<void()> restart);
 
@@ -133,6 +133,9 @@ protected:
     //! The last failed reply's reason for a person, and the download's once it failed.
     QString _lastReplyReason;
     QString _failureReason;
+    //! The last reply ended in a failure another try cannot change (a refused certificate, an
+    //! unknown host, a refused connection): no retry follows.
+    bool _lastEndLasts = false;
     std::deque<int> _pending;
     int _head = 0;
     qint64 _writtenTotal = 0;

@@ -205,7 +205,8 @@ void TransferBrowserController::onFinishedCurl(const QString& listing, bool fail
     }
     if (failed) {
         statusString = withReason(tr("Error..."), reason);
-        _log("Undefined error in browse complete callback");
+        _log(withReason(QStringLiteral("Listing failed"),
+                        reason.isEmpty() ? QStringLiteral("no reason given") : reason));
         _followBusy();
         emit updateUINow();
         return;

@@ -13,7 +13,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
 
+#include <algorithm>
 #include <atomic>
 
 void discardUnfinishedDownload(QFile* file) {
@@ -224,7 +228,8 @@ QString transferFailureReason(const QNetworkReply* reply, bool listing) {
         case QNetworkReply::TimeoutError:
             return QStringLiteral("no answer from the server");
         case QNetworkReply::SslHandshakeFailedError:
-            return QStringLiteral("certificate not trusted");
+            return certificateFailureReason(reply->sslConfiguration().peerCertificateChain(),
+                                            reply->url().host());
         case QNetworkReply::ProxyConnectionRefusedError:
         case QNetworkReply::ProxyConnectionClosedError:
         case QNetworkReply::ProxyNotFoundError:
@@ -240,6 +245,31 @@ QString transferFailureReason(const QNetworkReply* reply, bool listing) {
         return statusFailureReason(status, listing);
     }
     return QStringLiteral("network error %1").arg(static_cast<int>(reply->error()));
+}
+
+QString certificateFailureReason(const QList<QSslCertificate>& chain, const QString& host,
+                                 bool expired) {
+    const QList<QSslError> errors =
+        chain.isEmpty() ? QList<QSslError>() : QSslCertificate::verify(chain, host);
+    const auto has = [&errors](QSslError::SslError kind) {
+        return std::any_of(errors.begin(), errors.end(),
+                           [kind](const QSslError& error) { return error.error() == kind; });
+    };
+    if (expired || has(QSslError::CertificateExpired)) {
+        return QStringLiteral("the server's certificate has expired");
+    }
+    if (has(QSslError::HostNameMismatch)) {
+        const QSslCertificate& own = chain.first();
+        const QStringList names = own.subjectAlternativeNames().values(QSsl::DnsEntry);
+        const QStringList common = own.subjectInfo(QSslCertificate::CommonName);
+        const QString name = !names.isEmpty()    ? names.first()
+                             : !common.isEmpty() ? common.first()
+                                                 : QString();
+        return name.isEmpty()
+                   ? QStringLiteral("the server's certificate is for another name")
+                   : QStringLiteral("the server's certificate is for another name (%1)").arg(name);
+    }
+    return QStringLiteral("certificate not trusted");
 }
 
 QString statusFailureReason(int status, bool listing) {

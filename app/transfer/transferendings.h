@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -11,6 +12,7 @@ class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QSslCertificate;
 class QWidget;
 
 class Movie;
@@ -91,6 +93,11 @@ QString withReason(const QString& status, const QString& reason);
 //! anything signed: "connection refused", "no progress for 60 s", "certificate not trusted",
 //! "the server refused the file (403)" (with `listing`, "the server refused the listing").
 QString transferFailureReason(const QNetworkReply* reply, bool listing = false);
+//! Why the server's certificate chain was refused for the host: "the server's certificate has
+//! expired", "the server's certificate is for another name (files.example.com)", else
+//! "certificate not trusted". `expired`: the verifier found it expired (without the chain).
+QString certificateFailureReason(const QList<QSslCertificate>& chain, const QString& host,
+                                 bool expired = false);
 //! The reason an HTTP status that ended a transfer gives a person: "the server has no such file
 //! (404)", "the server refused the file (403)".
 QString statusFailureReason(int status, bool listing = false);

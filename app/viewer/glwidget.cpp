@@ -194,9 +194,9 @@ void GLWidget::initializeGL() {
     }
     engineLog(QString::asprintf("Got OpenGL version %d.%d\n", major, minor).toStdString());
     if (major < 4 || (4 == major && minor < 1)) {
-        fatalGLError(tr("The OpenGL version installed does not meet minimum requirements. ") +
-                     tr("At least OpenGL version ") + QString::asprintf("%d.%d", 4, 1) +
-                     tr(" is required."));
+        fatalGLError(tr("The OpenGL version installed does not meet minimum requirements. At least "
+                        "OpenGL version %1 is required.")
+                         .arg(QString::asprintf("%d.%d", 4, 1)));
         return;
     }
     lastRenderTime = Now();

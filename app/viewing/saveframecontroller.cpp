@@ -72,7 +72,7 @@ bool SaveFrameController::CheckSaveFrameFolder() {
         return true;
     }
     QString title = tr("Error Saving Frame");
-    QString text = tr("The save frame folder does not exist.") + "\n\n" + folder.absolutePath();
+    QString text = tr("The save frame folder does not exist.\n\n%1").arg(folder.absolutePath());
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
     return false;
 }
@@ -230,15 +230,17 @@ void SaveFrameController::DisplaySaveFrameFailure(const SavedFrameFailure& failu
     QString text =
         tr("The frame could not be saved as %1:\n\n%2").arg(failure.file, failure.reason);
     if (failure.written.isEmpty()) {
-        text += "\n\n" + tr("The export stopped there: no frame was saved.");
+        text += QStringLiteral("\n\n%1").arg(tr("The export stopped there: no frame was saved."));
     } else {
-        text += "\n\n" + tr("The export stopped there, having saved %n frame(s):", nullptr,
-                            static_cast<int>(failure.written.size()));
+        text += QStringLiteral("\n\n%1").arg(
+            tr("The export stopped there, having saved %n frame(s):", nullptr,
+               static_cast<int>(failure.written.size())));
         for (int i = 0; i < failure.written.size() && i < listed; ++i) {
             text += "\n" + failure.written[i];
         }
         if (failure.written.size() > listed) {
-            text += "\n" + tr("and %1 more").arg(failure.written.size() - listed);
+            text +=
+                QStringLiteral("\n%1").arg(tr("and %1 more").arg(failure.written.size() - listed));
         }
     }
     if (!failure.notMade.isEmpty()) {

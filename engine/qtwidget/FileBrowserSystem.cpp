@@ -64,7 +64,7 @@ QString FileBrowserSystem::getFilter() const {
     for (const auto& extension : _p->extensions) {
         patterns.push_back(QString("*%1").arg(extension));
     }
-    return QObject::tr("Files") + " (" + patterns.join(" ") + ")";
+    return QObject::tr("Files (%1)").arg(patterns.join(" "));
 }
 
 void FileBrowserSystem::open(QWidget* window,

@@ -29,7 +29,8 @@ std::string quoted(const std::filesystem::path& path) {
 
 } // namespace
 
-TestCertificates::TestCertificates(bool selfSigned) {
+TestCertificates::TestCertificates(Kind kind) {
+    const bool selfSigned = kind == Kind::SelfSigned;
     const std::string ec = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 ";
     const auto ca = _dir / "ca.pem";
     const auto caKey = _dir / "ca.key";
@@ -39,7 +40,10 @@ TestCertificates::TestCertificates(bool selfSigned) {
         quoted(ca) +
         " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
         " 2>/dev/null");
-    const std::string names = "IP:127.0.0.1,IP:::1,DNS:localhost,DNS:vexa.localhost";
+    const std::string names = kind == Kind::OtherName
+                                  ? "DNS:other.example"
+                                  : "IP:127.0.0.1,IP:::1,DNS:localhost,DNS:vexa.localhost";
+    const std::string subject = kind == Kind::OtherName ? "/CN=other.example" : "/CN=127.0.0.1";
     if (selfSigned) {
         run("openssl req -x509 " + ec + "-subj /CN=127.0.0.1 -keyout " + quoted(key) + " -out " +
             quoted(cert) + " -addext subjectAltName=" + names + " 2>/dev/null");
@@ -48,10 +52,12 @@ TestCertificates::TestCertificates(bool selfSigned) {
                                         << "\n"
                                            "basicConstraints=CA:FALSE\n"
                                            "extendedKeyUsage=serverAuth\n";
-        run("openssl req " + ec + "-subj /CN=127.0.0.1 -keyout " + quoted(key) + " -out " +
+        run("openssl req " + ec + "-subj " + subject + " -keyout " + quoted(key) + " -out " +
             quoted(_dir / "server.csr") + " 2>/dev/null");
+        // A negative count of days ends the certificate before it began: expired.
+        const std::string days = kind == Kind::Expired ? " -days -1" : " -days 2";
         run("openssl x509 -req -in " + quoted(_dir / "server.csr") + " -CA " + quoted(ca) +
-            " -CAkey " + quoted(caKey) + " -CAcreateserial -days 2 -out " + quoted(cert) +
+            " -CAkey " + quoted(caKey) + " -CAcreateserial" + days + " -out " + quoted(cert) +
             " -extfile " + quoted(_dir / "ext.cnf") + " 2>/dev/null");
     }
     const auto list = QSslCertificate::fromData(readFile(cert), QSsl::Pem);

@@ -26,8 +26,13 @@ namespace mirelo::test {
 //! trust ("CA_BUNDLE").
 class TestCertificates {
 public:
-    //! selfSigned: the server certificate signs itself instead (no authority trusts it).
-    explicit TestCertificates(bool selfSigned = false);
+    //! SelfSigned: the server certificate signs itself instead (no authority trusts it);
+    //! Expired: the authority's, ended a day ago; OtherName: the authority's, for
+    //! "other.example" alone.
+    enum class Kind { Trusted, SelfSigned, Expired, OtherName };
+    explicit TestCertificates(Kind kind);
+    explicit TestCertificates(bool selfSigned = false)
+        : TestCertificates(selfSigned ? Kind::SelfSigned : Kind::Trusted) {}
 
     QString caPath() const;
     QSslCertificate serverCertificate() const { return _certificate; }

@@ -17,6 +17,12 @@ RangeFileServer::RangeFileServer(bool tls) {
     }
 }
 
+RangeFileServer::RangeFileServer(TestCertificates::Kind kind) {
+    _certificates = std::make_unique<TestCertificates>(kind);
+    _server = std::make_unique<HttpsTestServer>(
+        *_certificates, [this](const HttpRequest& request) { return _answer(request); });
+}
+
 void RangeFileServer::addFile(const QString& path, const QString& localFile) {
     _files.insert(path, localFile);
 }

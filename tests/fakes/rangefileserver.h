@@ -35,6 +35,8 @@ public:
 
     //! tls: HTTPS with a certificate of its own test authority (`caPath`).
     explicit RangeFileServer(bool tls = true);
+    //! HTTPS with a certificate of that kind.
+    explicit RangeFileServer(TestCertificates::Kind kind);
 
     //! Serves the local file at `path` (for example "/media/a.mov"; the query is ignored).
     void addFile(const QString& path, const QString& localFile);

@@ -482,22 +482,20 @@ TEST_F(ApplicationStateTest, FolderAndNameHelpers) {
     QString dots = ". . ..";
     EXPECT_EQ(state->MakeStringFileSystemSafe(dots), "");
 
+    // The folder's date reads as the preference's entry says ("DD-MM-YYYY", "MM-DD-YYYY",
+    // "YYYY-MM-DD"), the time after it.
     const struct {
         int format;
-        const char* pattern;
-    } dates[] = {{0, R"(^\d\d\.\d\d\.\d{4} \d\d_\d\d_\d\d$)"},
-                 {1, R"(^\d\d\.\d\d\.\d{4} \d\d_\d\d_\d\d$)"},
-                 {2, R"(^\d{4}\.\d\d\.\d\d\. \d\d_\d\d_\d\d$)"},
-                 {7, R"(^\d\d\.\d\d\.\d{4} \d\d_\d\d_\d\d$)"}};
+        const char* date;
+    } dates[] = {{0, "dd-MM-yyyy"}, {1, "MM-dd-yyyy"}, {2, "yyyy-MM-dd"}, {7, "dd-MM-yyyy"}};
+    const QRegularExpression time(R"( \d\d_\d\d_\d\d$)");
     for (const auto& d : dates) {
         state->saveFrameDateFormat = d.format;
         state->SetupSaveFrameFolderDateStyle();
-        EXPECT_TRUE(QRegularExpression(d.pattern).match(state->saveFrameFolderDate).hasMatch())
-            << state->saveFrameFolderDate.toStdString();
+        const QString name = state->saveFrameFolderDate;
+        EXPECT_EQ(QDate::currentDate().toString(d.date) + name.right(9), name);
+        EXPECT_TRUE(time.match(name).hasMatch()) << name.toStdString();
     }
-    state->saveFrameDateFormat = 2;
-    state->SetupSaveFrameFolderDateStyle();
-    EXPECT_TRUE(state->saveFrameFolderDate.startsWith(QDate::currentDate().toString("yyyy")));
 }
 
 TEST_F(ApplicationStateTest, MenuVisibilityAndParentText) {

@@ -2,8 +2,20 @@
 // and at their default size whole, however much longer or shorter they are than the English ones.
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/app/support/apptestsupport.h"
 
-#include "app/core/startup.h"
+#include "app/annotations/annotationhooks.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/commandlinecontoller.h"
+#include "app/core/languagefont.h"
+#include "app/scripting/codeeditor.h"
+#include "app/scripting/codeoutput.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/dialogs/translationstrings.h"
+#include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "ui_mainwindow.h"
@@ -36,6 +48,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTextLayout>
 #include <QXmlStreamReader>
 #include <QComboBox>
@@ -46,6 +59,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
@@ -141,15 +157,29 @@ QSet<QString> keptAsTheyAre(const QString& language) {
 }
 
 //! A text in English, but for data: file names and addresses, texts the translation keeps, and
-//! the built-in names of a colour preset ("Default"), of no colour space ("None") and of no mask.
+//! the built-in name of no mask. A text in the language is English too when English words follow
+//! its translated lead ("未找到：no such file"), unless the translation itself writes them.
 bool isEnglish(const QString& text, const QSet<QString>& kept) {
     static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}\\x{ff00}-"
                                            "\\x{ffef}]");
     static const QRegularExpression word("[A-Za-z]{2,}");
+    static const QRegularExpression words("[A-Za-z]{2,}(?:[ -][A-Za-z]{2,})+");
     static const QRegularExpression data("^(https?://|/)|\\.[a-z]{2,4}$");
-    static const QSet<QString> names = {"Default", "None", "No Mask"};
-    return text.contains(word) && !text.contains(script) && !text.contains(data) &&
-           !kept.contains(text) && !names.contains(text);
+    static const QSet<QString> names = {"No Mask"};
+    if (text.contains(script)) {
+        QString translations;
+        for (const QRegularExpressionMatch& found : words.globalMatch(text)) {
+            if (translations.isEmpty()) {
+                translations = QStringList(kept.begin(), kept.end()).join('\n');
+            }
+            if (!translations.contains(found.captured())) {
+                return true;
+            }
+        }
+        return false;
+    }
+    return text.contains(word) && !text.contains(data) && !kept.contains(text) &&
+           !names.contains(text);
 }
 
 //! The texts of the window a person reads that are in English: its title, and of its shown
@@ -222,7 +252,7 @@ protected:
         // keeps to its end.
         ResetOrvaneTaskControllerForTests();
         ResetOrvaneForTests();
-        QFont::removeSubstitutions(QGuiApplication::font().family());
+        UseLanguageFont(0);
         QCoreApplication::removeTranslator(&qt);
         QCoreApplication::removeTranslator(&translator);
     }
@@ -384,6 +414,190 @@ TEST_F(ChineseWindows, DrawHanCharactersInTheChineseFace) {
 TEST_F(JapaneseWindows, DrawHanCharactersInTheJapaneseFace) {
     MainWindow window;
     EXPECT_EQ("noto sans cjk jp", hanFace(window.ui->menuBar->font(), "直写").toStdString());
+}
+
+//! The bright pixels of the image (the text of a note or a line drawn in white on dark), cut
+//! to their bounds: the drawn shapes, wherever they stand.
+QImage ink(const QImage& image) {
+    QRect bounds;
+    QImage mask(image.size(), QImage::Format_Grayscale8);
+    mask.fill(0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200 && c.red() > 128) {
+                mask.setPixel(x, y, qRgb(c.red(), c.red(), c.red()));
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return mask.copy(bounds);
+}
+
+//! The pixels that differ by more than a quarter between the two, and those of the larger
+//! image outside the smaller.
+int differingPixels(const QImage& a, const QImage& b) {
+    int count = std::abs(a.width() * a.height() - b.width() * b.height());
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            count += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+//! The text drawn in white on dark in the face at the pixel size, as the note draws its lines.
+QImage drawnText(const QString& text, const QString& face, int size) {
+    QImage image(size * (text.size() + 2), size * 3, QImage::Format_ARGB32);
+    image.fill(QColor(20, 20, 20));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(QFont(face, size, -1, false));
+    painter.setPen(Qt::white);
+    painter.drawText(QPoint(size, size * 2), text);
+    return ink(image);
+}
+
+// A text note a Chinese reviewer types on a frame goes into saved frames and PDFs, and a line
+// typed in the script console stays on screen: both are drawn in the interface language's own
+// face, whatever family the note names.
+void expectNoteAndConsoleInTheFace(const QString& language, const QString& face,
+                                   const QString& otherFace) {
+    const QString words = QString::fromUtf8("直写骨");
+    MainWindow window;
+    GetAnnotationHooks()->movieRect = QRectF(0.0, 0.0, 600.0, 300.0);
+    GetAnnotationHooks()->targetSize = QSizeF(600.0, 300.0);
+    // Drawn onto a target of the frame's size, as for a saved frame.
+    ViewController* view = GetViewController();
+    view->explicitSizeMode = true;
+    view->explicitWidth = 600;
+    view->explicitHeight = 300;
+    // The notes' own family, and one a session from elsewhere names.
+    for (const char* family : {"helvetica", "DejaVu Serif"}) {
+        SCOPED_TRACE(family);
+        DisplayStoreEntryScreenNote note;
+        note.fontFamily = family;
+        note.fontSize = 60;
+        note.r = 255;
+        note.g = 255;
+        note.b = 255;
+        QString typed = words;
+        note.SetNote(typed);
+        note.anchor = {1.0F, 0.2F, 0.2F};
+        QImage frame(600, 300, QImage::Format_ARGB32);
+        frame.fill(Qt::black);
+        {
+            QPainter painter(&frame);
+            note.Draw(&painter, 1.0F, 1.0F);
+        }
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        frame.save(QString(MIRELO_TEST_OUTPUT) + "/" + language + "_note_" +
+                   QString(family).replace(' ', '_') + ".png");
+        const QImage drawn = ink(frame);
+        ASSERT_FALSE(drawn.isNull());
+        ASSERT_GT(note.pixelFontSize, 20);
+        const QImage own = drawnText(words, face, note.pixelFontSize);
+        const QImage other = drawnText(words, otherFace, note.pixelFontSize);
+        // The two faces' shapes of these characters differ in hundreds of pixels.
+        ASSERT_GT(differingPixels(own, other), 100);
+        EXPECT_LT(differingPixels(drawn, own), 20);
+        EXPECT_GT(differingPixels(drawn, other), 100);
+    }
+
+    ScriptDialog* console = GetScriptDialog();
+    console->show();
+    // Typed as a Chinese input method hands a finished word to the editor.
+    QInputMethodEvent typing;
+    typing.setCommitString(words);
+    QApplication::sendEvent(console->GetActiveCodeEditor(), &typing);
+    console->debugWindow->append(words);
+    QApplication::processEvents();
+    console->grab().save(QString(MIRELO_TEST_OUTPUT) + "/" + language + "_console.png");
+    EXPECT_EQ(words, console->GetActiveCodeEditor()->toPlainText());
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->GetActiveCodeEditor()->font(), words).toStdString());
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->debugWindow->font(), words).toStdString());
+    // A fixed-pitch font the person picked for the console.
+    GetApplicationState()->scriptEditorFont = QFont("DejaVu Sans Mono", 10);
+    console->updateUI();
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->GetActiveCodeEditor()->font(), words).toStdString());
+    EXPECT_EQ(face.toLower().toStdString(),
+              hanFace(console->debugWindow->font(), words).toStdString());
+    console->hide();
+    ResetScriptDialogForTests();
+    ResetAnnotationHooksForTests();
+}
+
+TEST_F(ChineseWindows, DrawTypedNotesAndTheConsoleInTheChineseFace) {
+    expectNoteAndConsoleInTheFace(language, "Noto Sans CJK SC", "Noto Sans CJK JP");
+}
+
+TEST_F(JapaneseWindows, DrawTypedNotesAndTheConsoleInTheJapaneseFace) {
+    expectNoteAndConsoleInTheFace(language, "Noto Sans CJK JP", "Noto Sans CJK SC");
+}
+
+// The Inspector's durations, which the media reader writes in English words, the box of files
+// given to the program that did not open, whose reasons the program gives, and the release
+// notes.
+void expectNoEnglishInTheInspectorTheFilesBoxAndWhatsNew(const QString& language, int setting) {
+    const QSet<QString> kept = keptAsTheyAre(language);
+    GetApplicationState()->language = setting;
+    WhatIsNewDialog whatsNew;
+    const QString page = whatsNew.findChild<QTextBrowser*>("releaseNotes")->toPlainText();
+    static const QRegularExpression script("[\\x{3000}-\\x{30ff}\\x{4e00}-\\x{9fff}]");
+    ASSERT_FALSE(page.isEmpty());
+    whatsNew.show();
+    QApplication::processEvents();
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    whatsNew.grab().save(QString(MIRELO_TEST_OUTPUT) + "/" + language + "_whats_new.png");
+    for (const QString& line : page.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(line.contains(script)) << "What's New: " << line.toStdString();
+    }
+    for (const char* value : {"10.00 seconds", "0.00 seconds"}) {
+        const QString shown = TranslationStrings::GetVelorinMetaDataValue(value);
+        EXPECT_FALSE(isEnglish(shown, kept)) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QString(value).section(' ', 0, 0))) << shown.toStdString();
+    }
+    const QDir home(mirelo::apptest::testHome());
+    home.mkpath("given-folder");
+    QFile notes(home.filePath("notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    QStringList boxes;
+    GetApplicationHooks().showMessage = [&](const QString& title, const QString& text) {
+        boxes << title + "\n" + text;
+    };
+    CommandLineContoller* controller = GetCommandLineContoller();
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", home.filePath("gone.mov").toStdString(),
+                                                home.filePath("given-folder").toStdString(),
+                                                notes.fileName().toStdString()}));
+    controller->RunCommandLineArgs();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(1, boxes.size());
+    for (const QString& line : boxes[0].split('\n', Qt::SkipEmptyParts)) {
+        // A line names the path, then its reason.
+        const QString reason = line.contains("': ") ? line.section("': ", 1) : line;
+        EXPECT_FALSE(isEnglish(reason, kept)) << line.toStdString();
+    }
+}
+
+TEST_F(ChineseWindows, NameDurationsFilesNotOpenedAndWhatsNewInChinese) {
+    expectNoEnglishInTheInspectorTheFilesBoxAndWhatsNew(language, setting);
+}
+
+TEST_F(JapaneseWindows, NameDurationsFilesNotOpenedAndWhatsNewInJapanese) {
+    expectNoEnglishInTheInspectorTheFilesBoxAndWhatsNew(language, setting);
+}
+
+TEST(LanguageTexts, EnglishWordsAfterATranslatedLeadCountAsEnglish) {
+    const QSet<QString> kept = {QString::fromUtf8("打开 Mirelo Player 会话")};
+    EXPECT_TRUE(isEnglish(QString::fromUtf8("未找到：no such file"), kept));
+    EXPECT_TRUE(isEnglish("10.00 seconds", kept));
+    EXPECT_FALSE(isEnglish(QString::fromUtf8("关闭 Mirelo Player"), kept));
+    EXPECT_FALSE(isEnglish(QString::fromUtf8("已保存：shot.mov"), kept));
+    EXPECT_FALSE(isEnglish("/media/shot.mov", kept));
 }
 
 TEST_F(ChineseWindows, ShowAndHoldTheirTexts) {

@@ -387,6 +387,10 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         }
         if (row.restart && row.closed) {
             EXPECT_EQ(0, GetDisplayStore()->NumberOfAnnotedFrames()) << "cleared after asking";
+            // The new run opens the session as it stood: the playlist and the drawings.
+            QFile reopened(window->restartSession);
+            ASSERT_TRUE(reopened.open(QIODevice::ReadOnly)) << window->restartSession.toStdString();
+            EXPECT_EQ(row.drawing, reopened.readAll().contains("square-1"));
         }
         if (row.inSession) {
             EXPECT_EQ(!row.closed || !row.sessionEndsHere, GetVexa()->inSession);

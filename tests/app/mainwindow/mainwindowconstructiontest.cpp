@@ -27,6 +27,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QScreen>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -389,7 +390,12 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         EXPECT_EQ(window.colourMeterDialog, window.dialogByGeometryName("colourmeter"));
         window.MakeDeferredDialogs();
         EXPECT_EQ(54U, window.dialogs.size());
-        EXPECT_EQ(QPoint(130, 150), window.preferencesDialog->geometry().topLeft());
+        // Where it was left, moved up only as far as the screen asks (the test's is 800 by
+        // 600, lower than the dialog's stored place leaves room for).
+        const QPoint placed = window.preferencesDialog->geometry().topLeft();
+        EXPECT_EQ(130, placed.x());
+        EXPECT_LE(placed.y(), 150);
+        EXPECT_GE(placed.y(), window.preferencesDialog->screen()->availableGeometry().top());
         EXPECT_EQ(QPoint(210, 230), window.colourMeterDialog->geometry().topLeft());
         window.preferencesDialog->hide();
         window.colourMeterDialog->hide();

@@ -98,6 +98,9 @@ TEST_F(Integration, TheSupportMailListsTheSystemLineByLine) {
     ASSERT_EQ(1U, recorder.opened().size());
     const QUrlQuery query(recorder.opened()[0]);
     EXPECT_EQ(MainWindow::supportAddress, query.queryItemValue("to"));
+    // The crash message names the same address.
+    EXPECT_EQ(MainWindow::supportAddress.toStdString(),
+              GetApplicationState()->supportContactAddress);
     EXPECT_EQ("Mirelo Player Support Request", query.queryItemValue("subject", QUrl::FullyDecoded));
     const QStringList lines = query.queryItemValue("body", QUrl::FullyDecoded).split('\n');
     const QStringList expected = {"",

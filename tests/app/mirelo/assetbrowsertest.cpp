@@ -540,6 +540,14 @@ TEST_F(AssetBrowser, ADoubleClickAddsOnceWithTheLeftButtonAndOnlyWhenAllowed) {
     EXPECT_FALSE(row->addToSessionEnabled);
     QTest::mouseDClick(row, Qt::LeftButton);
     EXPECT_EQ(1U, adds().size());
+    // The add fails: the row may be added again.
+    QString refused = R"({"errors":["down"]})";
+    MireloReplyHeaders headers;
+    client->setupAssetAndAddTokorvalaResponse(refused, stringToBlindData(R"({"assetId":"A1"})"),
+                                              500, headers);
+    EXPECT_TRUE(row->addToSessionEnabled);
+    QTest::mouseDClick(row, Qt::LeftButton);
+    EXPECT_EQ(2U, adds().size());
 
     // In the playlist already, or a guest without control: not offered.
     Movie* movie = GetPlaylistController()->NewMovie("");

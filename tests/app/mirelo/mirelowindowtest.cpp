@@ -27,6 +27,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTreeWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -173,7 +175,10 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
         const char* what;
         QLabel* line;
         std::function<void(const Failure&)> fail;
+        //! The list's next request, which takes the failure away.
+        std::function<void()> again;
     };
+    client->userRoles = {"can_read_shares", "can_read_notifications"};
     const auto answer = [&](void (Mirelo::*handler)(QString&, void*, int, MireloReplyHeaders&),
                             const Failure& f, const QJsonObject& context) {
         MireloTaskController::Get()->replyError = f.transferError;
@@ -215,7 +220,8 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
              navigate();
              answer(&Mirelo::setupAssetListResponse, f, {{"browseRun", client->browseRun}});
              oldTogether("assets");
-         }},
+         },
+         navigate},
         {"collections", browserLine,
          [&](const Failure& f) {
              navigate();
@@ -233,28 +239,35 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
                      QStringLiteral(R"({"browseRun":%1})").arg(client->browseRun - 1)),
                  200, headers);
              oldTogether("collections, then the list");
-         }},
+         },
+         navigate},
         {"shares", sharesLine,
          [&](const Failure& f) {
              client->shares = {MireloShare{.id = "S-KEPT"}};
              answer(&Mirelo::setUpSharesResponse, f, {});
              ASSERT_EQ(1U, client->shares.size());
              EXPECT_EQ("S-KEPT", client->shares[0].id);
-         }},
+         },
+         [&] { client->setUpShares(1); }},
         {"notifications", notificationsLine,
          [&](const Failure& f) {
              client->notifications = {MireloNotification{.id = "N-KEPT"}};
              answer(&Mirelo::getNotificationsResponse, f, {});
              ASSERT_EQ(1U, client->notifications.size());
-         }},
+         },
+         [&] { client->getNotifications(); }},
         {"comments", commentsLine,
          [&](const Failure& f) {
              answer(&Mirelo::getNotesForAssetResponse, f, {{"assetId", "A-OLD"}, {"page", 1}});
-         }},
+         },
+         [&] { client->getNotesForAsset("A-OLD", "V1", 0, 1); }},
         {"comments in their own window", notesWindowLine,
          [&](const Failure& f) {
              GetApplicationState()->preferredNoteUI = 1;
              answer(&Mirelo::getNotesForAssetResponse, f, {{"assetId", "A-OLD"}, {"page", 1}});
+         },
+         [&] {
+             client->getNotesForAsset("A-OLD", "V1", 0, 1);
              GetApplicationState()->preferredNoteUI = 0;
          }},
         {"add", browserLine,
@@ -263,7 +276,15 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
              answer(&Mirelo::setupAssetAndAddTokorvalaResponse, f,
                     {{"assetId", "A1"}, {"versionId", ""}, {"fileIndex", -1}, {"frameIndex", -1}});
              EXPECT_EQ(items, GetPlaylistController()->GetNumberOfMovies());
-         }},
+         },
+         navigate},
+    };
+    // The failure stays where it is told: no timer takes it away.
+    const auto timed = [&](QLabel* line) {
+        auto* timer = line->findChild<QTimer*>("statusTimer", Qt::FindDirectChildrenOnly);
+        return line == browserLine
+                   ? sidebar->GetMireloBrowserWidget()->statusMessageTimer->isActive()
+                   : timer && timer->isActive();
     };
     for (const List& list : lists) {
         for (const Failure& f : failures) {
@@ -273,13 +294,56 @@ TEST_F(MireloWindow, EachListsFailureIsToldWhereTheListIsWithItsReason) {
             }
             list.fail(f);
             EXPECT_EQ(f.told, list.line->text());
+            EXPECT_FALSE(timed(list.line));
             for (QLabel* other : lines) {
                 if (other != list.line) {
                     EXPECT_EQ("", other->text()) << "told only where the list is";
                 }
             }
+            list.again();
+            EXPECT_EQ("", list.line->text()) << "the next request takes the failure away";
         }
     }
+}
+
+TEST_F(MireloWindow, AFailedNavigationClosesItsFolderInTheTreeAndSelectsTheShownOne) {
+    SignedInWindow signedIn;
+    Mirelo* client = signedIn.client;
+    MireloBrowserWidget* browser = signedIn.sidebar->GetMireloBrowserWidget();
+    MireloCollection root{"", "", "", {}};
+    root.children.push_back(MireloCollection{"Old", "/Old/", "C-OLD", {}});
+    root.children.push_back(MireloCollection{
+        "New", "/New/", "C-NEW", {MireloCollection{"Deep", "/New/Deep/", "C-D", {}}}});
+    browser->UpdateCollectionTree(&root);
+    QTreeWidget* tree = browser->findChild<QTreeWidget*>("collectionTreeWidget");
+    ASSERT_NE(nullptr, tree);
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    ASSERT_EQ(2, top->childCount());
+    QTreeWidgetItem* old = top->child(0);
+    QTreeWidgetItem* fresh = top->child(1);
+    client->currentCollectionId[0] = "C-OLD";
+    client->currentCollectionName[0] = "Old";
+    client->currentCollectionPath[0] = "/Old/";
+    tree->setCurrentItem(old);
+    // The person opens the new folder, as its arrow does; its listing fails.
+    tree->setCurrentItem(fresh);
+    fresh->setExpanded(true);
+    ASSERT_EQ("C-NEW", client->currentCollectionId[0]);
+    QString reply = R"({"errors":["down"]})";
+    MireloReplyHeaders headers;
+    client->setupCollectionListResponse(
+        reply,
+        stringToBlindData(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"collectionId", "C-NEW"},
+                                                        {"collectionName", "New"},
+                                                        {"targetWidget", 0},
+                                                        {"browseRun", client->browseRun}})
+                                  .toJson(QJsonDocument::Compact))),
+        500, headers);
+    EXPECT_EQ("C-OLD", client->currentCollectionId[0]);
+    EXPECT_FALSE(fresh->isExpanded());
+    EXPECT_EQ(old, tree->currentItem());
+    EXPECT_FALSE(fresh->isSelected());
 }
 
 TEST_F(MireloWindow, RepliesOfAShareJustLeftChangeNothing) {

@@ -1210,11 +1210,11 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
         PlayerProcess::waitForStill(selection, 20000, outputPath("transfer_selection_two.png"))
             .isNull());
     ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 90)));
-    // A server not known yet: its key is trusted once asked.
+    // A server not known yet: its key is trusted once asked, by its Yes (Return refuses).
     const QString unknown = player.waitForWindow("Unknown Server", 30000);
     ASSERT_FALSE(unknown.isEmpty()) << "no host key question";
     PlayerProcess::screenshot(unknown, outputPath("transfer_sftp_hostkey.png"));
-    ASSERT_TRUE(PlayerProcess::pressKey(unknown, "Return"));
+    ASSERT_TRUE(PlayerProcess::pressKeys(unknown, {"Alt_L", "y"}));
     const QString sftpBrowser = player.waitForWindow("Remote File Browser", 30000);
     ASSERT_FALSE(sftpBrowser.isEmpty()) << "no remote file browser for the SFTP account";
     EXPECT_TRUE(waitFor(

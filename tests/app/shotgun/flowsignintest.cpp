@@ -7,14 +7,18 @@
 #include "app/core/applicationstate.h"
 #include "app/core/startup.h"
 #include "app/shotgun/shotgun.h"
+#include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotguntaskbase.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,43 @@ TEST_F(FlowClientSignIn, ByPasswordThroughTheTwoFactorCode) {
     EXPECT_EQ(2, site->calls("info").size());
     settle();
     EXPECT_EQ(4, static_cast<int>(Shotgun::allShotgunUsers.size()));
+}
+
+// The code's own box opens over the browser the person signs in from, and once signed in the
+// project browser is the window in front, as after a sign-in without a code.
+TEST_F(FlowClientSignIn, TheCodesBoxOpensOverTheBrowserWhichComesInFrontAfterwards) {
+    startSite();
+    QWidget behind; // another of the program's windows
+    behind.show();
+    window.show();
+    QWidget* owner = nullptr;
+    // The program's own box, answered as soon as it is up.
+    client->askTwoFactorCode = [&, ask = Shotgun().askTwoFactorCode](QString& code) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<Shotgun2FADialog*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no code box";
+                return;
+            }
+            owner = box->parentWidget();
+            box->lineEdit->setText("123456");
+            // Closing the box hands the keyboard to another window, as a desktop may.
+            behind.activateWindow();
+            box->pushButtonOK->click();
+        });
+        // A box left open would hold the case for ever.
+        QTimer::singleShot(10000, [] {
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                open->close();
+            }
+        });
+        return ask(code);
+    };
+    signInByPassword();
+    ASSERT_TRUE(outcome());
+    EXPECT_EQ(QStringList{"LoginSuccess true"}, outcomes());
+    EXPECT_EQ(&window, owner);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
 }
 
 TEST_F(FlowClientSignIn, CancellingTheCodeSendsNothingMore) {

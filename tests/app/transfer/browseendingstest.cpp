@@ -2,6 +2,7 @@
 // and at every ending (success, failure, a newer listing, the controller going), the proxy
 // prompt over the remote file browser, TLS errors of a listing, and FTP listings overtaken by
 // a newer one.
+#include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/usernamepassworddialog.h"
@@ -23,6 +24,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -314,13 +316,25 @@ TEST_F(BrowseEndingsTest, FtpListingsCloseTheBusyDialogAndOnlyTheNewestCounts) {
     EXPECT_EQ("", controller->statusString);
     EXPECT_TRUE(controller->files.empty());
 
-    // A refused login: the busy dialog is gone before the browse credentials are asked for.
+    // A folder that is not there says so, in the status and in the transfer log.
+    GetApplicationState()->enableLoggingAllFileTransferAccounts = true;
+    controller->account = browsedFtpFolder(server.port(), "missing");
+    controller->update();
+    ASSERT_TRUE(ended(controller));
+    EXPECT_EQ("Error...: no such folder (550)", controller->statusString);
+    EXPECT_TRUE(browseLog().contains("Listing failed: no such folder (550)"))
+        << browseLog().right(2000).toStdString();
+
+    // A refused login: the busy dialog is gone before the browse credentials are asked for,
+    // which say that the stored password was refused.
     bool busyAtPrompt = true;
     int prompts = 0;
+    QString message;
     FileTransferBrowseAuthDialog prompt;
     PromptShows shows(prompt, [&] {
         ++prompts;
         busyAtPrompt = busy();
+        message = prompt.label_2->text();
     });
     auto refused = browsedFtpFolder(server.port(), "one");
     refused->password = "not the password";
@@ -328,8 +342,12 @@ TEST_F(BrowseEndingsTest, FtpListingsCloseTheBusyDialogAndOnlyTheNewestCounts) {
     controller->update();
     ASSERT_TRUE(mirelo::test::waitUntil([&prompts] { return prompts == 1; }, 30000));
     EXPECT_FALSE(busyAtPrompt);
-    EXPECT_EQ(3, busyShows->shows);
+    EXPECT_EQ(4, busyShows->shows);
+    EXPECT_EQ("The server refused the stored password.", message);
     EXPECT_EQ("", controller->statusString);
+    // Cancelled, the browser says it is not signed in rather than nothing.
+    prompt.pushButtonCancel->click();
+    EXPECT_EQ("Error...: not signed in", controller->statusString);
 }
 
 TEST_F(BrowseEndingsTest, TheProxyPromptOverTheBrowserAnswersTheProxyAndItsCancelEndsTheListing) {

@@ -10,7 +10,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <memory>
 
 using namespace downloadtest;
 using mirelo::test::LocalTestUser;
@@ -20,6 +24,40 @@ using mirelo::test::TestCertificates;
 using mirelo::test::VsftpdServer;
 
 namespace {
+
+//! Relays the connections it takes on 127.0.0.1 to a local port, and cuts each one off, both
+//! ways, once `cutAfter` bytes have come back from that port: a connection lost mid-transfer.
+class CuttingRelay {
+public:
+    CuttingRelay(quint16 target, qint64 cutAfter) {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this, target, cutAfter] {
+            while (QTcpSocket* client = server.nextPendingConnection()) {
+                auto* upstream = new QTcpSocket(client);
+                auto back = std::make_shared<qint64>(0);
+                upstream->connectToHost(QHostAddress::LocalHost, target);
+                QObject::connect(client, &QTcpSocket::readyRead, upstream,
+                                 [client, upstream] { upstream->write(client->readAll()); });
+                QObject::connect(upstream, &QTcpSocket::connected, upstream,
+                                 [client, upstream] { upstream->write(client->readAll()); });
+                QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                                 [client, upstream, back, cutAfter] {
+                                     const QByteArray bytes = upstream->readAll();
+                                     *back += bytes.size();
+                                     client->write(bytes);
+                                     if (*back > cutAfter) {
+                                         upstream->abort();
+                                         client->abort();
+                                     }
+                                 });
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+
+private:
+    QTcpServer server;
+};
 
 class CurlFtpTest : public DownloadTest {
 protected:
@@ -42,7 +80,7 @@ protected:
     }
 
     //! An item whose FTP account names the served file.
-    Movie* ftpItem(int ftpType, int sslType, quint16 port) {
+    Movie* ftpItem(int ftpType, int sslType, quint16 port, const QString& name = "a#b 50%.mov") {
         auto account = std::make_shared<FTPFileTransferAccount>();
         account->host = "127.0.0.1";
         account->port = port;
@@ -57,7 +95,7 @@ protected:
         url.setPort(port);
         url.setUserName(LocalTestUser::name);
         // FTP paths start at the login folder (the served one); SFTP paths are absolute.
-        url.setPath((ftpType == 2 ? served.path() : QString()) + "/a#b 50%.mov", QUrl::DecodedMode);
+        url.setPath((ftpType == 2 ? served.path() : QString()) + "/" + name, QUrl::DecodedMode);
         account->url = url;
         Movie* movie = GetPlaylistController()->NewMovie(url.toString().toStdString(), "shot.mov");
         movie->fileTransferAccount = account;
@@ -122,6 +160,51 @@ TEST_F(CurlFtpTest, FtpAndFtpsReachTheFileAndVerifyTheServer) {
     const QByteArray log = transferLog();
     EXPECT_TRUE(log.contains("PASS ****")) << log.left(3000).toStdString();
     EXPECT_FALSE(log.contains(LocalTestUser::password));
+}
+
+// A file the server will not send: missing, or there and not readable by the account's user.
+TEST_F(CurlFtpTest, RefusedFilesSayWhetherTheyAreMissingOrMayNotBeRead) {
+    const QString unreadable = served.add("locked.mov", bytes);
+    QFile::setPermissions(unreadable, QFile::ReadOwner | QFile::WriteOwner);
+    curlframe::newHostKeyPrompt() = [](const QString&, const QString&) { return true; };
+    VsftpdServer ftp(served.path(), VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(ftp.running()) << ftp.error().toStdString();
+    SshdServer sftp(served.path());
+    ASSERT_TRUE(sftp.running()) << sftp.error().toStdString();
+    struct Row {
+        const char* name;
+        int ftpType;
+        const char* file;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"FTP, missing", 0, "gone.mov", "Download Error: the server has no such file (550)"},
+        {"FTP, not readable", 0, "locked.mov", "Download Error: permission denied (550)"},
+        {"SFTP, missing", 2, "gone.mov", "Download Error: the server has no such file"},
+        {"SFTP, not readable", 2, "locked.mov", "Download Error: the server refused the file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Movie* movie =
+            ftpItem(row.ftpType, 0, row.ftpType == 2 ? sftp.port() : ftp.port(), row.file);
+        EXPECT_EQ(7, download(movie));
+        EXPECT_EQ(row.text, movie->transferStatusText);
+    }
+}
+
+// An SFTP connection lost in the middle of the file: the row says so in the program's words,
+// the transfer log keeps libcurl's.
+TEST_F(CurlFtpTest, AnSftpConnectionCutMidTransferSaysItBrokeOff) {
+    curlframe::newHostKeyPrompt() = [](const QString&, const QString&) { return true; };
+    SshdServer sftp(served.path());
+    ASSERT_TRUE(sftp.running()) << sftp.error().toStdString();
+    CuttingRelay relay(sftp.port(), 512 * 1024);
+    Movie* movie = ftpItem(2, 0, relay.port());
+    EXPECT_EQ(7, download(movie));
+    EXPECT_EQ("Download Error: the connection broke off", movie->transferStatusText);
+    EXPECT_TRUE(fileOf(movie).isEmpty());
+    EXPECT_TRUE(transferLog().contains("Error in the SSH layer"))
+        << transferLog().right(1500).toStdString();
 }
 
 TEST_F(CurlFtpTest, SftpAsksAboutANewKeyOnceAndAChangedOneOnlyWithBothFingerprints) {
@@ -212,6 +295,25 @@ TEST(ChangedHostKeyBox, NamesTheHostAndBothKeysAndRefusesByDefault) {
         }
     });
     EXPECT_FALSE(prompt("files.example.com", "SHA256:OLDOLDOLD", "SHA256:NEWNEWNEW"));
+}
+
+TEST(UnknownServerBox, NamesTheHostAndItsKeyAndRefusesByDefault) {
+    const std::function<bool(const QString&, const QString&)> prompt =
+        curlframe::newHostKeyPrompt();
+    ASSERT_TRUE(prompt);
+    QString text;
+    // Return and Escape, as a person pressing them at once.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            text = box->text();
+            QTest::keyClick(box, key);
+        });
+        EXPECT_FALSE(prompt("files.example.com", "SHA256:NEWNEWNEW")) << key;
+        EXPECT_TRUE(text.contains("files.example.com")) << text.toStdString();
+        EXPECT_TRUE(text.contains("SHA256:NEWNEWNEW")) << text.toStdString();
+    }
 }
 
 } // namespace

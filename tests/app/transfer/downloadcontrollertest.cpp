@@ -3,11 +3,13 @@
 #include "app/core/encrypter.h"
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
+#include "app/core/startup.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/transfer/curlresolvers.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/multipartlog.h"
 #include "tests/app/transfer/downloadfixture.h"
+#include "tests/fakes/localservers.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -148,6 +150,60 @@ TEST_F(DownloadControllerTest, FailuresAndAbortsShowTheirOutcome) {
         // No part of the file (nor the server's error page) is left to look like the whole.
         EXPECT_EQ(QStringList(), filesDownloaded());
     }
+}
+
+// A refused certificate or a closed port stays as it is however often it is asked again: the
+// download ends at the first refusal with the reason, by each of the three engines.
+TEST_F(DownloadControllerTest, RefusalsThatCannotPassSayWhyAndAreNotTriedAgain) {
+    using Kind = mirelo::test::TestCertificates::Kind;
+    enum Engine { Ranges, SingleGet, Curl };
+    struct Row {
+        const char* name;
+        Kind kind;
+        Engine engine;
+        const char* text;
+    };
+    const char* expired = "Download Error: the server's certificate has expired";
+    const char* otherName =
+        "Download Error: the server's certificate is for another name (other.example)";
+    const Row rows[] = {
+        {"expired, ranges", Kind::Expired, Ranges, expired},
+        {"expired, single GET", Kind::Expired, SingleGet, expired},
+        {"expired, libcurl", Kind::Expired, Curl, expired},
+        {"other name, ranges", Kind::OtherName, Ranges, otherName},
+        {"other name, single GET", Kind::OtherName, SingleGet, otherName},
+        {"other name, libcurl", Kind::OtherName, Curl, otherName},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RangeFileServer rowServer(row.kind);
+        rowServer.addFile("/media/shot.mov", source);
+        // The certificate's authority is trusted: only the certificate's dates or name fail.
+        qputenv("CA_BUNDLE", rowServer.caPath().toUtf8());
+        CheckForAndInstallSelfSignedCerts();
+        GetApplicationState()->disableMultiPartDownloads = row.engine == SingleGet;
+        GetApplicationState()->useCURLForAllTransfers = row.engine == Curl;
+        Movie* movie = remoteItem(row.name, rowServer.url("/media/shot.mov"));
+        GetDownloadController()->addDownloadTask(movie->id);
+        waitForEnd(movie);
+        EXPECT_EQ(7, movie->transferState);
+        EXPECT_EQ(row.text, movie->transferStatusText);
+        EXPECT_TRUE(rowServer.requests().isEmpty());
+        // One handshake refused by the client, none after it.
+        EXPECT_LE(rowServer.server().handshakeErrors(), 1);
+    }
+    qunsetenv("CA_BUNDLE");
+    CheckForAndInstallSelfSignedCerts();
+
+    // A port nobody listens on, by the engine that retries its parts.
+    GetApplicationState()->disableMultiPartDownloads = false;
+    GetApplicationState()->useCURLForAllTransfers = false;
+    const QString closed =
+        QStringLiteral("http://127.0.0.1:%1/media/shot.mov").arg(mirelo::test::freePort());
+    Movie* refused = remoteItem("refused", closed);
+    GetDownloadController()->addDownloadTask(refused->id);
+    waitForEnd(refused);
+    EXPECT_EQ("Download Error: connection refused", refused->transferStatusText);
 }
 
 TEST_F(DownloadControllerTest, ADownloadCutByTheProgramsEndLeavesNoPartOfItsFile) {

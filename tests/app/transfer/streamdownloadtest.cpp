@@ -744,7 +744,8 @@ TEST_F(StreamDownloadTest, AStreamThatDoesNotOpenAsMediaIsAFailedDownload) {
     ASSERT_TRUE(downloadToItsEnd(id));
     movie = GetPlaylistController()->GetMovie(id);
     EXPECT_EQ(7, movie->transferState);
-    EXPECT_EQ("Download Error", movie->transferStatusText);
+    EXPECT_EQ("Download Error: the downloaded stream is not a movie the player can open",
+              movie->transferStatusText);
     EXPECT_TRUE(movie->filePath.empty());
     EXPECT_EQ(QDir(downloadFolder()).entryList(QDir::Files), QStringList());
 }

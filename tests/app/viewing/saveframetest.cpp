@@ -53,10 +53,10 @@ TEST_F(SavingRules, TheFolderIsTheBaseThenMireloPlayerThenTheRunsStamp) {
     const struct {
         int style;
         const char* pattern;
-    } styles[] = {{0, R"(\d\d\.\d\d\.\d{4} \d\d_\d\d_\d\d)"},
-                  {1, R"(\d\d\.\d\d\.\d{4} \d\d_\d\d_\d\d)"},
-                  {2, R"(\d{4}\.\d\d\.\d\d\. \d\d_\d\d_\d\d)"},
-                  {7, R"(\d\d\.\d\d\.\d{4} \d\d_\d\d_\d\d)"}};
+    } styles[] = {{0, R"(\d\d-\d\d-\d{4} \d\d_\d\d_\d\d)"},
+                  {1, R"(\d\d-\d\d-\d{4} \d\d_\d\d_\d\d)"},
+                  {2, R"(\d{4}-\d\d-\d\d \d\d_\d\d_\d\d)"},
+                  {7, R"(\d\d-\d\d-\d{4} \d\d_\d\d_\d\d)"}};
     ApplicationState* state = GetApplicationState();
     for (const auto& s : styles) {
         state->saveFrameDateFormat = s.style;

@@ -3,6 +3,8 @@
 #include "tests/app/mainwindow/windowtestenvironment.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/surfaceformat.h"
+#include "app/mainwindow/deferreddialog.h"
+#include "app/preferences/preferencesdialog.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
@@ -28,6 +30,7 @@
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -533,4 +537,59 @@ TEST_F(MainWindowOnScreen, LeavingFullScreenGivesBackTheGeometryTheWindowHad) {
     window.screen()
         ->grabWindow(window.winId())
         .save(QString(MIRELO_TEST_OUTPUT) + "/fullscreen-left.png");
+}
+
+// On a 1920x1080 screen every top-level window the menus open lies inside the screen's
+// available area: the transfer accounts' window from its menu entry, and every window the main
+// window makes for its menus, opened as its menu entries open them.
+TEST_F(MainWindowOnScreen, EveryWindowTheMenusOpenLiesInsideTheScreen) {
+    MainWindow window;
+    // Where a person may keep it: at the screen's bottom right, the windows it opens reaching
+    // past the screen's edges unless they are kept inside.
+    window.setGeometry(1100, 600, 800, 460);
+    window.show();
+    makeDeferredDialogs(&window);
+    QScreen* screen = window.screen();
+    ASSERT_EQ(QSize(1920, 1080), screen->size());
+    // The preferences window where the person last left it, low on the screen: the accounts'
+    // window opens over it.
+    window.GetPreferencesDialog()->move(1300, 800);
+    const QRect area = screen->availableGeometry();
+    auto* accounts = window.findChild<QAction*>("actionTransfer_Accounts");
+    ASSERT_NE(nullptr, accounts);
+    accounts->trigger();
+    QStringList outside;
+    int looked = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = top->windowType();
+        if (top == &window || qobject_cast<QMenu*>(top) ||
+            (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)) {
+            continue;
+        }
+        if (!top->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(top)) {
+                window.OpenDialog(dialog);
+            } else {
+                top->show();
+            }
+        }
+        QApplication::processEvents();
+        ++looked;
+        if (top->objectName() == "TransferAccountsWindow") {
+            QDir().mkpath(MIRELO_TEST_OUTPUT);
+            top->grab().save(QString(MIRELO_TEST_OUTPUT) + "/transfer-accounts-window.png");
+        }
+        const QRect frame = top->frameGeometry();
+        if (!area.contains(frame)) {
+            outside << QString("%1 \"%2\" at %3,%4 %5x%6")
+                           .arg(top->metaObject()->className(), top->windowTitle())
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height());
+        }
+        top->hide();
+    }
+    EXPECT_GT(looked, 10);
+    EXPECT_TRUE(outside.isEmpty()) << outside.join("; ").toStdString();
 }
