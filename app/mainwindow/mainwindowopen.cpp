@@ -143,8 +143,10 @@ void MainWindow::addFilesFromDialog(const QString& caption, const QString& filte
         }
     }
     if (!missing.isEmpty()) {
-        showMessage(caption, tr("These files do not exist and were not added:") + "\n\n" +
-                                 missing.join('\n'));
+        // The heading, then one file a line.
+        showMessage(caption, QStringLiteral("%1\n\n%2")
+                                 .arg(tr("These files do not exist and were not added:"),
+                                      missing.join('\n')));
     }
 }
 

@@ -89,9 +89,10 @@ QString GLWidget::UnreadableFrameText() {
     if (missing.empty()) {
         return tr("Invalid File");
     }
-    return tr("Invalid File") + "\n" +
-           tr("The file %1 is missing")
-               .arg(QDir::toNativeSeparators(QString::fromStdString(missing)));
+    // Two lines: the refusal, then which file is missing.
+    return QStringLiteral("%1\n%2").arg(
+        tr("Invalid File"), tr("The file %1 is missing")
+                                .arg(QDir::toNativeSeparators(QString::fromStdString(missing))));
 }
 
 bool GLWidget::HoldCurrentFrame() {

@@ -258,12 +258,15 @@ void SaveFrameController::DisplayMissingFrames(const SavedFrameFailure& batch) {
     for (int i = 0; i < batch.missing.size() && i < listed; ++i) {
         text += "\n" + batch.missing[i];
     }
+    // The heading, one frame a line, then the counts on lines of their own.
     if (batch.missing.size() > listed) {
-        text += "\n" + tr("and %1 more").arg(batch.missing.size() - listed);
+        text = QStringLiteral("%1\n%2").arg(text,
+                                            tr("and %1 more").arg(batch.missing.size() - listed));
     }
     if (!batch.written.isEmpty()) {
-        text +=
-            "\n\n" + tr("%n frame(s) were saved.", nullptr, static_cast<int>(batch.written.size()));
+        text = QStringLiteral("%1\n\n%2")
+                   .arg(text, tr("%n frame(s) were saved.", nullptr,
+                                 static_cast<int>(batch.written.size())));
     }
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
