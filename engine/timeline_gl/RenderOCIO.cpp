@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -217,16 +218,20 @@ OCIO::ConstConfigRcPtr readConfig(const std::string& fileName) {
     struct Read {
         std::optional<file::FileIdentity> identity;
         OCIO::ConstConfigRcPtr config;
+        //! When it was last asked for, counted in asks: the least recently used goes first.
+        uint64_t used = 0;
     };
     // Kept for the whole run (never destroyed, so no configuration outlives the library's own
     // state at exit).
     static auto* mutex = new std::mutex;
     static auto* reads = new std::map<std::string, Read>;
+    static uint64_t asks = 0;
     const std::optional<file::FileIdentity> identity = file::fileIdentity(fileName);
     {
         const std::lock_guard<std::mutex> lock(*mutex);
         const auto i = reads->find(fileName);
         if (identity && i != reads->end() && i->second.identity == identity) {
+            i->second.used = ++asks;
             return i->second.config;
         }
     }
@@ -236,9 +241,12 @@ OCIO::ConstConfigRcPtr readConfig(const std::string& fileName) {
         // A few files at a time: the configurations of a session, not every one ever read.
         const size_t kept = 8;
         if (reads->size() >= kept && !reads->count(fileName)) {
-            reads->erase(reads->begin());
+            reads->erase(
+                std::min_element(reads->begin(), reads->end(), [](const auto& a, const auto& b) {
+                    return a.second.used < b.second.used;
+                }));
         }
-        (*reads)[fileName] = Read{identity, config};
+        (*reads)[fileName] = Read{identity, config, ++asks};
     }
     return config;
 }
