@@ -479,9 +479,10 @@ bool isDarkMode() {
 void boundHeapRetention() {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
     // Each growth and trim of a heap changes the process's mappings under its one lock, which
-    // waits for every other thread's mapping and faulting. With the allocator's 128 KiB steps the
-    // GUI thread made some 600 such calls in its first seconds, while the decoders mapped their
-    // frames: a start's first frame came 10-15 ms later, at times 30 ms later.
+    // waits for every other thread's mapping and faulting. In the allocator's 128 KiB steps the
+    // GUI thread would take that lock again and again in its first seconds, while the decoders
+    // map their frames, and the first frame would wait behind it: the heap grows and shrinks in
+    // larger steps instead.
     mallopt(M_TOP_PAD, 1 << 20);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
 }

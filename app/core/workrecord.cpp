@@ -38,9 +38,10 @@ Running& running() {
     return out;
 }
 
-//! The first record's write, made on a thread of its own: flushed to disk with its folder, it
-//! took 2-10 ms of the window's start, and over 200 ms while other programs wrote to the disk.
-//! Every later change of the record waits for it first, so the record on disk is the last one.
+//! The first record's write, made on a thread of its own: it flushes the file and its folder to
+//! disk, which waits for the disk (the longer, the more other programs write to it), and the
+//! window's start does not wait with it. Every later change of the record waits for it first, so
+//! the record on disk is the last one.
 struct FirstWrite {
     std::mutex mutex;
     std::future<void> write;

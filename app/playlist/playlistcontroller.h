@@ -380,6 +380,29 @@ private:
     std::unordered_map<const Movie*, unsigned long long> movieListOrder;
     unsigned long long nextMovieListOrder = 0;
     struct FolderAdds;
+    //! The file an add names, as read; below, `AddMovie`'s steps, run under the lock it holds.
+    struct AddedFile;
+    //! The add's path with its links and variables resolved, and the file's hashes.
+    AddedFile resolveAddedFile(const AddMovieArgs& args);
+    //! Whether the file is an item of the playlist or a pending add (told to the user, logged).
+    bool refusedAsDuplicate(const AddMovieArgs& args, AddedFile& file);
+    //! Whether a missing item of the file's hashes takes the file as its own instead of an add.
+    bool foundAsMissing(AddedFile& file);
+    //! Whether a sync session takes the add, which then waits in the pending adds.
+    bool deferredToSession(const AddMovieArgs& args, const AddedFile& file);
+    //! The record the add fills: the item the arguments name, else a new one.
+    Movie* makeAddedMovie(AddMovieArgs& args, const AddedFile& file);
+    //! The arguments' name, integration ids and source fields, copied to the record.
+    void copyIntegrationFields(Movie& movie, AddMovieArgs& args);
+    //! The record's default colour profile, its entry in the lists, and the current item's
+    //! settings that apply to all.
+    void enterAddedMovie(Movie& movie);
+    //! The record's hashes and media: the file just read, else a search for it.
+    void setAddedMedia(Movie& movie, AddedFile& file);
+    //! The item loaded when it is to be current, offered to compare, downloaded, grouped.
+    void showAddedMovie(Movie& movie, const AddMovieArgs& args);
+    //! The windows and panels that show the playlist, and the file's folder as a location.
+    void refreshAfterAdd(const AddedFile& file);
     void addFolderFile(const std::string& filePath, const std::string& groupName,
                        bool& makeCurrent);
     void addFolderSlice(std::shared_ptr<FolderAdds> adds);

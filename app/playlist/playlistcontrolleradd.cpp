@@ -83,78 +83,119 @@ void prepareHostedMedia(PlaylistController::AddMovieArgs& args, const std::strin
 
 } // namespace
 
-int PlaylistController::AddMovie(AddMovieArgs& args) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    ApplicationState* state = GetApplicationState();
-
-    QString resolved = QString::fromStdString(args.filePath);
-    resolved = GetApplicationController()->CheckAndResolveSymLinks(resolved);
-    resolved = GetApplicationController()->ConvertPathViaEnvironmentVariables(resolved);
-    std::string resolvedPath = resolved.toStdString();
-
-    std::string hash = args.hash;
-    std::string longHash = args.longHash;
+//! The file an add names, as resolved, with what the add read of it.
+struct PlaylistController::AddedFile {
+    QString resolved;
+    std::string path;
+    bool exists = false;
+    std::string hash;
+    std::string longHash;
     //! The new file's long hash when nothing here needs it now: it is read on a worker.
     std::shared_ptr<LongHashLater> longHashLater;
     //! The file's first bytes, which the short hash reads and the encryption check looks at.
     FileHead head;
-    const bool exists = !resolvedPath.empty() && QFileInfo::exists(resolved);
-    if (exists) {
-        char shortOut[64] = {};
-        if (!GetShortHashForFile(resolvedPath.c_str(), shortOut, head)) {
-            // Out of the page cache each add would wait for the disk: the files likely added
-            // next are read ahead (a folder's own adds have theirs read ahead already).
-            if (!folderReadAhead) {
-                folderReadAhead = std::make_unique<FolderReadAhead>(state->GetAllSupportedExt());
-            }
-            folderReadAhead->Added(resolvedPath);
-        }
-        hash = shortOut;
-        longHash.clear();
-        // The long hash decides only between files of one short hash: without another item or
-        // pending add of this short hash, nothing below reads it, and the session is not told.
-        // A folder's files have theirs read ahead already.
-        if (longHashNeededNow(hash) || HashesReadAhead(resolvedPath.c_str())) {
-            char longOut[64] = {};
-            GetLongHashForFile(resolvedPath.c_str(), longOut);
-            longHash = longOut;
-        } else if (!hash.empty() && !state->disableLongHash) {
-            longHashLater = HashLongLater(resolvedPath);
-        }
-        if (!args.allowDuplicate &&
-            (IsHashAndFileInPlaylist(hash, longHash) || IsHashInPendingList(hash, longHash))) {
-            if (state->logMediaConflicts) {
-                writeConflictLine("**** Conflict found in AddMovie ****");
-                LogExistingMovieForConflict(*GetMovieForHash(hash, longHash));
-                const std::string logged = loggablePath(resolvedPath);
-                writeConflictLine("New Movie: name:%s shorthash:%s longHash:%s filePath:%s",
-                                  args.name.c_str(), hash.c_str(), longHash.c_str(),
-                                  logged.c_str());
-                writeConflictLine("New Movie: sgId:%d ovrId:%s mrlId:%s", args.shotgunVersionId,
-                                  args.orvaneAssetVersionId.c_str(), args.mireloAssetId.c_str());
-            }
-            MessageBoxes::ShowDuplicateFileDialog(fileNameOf(resolvedPath));
-            return -1;
-        }
-        if (LocateMissingMoviesForHash(hash, longHash, resolvedPath, false)) {
-            playlistneighbours::refreshMainWindow();
-            playlistneighbours::refreshPlaylistPanel();
-            return -1;
-        }
-    }
+};
 
-    if (GetVexa()->inSession) {
-        GetVexa()->AddSyncObject(resolvedPath, hash, longHash, args.name, args.makeCurrent,
-                                 args.maxNumberFileNameDigits);
-        AddMovieArgs pending = args;
-        pending.filePath = resolvedPath;
-        pending.hash = hash;
-        pending.longHash = longHash;
-        pending.pendingInSession = true;
-        pendingMovies.push_back(std::move(pending));
+int PlaylistController::AddMovie(AddMovieArgs& args) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    AddedFile file = resolveAddedFile(args);
+    if (file.exists && (refusedAsDuplicate(args, file) || foundAsMissing(file))) {
         return -1;
     }
+    if (deferredToSession(args, file)) {
+        return -1;
+    }
+    Movie* movie = makeAddedMovie(args, file);
+    const unsigned int id = movie->id;
+    copyIntegrationFields(*movie, args);
+    enterAddedMovie(*movie);
+    setAddedMedia(*movie, file);
+    showAddedMovie(*movie, args);
+    refreshAfterAdd(file);
+    return static_cast<int>(id);
+}
 
+PlaylistController::AddedFile PlaylistController::resolveAddedFile(const AddMovieArgs& args) {
+    ApplicationState* state = GetApplicationState();
+    AddedFile file;
+    file.resolved = QString::fromStdString(args.filePath);
+    file.resolved = GetApplicationController()->CheckAndResolveSymLinks(file.resolved);
+    file.resolved = GetApplicationController()->ConvertPathViaEnvironmentVariables(file.resolved);
+    file.path = file.resolved.toStdString();
+    file.hash = args.hash;
+    file.longHash = args.longHash;
+    file.exists = !file.path.empty() && QFileInfo::exists(file.resolved);
+    if (!file.exists) {
+        return file;
+    }
+    char shortOut[64] = {};
+    if (!GetShortHashForFile(file.path.c_str(), shortOut, file.head)) {
+        // Out of the page cache each add would wait for the disk: the files likely added
+        // next are read ahead (a folder's own adds have theirs read ahead already).
+        if (!folderReadAhead) {
+            folderReadAhead = std::make_unique<FolderReadAhead>(state->GetAllSupportedExt());
+        }
+        folderReadAhead->Added(file.path);
+    }
+    file.hash = shortOut;
+    file.longHash.clear();
+    // The long hash decides only between files of one short hash: without another item or
+    // pending add of this short hash, nothing below reads it, and the session is not told.
+    // A folder's files have theirs read ahead already.
+    if (longHashNeededNow(file.hash) || HashesReadAhead(file.path.c_str())) {
+        char longOut[64] = {};
+        GetLongHashForFile(file.path.c_str(), longOut);
+        file.longHash = longOut;
+    } else if (!file.hash.empty() && !state->disableLongHash) {
+        file.longHashLater = HashLongLater(file.path);
+    }
+    return file;
+}
+
+bool PlaylistController::refusedAsDuplicate(const AddMovieArgs& args, AddedFile& file) {
+    if (args.allowDuplicate || (!IsHashAndFileInPlaylist(file.hash, file.longHash) &&
+                                !IsHashInPendingList(file.hash, file.longHash))) {
+        return false;
+    }
+    if (GetApplicationState()->logMediaConflicts) {
+        writeConflictLine("**** Conflict found in AddMovie ****");
+        LogExistingMovieForConflict(*GetMovieForHash(file.hash, file.longHash));
+        const std::string logged = loggablePath(file.path);
+        writeConflictLine("New Movie: name:%s shorthash:%s longHash:%s filePath:%s",
+                          args.name.c_str(), file.hash.c_str(), file.longHash.c_str(),
+                          logged.c_str());
+        writeConflictLine("New Movie: sgId:%d ovrId:%s mrlId:%s", args.shotgunVersionId,
+                          args.orvaneAssetVersionId.c_str(), args.mireloAssetId.c_str());
+    }
+    MessageBoxes::ShowDuplicateFileDialog(fileNameOf(file.path));
+    return true;
+}
+
+bool PlaylistController::foundAsMissing(AddedFile& file) {
+    if (!LocateMissingMoviesForHash(file.hash, file.longHash, file.path, false)) {
+        return false;
+    }
+    playlistneighbours::refreshMainWindow();
+    playlistneighbours::refreshPlaylistPanel();
+    return true;
+}
+
+bool PlaylistController::deferredToSession(const AddMovieArgs& args, const AddedFile& file) {
+    if (!GetVexa()->inSession) {
+        return false;
+    }
+    GetVexa()->AddSyncObject(file.path, file.hash, file.longHash, args.name, args.makeCurrent,
+                             args.maxNumberFileNameDigits);
+    AddMovieArgs pending = args;
+    pending.filePath = file.path;
+    pending.hash = file.hash;
+    pending.longHash = file.longHash;
+    pending.pendingInSession = true;
+    pendingMovies.push_back(std::move(pending));
+    return true;
+}
+
+Movie* PlaylistController::makeAddedMovie(AddMovieArgs& args, const AddedFile& file) {
     Movie* movie = nullptr;
     if (args.movieId != -1) {
         movie = GetMoviePtr(static_cast<unsigned int>(args.movieId));
@@ -163,113 +204,123 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
         }
     }
     if (!movie) {
-        movie = new Movie(NextValidMovie(), resolvedPath, args.name);
+        movie = new Movie(NextValidMovie(), file.path, args.name);
     }
-    const unsigned int id = movie->id;
+    return movie;
+}
 
-    movie->audioFilePath = args.audioFilePath;
+void PlaylistController::copyIntegrationFields(Movie& movie, AddMovieArgs& args) {
+    movie.audioFilePath = args.audioFilePath;
     if (!args.name.empty()) {
-        movie->name = args.name;
+        movie.name = args.name;
     }
     auto copyIfSet = [](std::string& to, const std::string& from) {
         if (!from.empty()) {
             to = from;
         }
     };
-    copyIfSet(movie->mireloAssetId, args.mireloAssetId);
-    copyIfSet(movie->mireloVersionId, args.mireloVersionId);
-    copyIfSet(movie->mireloFileId, args.mireloFileId);
-    copyIfSet(movie->mireloCollectionId, args.mireloCollectionId);
+    copyIfSet(movie.mireloAssetId, args.mireloAssetId);
+    copyIfSet(movie.mireloVersionId, args.mireloVersionId);
+    copyIfSet(movie.mireloFileId, args.mireloFileId);
+    copyIfSet(movie.mireloCollectionId, args.mireloCollectionId);
     if (args.mireloProxyWidth > 0 && args.mireloProxyHeight > 0) {
-        movie->mireloProxyWidth = args.mireloProxyWidth;
-        movie->mireloProxyHeight = args.mireloProxyHeight;
-        movie->mireloProxyScale = args.mireloProxyPixelAspect;
+        movie.mireloProxyWidth = args.mireloProxyWidth;
+        movie.mireloProxyHeight = args.mireloProxyHeight;
+        movie.mireloProxyScale = args.mireloProxyPixelAspect;
     }
-    copyIfSet(movie->mireloType, args.mireloType);
+    copyIfSet(movie.mireloType, args.mireloType);
     if (args.mireloSubClipStartMilliSeconds != -1) {
-        movie->mireloSubClipStartMilliSeconds = args.mireloSubClipStartMilliSeconds;
+        movie.mireloSubClipStartMilliSeconds = args.mireloSubClipStartMilliSeconds;
     }
     if (args.mireloSubClipEndMilliSeconds != -1) {
-        movie->mireloSubClipEndMilliSeconds = args.mireloSubClipEndMilliSeconds;
+        movie.mireloSubClipEndMilliSeconds = args.mireloSubClipEndMilliSeconds;
     }
     if (args.alternateFileTransferAccount) {
-        movie->alternateFileTransferAccount =
-            state->CopyFileTransferAccount(args.alternateFileTransferAccount);
+        movie.alternateFileTransferAccount =
+            GetApplicationState()->CopyFileTransferAccount(args.alternateFileTransferAccount);
     }
-    copyIfSet(movie->mireloStorageId, args.mireloStorageId);
-    copyIfSet(movie->orvaneAssetVersionId, args.orvaneAssetVersionId);
-    copyIfSet(movie->orvaneListId, args.orvaneListId);
-    copyIfSet(movie->orvaneReviewId, args.orvaneReviewId);
+    copyIfSet(movie.mireloStorageId, args.mireloStorageId);
+    copyIfSet(movie.orvaneAssetVersionId, args.orvaneAssetVersionId);
+    copyIfSet(movie.orvaneListId, args.orvaneListId);
+    copyIfSet(movie.orvaneReviewId, args.orvaneReviewId);
     if (!MovieValueIsUnset(args.frameRate)) {
-        movie->sequenceFrameRate = args.frameRate;
+        movie.sequenceFrameRate = args.frameRate;
     }
-    copyIfSet(movie->orvaneUrl, args.orvaneUrl);
+    copyIfSet(movie.orvaneUrl, args.orvaneUrl);
     if (args.lastDisplayedFrame != -1) {
-        movie->SetLastDisplayedFrame(args.lastDisplayedFrame);
+        movie.SetLastDisplayedFrame(args.lastDisplayedFrame);
     }
-    movie->maxNumberFileNameDigits = args.maxNumberFileNameDigits;
-    movie->fps = args.fps;
-    movie->SetShotgun(args.shotgunVersionId, args.shotgunProjectId, args.shotgunPlaylistId,
-                      args.shotgunFirstFrame, args.shotgunSequence, args.shotgunHostId,
-                      args.addedByUserId);
-    movie->addedLocally = true;
-    movie->sequenceMembers = args.sequenceMembers;
+    movie.maxNumberFileNameDigits = args.maxNumberFileNameDigits;
+    movie.fps = args.fps;
+    movie.SetShotgun(args.shotgunVersionId, args.shotgunProjectId, args.shotgunPlaylistId,
+                     args.shotgunFirstFrame, args.shotgunSequence, args.shotgunHostId,
+                     args.addedByUserId);
+    movie.addedLocally = true;
+    movie.sequenceMembers = args.sequenceMembers;
+}
 
+void PlaylistController::enterAddedMovie(Movie& movie) {
     GetOcioController()->ValidateDataDefaultOcioProfile();
-    movie->colour.ocioProfile = state->defaultColourProfileForNewMedia;
+    movie.colour.ocioProfile = GetApplicationState()->defaultColourProfileForNewMedia;
 
-    if (!MovieIndexIsValid(id)) {
-        AddMovie(movie, true);
+    if (!MovieIndexIsValid(movie.id)) {
+        AddMovie(&movie, true);
     }
 
     Movie* current = findMovie(GetMediaController()->currentMovieId);
-    if (current && current != movie) {
-        if (current->GetMovieMask().IsApplyToAll()) {
-            movie->GetMovieMask() = current->GetMovieMask();
-            movie->GetMovieMask().SetMovingMode(false);
-        }
-        if (current->colour.applyColourGradingChangesToAllMovies) {
-            movie->colour = current->colour;
-            movie->colour.applyColourGradingChangesToAllMovies = true;
-        }
-        ChangeFrameRateDialog* frameRate = ChangeFrameRateDialog::instance();
-        if (frameRate && frameRate->applyToAllChecked()) {
-            movie->arbitraryPlaySpeed = current->arbitraryPlaySpeed;
-        }
+    if (!current || current == &movie) {
+        return;
     }
+    if (current->GetMovieMask().IsApplyToAll()) {
+        movie.GetMovieMask() = current->GetMovieMask();
+        movie.GetMovieMask().SetMovingMode(false);
+    }
+    if (current->colour.applyColourGradingChangesToAllMovies) {
+        movie.colour = current->colour;
+        movie.colour.applyColourGradingChangesToAllMovies = true;
+    }
+    ChangeFrameRateDialog* frameRate = ChangeFrameRateDialog::instance();
+    if (frameRate && frameRate->applyToAllChecked()) {
+        movie.arbitraryPlaySpeed = current->arbitraryPlaySpeed;
+    }
+}
 
-    movie->SetHash(hash);
-    if (longHashLater) {
-        movie->SetLongHashLater(std::move(longHashLater));
+void PlaylistController::setAddedMedia(Movie& movie, AddedFile& file) {
+    movie.SetHash(file.hash);
+    if (file.longHashLater) {
+        movie.SetLongHashLater(std::move(file.longHashLater));
     } else {
-        movie->SetLongHash(longHash);
+        movie.SetLongHash(file.longHash);
     }
     // A hash tried before is one the item gave up: only then its long hash is read here.
     const bool triedBefore =
-        !movie->hashesAlreadyTried.empty() &&
-        (movie->HashPreviouslyLocated(hash) || movie->HashPreviouslyLocated(movie->GetLongHash()));
-    if (exists && !hash.empty() && movie->sourceFilePath == resolvedPath && !triedBefore) {
+        !movie.hashesAlreadyTried.empty() && (movie.HashPreviouslyLocated(file.hash) ||
+                                              movie.HashPreviouslyLocated(movie.GetLongHash()));
+    if (file.exists && !file.hash.empty() && movie.sourceFilePath == file.path && !triedBefore) {
         // Locating would hash the same file again only to find it where it was just read.
-        movie->filePath = resolvedPath;
-        if (head.read) {
-            movie->CheckEncryptionStatus(head);
+        movie.filePath = file.path;
+        if (file.head.read) {
+            movie.CheckEncryptionStatus(file.head);
         } else {
-            movie->CheckEncryptionStatus();
+            movie.CheckEncryptionStatus();
         }
-        AddThumbnailTask(id);
+        AddThumbnailTask(movie.id);
     } else {
-        movie->LocateMovie();
+        movie.LocateMovie();
     }
+}
 
+void PlaylistController::showAddedMovie(Movie& movie, const AddMovieArgs& args) {
+    const unsigned int id = movie.id;
     if ((1 == playlist.size() || args.makeCurrent) && GetMediaController()->currentMovieId != id) {
-        GetMediaController()->LoadMedia(id, movie->GetLastDisplayedFrame());
+        GetMediaController()->LoadMedia(id, movie.GetLastDisplayedFrame());
     }
     GetCompareController()->AddMovie(id);
 
     if (args.fileTransferAccount) {
-        movie->SetOrUpdateFileTransferAccount(
-            state->CopyFileTransferAccount(args.fileTransferAccount));
-        if (movie->filePath.empty()) {
+        movie.SetOrUpdateFileTransferAccount(
+            GetApplicationState()->CopyFileTransferAccount(args.fileTransferAccount));
+        if (movie.filePath.empty()) {
             playlistneighbours::addDownloadTask(id);
         }
     }
@@ -280,11 +331,14 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
         }
         AddMovieToGroup(group, id);
     }
+}
+
+void PlaylistController::refreshAfterAdd(const AddedFile& file) {
     playlistneighbours::refreshMainWindow();
     playlistneighbours::refreshPlaylistPanel();
-    if (exists) {
-        std::string folder = QFileInfo(resolved).absolutePath().toStdString();
-        state->AddLocationDirectory(folder);
+    if (file.exists) {
+        std::string folder = QFileInfo(file.resolved).absolutePath().toStdString();
+        GetApplicationState()->AddLocationDirectory(folder);
     }
     playlistneighbours::updateBannerText();
     playlistneighbours::refreshPlaylistPanel();
@@ -294,7 +348,6 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     if (playlistneighbours::sidebarNotesVisible()) {
         playlistneighbours::refreshSidebar();
     }
-    return static_cast<int>(id);
 }
 
 namespace {

@@ -68,10 +68,10 @@ struct PlayerOptions {
     //! Audio frames per device buffer: about 85 ms at 48 kHz. SDL's PulseAudio driver asks the
     //! server for one buffer of latency and refills it when half of it has been played, so the
     //! sound runs dry when the callback comes later than half a buffer; each time the server
-    //! plays silence for the wait, and all the sound after it comes that much later. With
-    //! 2048 frames (a 21 ms margin) a loaded machine ran dry now and then; this margin is twice
-    //! that. The clock counts what the device holds as not heard yet, so the picture keeps
-    //! with the sound.
+    //! plays silence for the wait, and all the sound after it comes that much later. The buffer
+    //! is long enough that the half of it left is a margin a loaded machine's late callbacks
+    //! stay within. The clock counts what the device holds as not heard yet, so the picture
+    //! keeps with the sound.
     size_t audioBufferFrameCount = 4096;
     //! While the current frame is missing during playback: the shortest time between two
     //! restarts of the playback clock, audio staying silent meanwhile.
