@@ -7,8 +7,8 @@
 #include "engine/core/FileInfo.h"
 #include "engine/core/Log.h"
 
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
