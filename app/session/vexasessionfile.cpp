@@ -1034,16 +1034,27 @@ VexaController::WorkAside VexaController::SaveWorkAside(const QByteArray& text) 
     WorkAside aside;
     aside.path = QString::fromStdString(GetAutoSaveSessionName());
     // Another run on this home (started in the same second) keeps its work in that file: this
-    // run's goes beside it under a name of its own.
-    if (workrecord::isAnotherRunsWork(aside.path)) {
-        const QFileInfo taken(aside.path);
-        aside.path = taken.dir().filePath(taken.completeBaseName() + "_" + wholefile::runName() +
-                                          "." + taken.suffix());
+    // run's goes beside it under a name of its own. The first save of a name claims it by
+    // making the file only where none is, so two runs saving at once never take one name.
+    static QString claimed;
+    if (aside.path != claimed) {
+        QFile claim(aside.path);
+        if (workrecord::isAnotherRunsWork(aside.path) || !claim.open(QIODevice::NewOnly)) {
+            const QFileInfo taken(aside.path);
+            aside.path = taken.dir().filePath(taken.completeBaseName() + "_" +
+                                              wholefile::runName() + "." + taken.suffix());
+        }
+        claimed = aside.path;
     }
     const wholefile::Outcome saved = wholefile::write(aside.path, text);
     if (saved) {
         aside.written = true;
         return aside;
+    }
+    // The claim of a name whose first save failed leaves no empty file behind.
+    if (QFileInfo(aside.path).size() == 0) {
+        QFile::remove(aside.path);
+        claimed.clear();
     }
     aside.refusedFolder = QFileInfo(aside.path).absolutePath();
     aside.refusedReason = saved.reason;
