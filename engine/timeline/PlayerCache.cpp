@@ -556,7 +556,10 @@ void Player::Private::cacheReport(const CacheWindow& w) {
                                        w.rate)));
         }
         std::unique_lock<std::mutex> lock(mutex.mutex);
-        mutex.cacheInfo = std::move(cacheInfo);
+        if (!(mutex.cacheInfo == cacheInfo)) {
+            mutex.cacheInfo = std::move(cacheInfo);
+            ++mutex.published;
+        }
         thread.cacheChanged = false;
     }
 }
@@ -710,6 +713,7 @@ void Player::Private::clearCache() {
     {
         std::unique_lock<std::mutex> lock(mutex.mutex);
         mutex.cacheInfo = PlayerCacheInfo();
+        ++mutex.published;
     }
     std::unique_lock<std::mutex> lock(audioMutex.mutex);
     audioMutex.audioDataCache.clear();
