@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPalette>
 #include <QShowEvent>
@@ -79,9 +80,20 @@ int MireloLogingDialog::showAndUpdate(bool autoLogin) {
     // an account keeps the local files in reach while it waits (closing it signed out still
     // asks whether to quit).
     setWindowModality(Qt::NonModal);
+    // A box the person is using (the release notes, a question, a load's progress) keeps the
+    // keyboard: the sign-in window comes up without taking it.
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active) {
+        active = QApplication::activeWindow();
+    }
+    const bool boxInUse =
+        active && active != this && active->isVisible() && !qobject_cast<QMainWindow*>(active);
+    setAttribute(Qt::WA_ShowWithoutActivating, boxInUse);
     show();
-    raise();
-    activateWindow();
+    if (!boxInUse) {
+        raise();
+        activateWindow();
+    }
     return 0;
 }
 
