@@ -7493,6 +7493,18 @@ Are you sure you want to continue?</source>
         <source>The file ends at frame %1 of %2</source>
         <translation>文件在第 %1 帧结束（共 %2 帧）</translation>
     </message>
+    <message>
+        <source>The PDF file %1 did not open within %2 s.</source>
+        <translation>PDF 文件 %1 未能在 %2 秒内打开。</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 could not be opened: the PDF library crashed.</source>
+        <translation>无法打开 PDF 文件 %1：PDF 库崩溃了。</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 could not be opened: %2.</source>
+        <translation>无法打开 PDF 文件 %1：%2。</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

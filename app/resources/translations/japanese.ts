@@ -7493,6 +7493,18 @@ Are you sure you want to continue?</source>
         <source>The file ends at frame %1 of %2</source>
         <translation>ファイルはフレーム %1 で終わっています（全 %2 フレーム）</translation>
     </message>
+    <message>
+        <source>The PDF file %1 did not open within %2 s.</source>
+        <translation>PDF ファイル %1 が %2 秒以内に開きませんでした。</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 could not be opened: the PDF library crashed.</source>
+        <translation>PDF ファイル %1 を開けませんでした: PDF ライブラリがクラッシュしました。</translation>
+    </message>
+    <message>
+        <source>The PDF file %1 could not be opened: %2.</source>
+        <translation>PDF ファイル %1 を開けませんでした: %2。</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>
