@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/media/pdfiummodule.h"
+#include "app/media/pdfprobe.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewcontroller.h"
 
@@ -158,6 +159,7 @@ MediaPDF::Opened MediaPDF::_open(const Media_Open_Args& args, bool qt) {
     Media_Close();
     _path = args.path;
     _pageError.clear();
+    _openError.clear();
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     Movie* movie = playlist->GetMovie(args.movieId);
@@ -176,6 +178,15 @@ MediaPDF::Opened MediaPDF::_open(const Media_Open_Args& args, bool qt) {
             return Opened::No;
         }
         _decryptedSize = length;
+    }
+    if (!_decrypted) {
+        // The library's lock is held while it reads a document: one it loops on would hold
+        // the player for good, so the file is first opened by a process of its own.
+        const PdfProbe::Verdict verdict = PdfProbe::check(QString::fromStdString(args.path));
+        if (!verdict.readable) {
+            _openError = verdict.reason.toStdString();
+            return Opened::No;
+        }
     }
     _openedWithQt = qt;
     if (qt) {

@@ -31,6 +31,7 @@ public:
     static constexpr double MaxRenderPixels = 64.0 * 1024.0 * 1024.0;
 
     std::string Media_GetType() override;
+    std::string Media_OpenError() const override { return _openError; }
     bool Media_Open(const Media_Open_Args& args) override;
     QImage Make_Thumbnail(const Media_Open_Args& args, int width, int height,
                           MediaMetaData& metaData) override;
@@ -83,4 +84,6 @@ private:
     bool _qtOpen = false;
     std::string _path;
     QString _pageError;
+    //! Why the last open refused the file, when it was refused before the library read it.
+    std::string _openError;
 };

@@ -20,6 +20,7 @@ set(MIRELO_APP_media_SOURCES
     media/mediacontrollerwaveform.cpp
     media/medianull.cpp
     media/mediapdf.cpp
+    media/pdfprobe.cpp
     media/mediavlr.cpp
     media/mediavlrplayback.cpp
     media/mediavlrsavedframe.cpp

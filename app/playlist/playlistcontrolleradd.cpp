@@ -415,6 +415,13 @@ void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::str
 
 } // namespace
 
+std::vector<std::string> playlistdetail::folderMediaFiles(const std::string& folderPath,
+                                                          int depth) {
+    std::vector<std::string> files;
+    mediaFilesOf(folderPath, depth, files);
+    return files;
+}
+
 void PlaylistController::addFolderFile(const std::string& filePath, const std::string& groupName,
                                        bool& makeCurrent) {
     AddMovieArgs args(filePath);

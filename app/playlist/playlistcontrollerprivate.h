@@ -3,6 +3,7 @@
 #include "app/media/movie.h"
 
 #include <string>
+#include <vector>
 
 namespace playlistdetail {
 
@@ -23,5 +24,9 @@ std::string loggablePath(const std::string& path);
 
 //! The asset id marks an item of the asset service (not a local file being published).
 bool isAssetServiceItem(const Movie& movie);
+
+//! The media files `AddFolder` adds from the folder tree, in the order it adds them; `depth`
+//! counts the levels already walked above the folder.
+std::vector<std::string> folderMediaFiles(const std::string& folderPath, int depth);
 
 } // namespace playlistdetail

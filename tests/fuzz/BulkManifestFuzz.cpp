@@ -3,10 +3,11 @@
 // (`manifestLoad`): its defaults and tasks checked, each task's file added to the playlist and
 // to the uploader with its settings and colour profile. None may crash or hang. The uploader
 // is made once; what a manifest added is removed after it, and boxes are answered at once.
+#include "app/colour/ociocontroller.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/filehash.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/colour/ociocontroller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResetPlaylistControllerForTests();
         ResetOcioControllerForTests();
     }
+    // The long hashes of the files its items named are read on the hash workers: they end
+    // before the next input, so a finding in them is kept with the input that started them.
+    WaitForLongHashesLater();
     QFile::remove(path);
     return 0;
 }

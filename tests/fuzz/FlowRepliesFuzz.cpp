@@ -10,6 +10,7 @@
 // A part that starts with "#NNN" is answered with that HTTP status (else 200).
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunpreviewnote.h"
@@ -225,6 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ResetShotgunForTests();
     ResetPlaylistControllerForTests();
+    // The long hashes of the files its items named are read on the hash workers: they end
+    // before the next input, so a finding in them is kept with the input that started them.
+    WaitForLongHashesLater();
     GetApplicationState()->shotgunCustomSearchField.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

@@ -8,6 +8,7 @@
 // A part that starts with "#NNN" is answered with that HTTP status (else 200).
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
 #include "app/orvane/orvane.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanelocalfileresolver.h"
@@ -197,6 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetOrvaneTaskControllerForTests();
     ResetOrvaneForTests();
     ResetPlaylistControllerForTests();
+    // The long hashes of the files its items named are read on the hash workers: they end
+    // before the next input, so a finding in them is kept with the input that started them.
+    WaitForLongHashesLater();
     publish->previewNotes.clear();
     publish->exportedPreviewNotes.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

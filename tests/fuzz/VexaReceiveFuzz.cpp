@@ -3,6 +3,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/filehash.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -58,5 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VexaHelper::ParseResult(text.c_str());
     makePlaylist();
     GetVexa()->OnDataCallback(text.c_str());
+    // The long hashes of the files its items named are read on the hash workers: they end
+    // before the next input, so a finding in them is kept with the input that started them.
+    WaitForLongHashesLater();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
@@ -43,6 +44,9 @@ inline void resetMireloClient() {
     ResetDisplayStoreForTests();
     ResetMediaControllerForTests();
     ResetPlaylistControllerForTests();
+    // The long hashes its items queued end before the next input, so a finding in them is
+    // kept with the input that started them.
+    WaitForLongHashesLater();
 }
 
 } // namespace fuzzing

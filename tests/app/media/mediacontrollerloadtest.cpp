@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -103,6 +104,31 @@ TEST_F(MediaControllerLoadTest, TheSuffixPicksTheBackEndWhateverItsCase) {
     EXPECT_FALSE(controller->LoadMedia(movie->id, 0));
     EXPECT_TRUE(controller->loadFailed);
     EXPECT_EQ("Loading Error", GetApplicationState()->statusText);
+}
+
+// A document whose page tree names itself would hold the PDF library for good: it is refused
+// once the probe's time is up, the reason kept for the viewer, and the window's events (here a
+// timer's) go on meanwhile.
+TEST_F(MediaControllerLoadTest, ADocumentTheLibraryLoopsOnIsRefusedWithItsReasonAsTheWindowGoesOn) {
+    MediaController* controller = GetMediaController();
+    const QString path = QDir(mirelo::apptest::testHome()).filePath("loop.pdf");
+    ASSERT_TRUE(writeLoopingPdf(path));
+    Movie* movie = GetPlaylistController()->NewMovie(path.toStdString());
+    movie->filePath = path.toStdString();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(100);
+    EXPECT_FALSE(controller->LoadMedia(movie->id, 0));
+    EXPECT_GT(ticks, 5);
+    EXPECT_TRUE(controller->loadFailed);
+    EXPECT_EQ(nullptr, controller->currentMedia);
+    EXPECT_EQ("The PDF file loop.pdf did not open within 4 s.", controller->loadFailedReason);
+
+    // The next document opens at once.
+    Movie* sound = document("sound.pdf");
+    ASSERT_TRUE(controller->LoadMedia(sound->id, 2));
+    EXPECT_EQ(12, controller->GetNumberOfFrames());
 }
 
 TEST_F(MediaControllerLoadTest, AnItemWithoutAPathClearsTheStatus) {

@@ -210,6 +210,23 @@ TEST_P(MediaPDFTest, ADocumentWithoutPagesShowsNone) {
     EXPECT_FALSE(media.Media_Open(args((dir / "missing.pdf").string())));
 }
 
+TEST_P(MediaPDFTest, APageTreeThatNamesItselfIsRefusedWithItsReasonAndOtherDocumentsOpen) {
+    const std::string path = (dir / "loop.pdf").string();
+    ASSERT_TRUE(writeLoopingPdf(QString::fromStdString(path)));
+    MediaPDF media;
+    EXPECT_FALSE(media.Media_Open(args(path)));
+    EXPECT_NE(std::string::npos, media.Media_OpenError().find("loop.pdf"))
+        << media.Media_OpenError();
+    MediaMetaData meta;
+    MediaPDF thumbnailMedia;
+    EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(args(path), 64, 64, meta).isNull());
+    // The library was never held: a sound document opens beside it.
+    MediaPDF other;
+    ASSERT_TRUE(other.Media_Open(args((dir / "pages.pdf").string())));
+    EXPECT_EQ(3, other.Media_GetNumberOfFrames());
+    EXPECT_TRUE(other.Media_OpenError().empty());
+}
+
 TEST_P(MediaPDFTest, AnExtremePageIsRefusedWithAMessageAndTheOthersShow) {
     // Page 1 is 200000 points square; page 2 is an ordinary 300 x 200 page, both filled red.
     const auto stream = [](const QByteArray& content) {

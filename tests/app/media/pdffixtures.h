@@ -97,6 +97,18 @@ inline bool writeEmptyPdf(const QString& path) {
                "/Root 1 0 R")) > 0;
 }
 
+//! A document whose page tree's one node names itself among its own kids, with a page of
+//! 300 x 200 points beside it.
+inline bool writeLoopingPdf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(
+               pdffixture::assemble({"<< /Type /Catalog /Pages 2 0 R >>",
+                                     "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>"},
+                                    "/Root 1 0 R")) > 0;
+}
+
 //! One 300 x 200 point page with a red square, protected by the standard security handler
 //! (RC4, 40-bit key) with a user and an owner password.
 inline bool writeProtectedPdf(const QString& path, const QByteArray& user,

@@ -6,6 +6,7 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
 #include "app/dialogs/gotodialog.h"
+#include "app/dialogs/splashscreen.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediavlrsavedframe.h"
 #include "app/media/vlrtimeunitsmodel.h"
@@ -17,6 +18,7 @@
 #include <engine/timeline/DisplayOptions.h>
 #include <engine/timeline/ImageOptions.h>
 
+#include "tests/app/media/pdffixtures.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -73,6 +75,28 @@ TEST_F(MovieLoadedWindow, TheViewMenuIsEnabledForTheMovieAndItsZoomKeysWork) {
     EXPECT_GT(zoomFactor(), zoomedIn);
     press(QKeyCombination(Qt::Key_Backspace));
     EXPECT_EQ(1.0F, zoomFactor());
+}
+
+// A PDF whose page tree names itself, added beside the movie: the window goes on answering
+// while the document is tried, then shows "Invalid File" with the reason.
+TEST_F(MovieLoadedWindow, APdfTheLibraryLoopsOnShowsInvalidFileWithItsReason) {
+    const QString path = QDir(mirelo::apptest::testHome()).filePath("loop.pdf");
+    ASSERT_TRUE(writeLoopingPdf(path));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(100);
+    PlaylistController::AddMovieArgs args(path.toStdString());
+    args.makeCurrent = true;
+    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+    MediaController* media = GetMediaController();
+    ASSERT_TRUE(waitFor([&] { return media->loadFailed; }, 20000));
+    EXPECT_GT(ticks, 5);
+    window->updateUI();
+    EXPECT_EQ("Invalid File", window->splashScreen->backgroundText());
+    EXPECT_EQ("The PDF file loop.pdf did not open within 4 s.",
+              window->splashScreen->instructionText());
+    screenshot("mainwindow_pdf_page_tree_loop.png");
 }
 
 TEST_F(MovieLoadedWindow, EveryEntryOfTheRefreshTableFollowsTheItemAndThePermission) {

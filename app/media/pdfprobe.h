@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+//! A PDF file is opened first by the helper program "mirelo-pdf-probe" (pdfprobehelper.cpp),
+//! which loads it and counts its pages: the PDF library holds one lock for all its documents,
+//! so a document it loops on (a page tree naming itself) would hold every later PDF call of the
+//! player as well. Past `timeLimitMs` the helper is ended and the file refused. The verdict is
+//! kept per file (its path, size and modification time), so a file is probed once.
+namespace PdfProbe {
+
+constexpr int timeLimitMs = 4000;
+
+struct Verdict {
+    bool readable = false;
+    //! Why it is not, for the person ("... did not open within 4 s").
+    QString reason;
+};
+
+//! The verdict on the file at `path`, probing it when it has none yet (waiting at most
+//! `timeLimitMs` for the helper; on the GUI thread the window's events go on meanwhile, the
+//! user's input waiting). A helper that cannot be found or started refuses nothing: the
+//! file is then opened as before, and the reason logged once.
+Verdict check(const QString& path);
+//! Where the helper is looked for: beside the program, then where the build put it.
+QStringList searchPaths();
+
+} // namespace PdfProbe
