@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QColor>
@@ -33,6 +34,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -193,14 +196,7 @@ void CommentActions::rebuildList() {
     CheckEditNoteMediaIsValid();
 
     DisplayStore* store = GetDisplayStore();
-    unsigned int item = media->currentMovieId;
-    int frame = media->HasMedia() ? std::max(0, media->GetCurrentFrame()) : 0;
-    if (!activeNoteId.isEmpty()) {
-        store->GetMovieAndFrameForNoteId(activeNoteId, item, frame, item, frame);
-    }
-    if (isSequenceItem(item)) {
-        media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
-    }
+    const unsigned int item = listedItem();
     // The entry pane keeps its height; the list takes what it and the handle leave.
     const int paneHeight = GetApplicationState()->*form().paneHeight;
     QSplitter* splitter = form().splitter;
@@ -209,6 +205,29 @@ void CommentActions::rebuildList() {
     form().internal->setVisible(!commentowners::ShareOpen() ||
                                 (form().internalInSharesWhenSignedIn && mirelo->LoggedIn()));
 
+    const std::vector<DisplayStoreEntryNote*> notes = listedNotes(item);
+
+    suspendListUpdates();
+    store->Lock();
+    QLayout* layout = form().listContents->layout();
+    ResizeItemsInContentLayout(layout, static_cast<int>(notes.size()));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (auto* cell =
+                qobject_cast<FrameNotesCell*>(layout->itemAt(static_cast<int>(i))->widget())) {
+            cell->updateCellForNewNote(notes[i]);
+            cell->updateNoteBoarder(highlightedNoteIds);
+        }
+    }
+    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    store->UnLock();
+    listStale = false;
+    UpdateNoteEditButtons();
+    keepAgesTicking();
+}
+
+std::vector<DisplayStoreEntryNote*> CommentActions::listedNotes(unsigned int item) {
+    MediaController* media = GetMediaController();
+    DisplayStore* store = GetDisplayStore();
     // On a sequence the list holds the comments of every member, each shown at its frame in
     // the sequence; otherwise those of the item.
     std::vector<unsigned int> items = {item};
@@ -262,22 +281,106 @@ void CommentActions::rebuildList() {
             notes.insert(notes.end(), thread.begin(), thread.end());
         }
     }
+    return notes;
+}
 
-    suspendListUpdates();
+unsigned int CommentActions::listedItem() {
+    MediaController* media = GetMediaController();
+    unsigned int item = media->currentMovieId;
+    int frame = media->HasMedia() ? std::max(0, media->GetCurrentFrame()) : 0;
+    if (!activeNoteId.isEmpty()) {
+        GetDisplayStore()->GetMovieAndFrameForNoteId(activeNoteId, item, frame, item, frame);
+    }
+    if (isSequenceItem(item)) {
+        media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
+    }
+    return item;
+}
+
+// Live changes
+
+void CommentActions::NoteChangedLive(const QString& id) {
+    if (!hasForm()) {
+        return; // a form made later lists what the store holds then
+    }
+    liveChanges.insert(id);
+    if (!liveTimer) {
+        liveTimer = new QTimer(form().view);
+        liveTimer->setSingleShot(true);
+        QObject::connect(liveTimer, &QTimer::timeout, liveTimer, [this] { applyLiveChanges(); });
+    }
+    if (!liveTimer->isActive()) {
+        liveTimer->start(liveChangeDelayMs);
+    }
+}
+
+void CommentActions::applyLiveChanges() {
+    std::set<QString> changed;
+    changed.swap(liveChanges);
+    if (!hasForm() || !commentsShown()) {
+        listStale = true;
+        return;
+    }
+    if (listStale) {
+        refreshComments();
+        return;
+    }
+    DisplayStore* store = GetDisplayStore();
     store->Lock();
-    QLayout* layout = form().listContents->layout();
-    ResizeItemsInContentLayout(layout, static_cast<int>(notes.size()));
-    for (size_t i = 0; i < notes.size(); ++i) {
-        if (auto* cell =
-                qobject_cast<FrameNotesCell*>(layout->itemAt(static_cast<int>(i))->widget())) {
-            cell->updateCellForNewNote(notes[i]);
+    auto* layout = qobject_cast<QBoxLayout*>(form().listContents->layout());
+    std::vector<FrameNotesCell*> shown = cells();
+    // Only a note without a cell needs the listing: where it goes, and whether it is listed.
+    std::set<QString> shownIds;
+    for (FrameNotesCell* cell : shown) {
+        shownIds.insert(cell->noteId);
+    }
+    const bool unseen = std::any_of(changed.begin(), changed.end(), [&](QString id) {
+        return !shownIds.count(id) && store->GetNote(id);
+    });
+    std::set<DisplayStoreEntryNote*> listed;
+    std::vector<DisplayStoreEntryNote*> order;
+    if (unseen) {
+        order = listedNotes(listedItem());
+        listed.insert(order.begin(), order.end());
+    }
+    std::map<QString, FrameNotesCell*> byId;
+    for (FrameNotesCell* cell : shown) {
+        if (!changed.count(cell->noteId)) {
+            byId[cell->noteId] = cell;
+            continue;
+        }
+        DisplayStoreEntryNote* note = store->GetNote(cell->noteId);
+        if (note && (!unseen || listed.count(note))) {
+            cell->updateCellForNewNote(note);
             cell->updateNoteBoarder(highlightedNoteIds);
+            byId[cell->noteId] = cell;
+        } else {
+            layout->removeWidget(cell);
+            // A cell may be the one whose button started this change.
+            cell->hide();
+            cell->deleteLater();
         }
     }
-    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // A new note's cell goes before the cell of the note listed after it (else before the
+    // list's closing spacer).
+    FrameNotesCell* next = nullptr;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        DisplayStoreEntryNote* note = *it;
+        if (auto found = byId.find(note->id); found != byId.end()) {
+            next = found->second;
+            continue;
+        }
+        if (!changed.count(note->id)) {
+            continue;
+        }
+        auto* cell = new FrameNotesCell(form().view, nullptr);
+        cell->updateCellForNewNote(note);
+        cell->updateNoteBoarder(highlightedNoteIds);
+        layout->insertWidget(next ? layout->indexOf(next) : std::max(0, layout->count() - 1), cell);
+        next = cell;
+    }
     store->UnLock();
     UpdateNoteEditButtons();
-    keepAgesTicking();
 }
 
 void CommentActions::keepAgesTicking() {
