@@ -2,7 +2,7 @@
 // every member at their frames in the sequence, and a comment's range edited in its cell stays
 // on its member, with the member's own frames and its drawing.
 
-#include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/annotations/commenttestsupport.h"
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "app/annotations/framenotescell.h"
