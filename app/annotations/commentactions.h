@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -117,6 +118,9 @@ public:
     void NoteChangedLive(const QString& id);
     //! How long live changes gather before the list follows them (one paint's time).
     int liveChangeDelayMs = 16;
+    //! The most cells a list makes: those of the notes in and around the view, reused as it
+    //! scrolls.
+    static constexpr size_t WindowCells = 60;
     //! The list missed changes while it was not shown: rebuilt when it is shown again.
     bool listStale = false;
 
@@ -189,7 +193,6 @@ protected:
     //! A version was chosen in the menu: its name filters the list.
     void showChosenVersion(QAction* action);
 
-    void ResizeItemsInContentLayout(QLayout* layout, int count);
     static void ClearLayout(QLayout* layout);
 
     //! Whether the view shows its comments now.
@@ -242,6 +245,23 @@ private:
     void suspendListUpdates();
     //! Applies the gathered live changes to their cells.
     void applyLiveChanges();
+    //! Where the window of cells starts in `notes`, the new listing: at the note the first
+    //! cell shows when it is still listed.
+    size_t anchorIn(const std::vector<DisplayStoreEntryNote*>& notes);
+    //! Gives the listed notes from `start` on (at most `WindowCells`) their cells, in order,
+    //! between two gaps as high as the notes before and after would be. Cells of notes that
+    //! stay keep their place and are refilled only when `changed` (null: all) names them; the
+    //! other cells are refilled for the notes that come, or go.
+    void placeCells(size_t start, const std::set<QString>* changed);
+    //! The list scrolled to `value`: the window moves when the view nears its ends.
+    void followScroll(int value);
+    //! The ids of the listed notes, in list order; cells exist for those from `windowStart`.
+    std::vector<QString> listing;
+    size_t windowStart = 0;
+    //! The mean height of the cells last placed: the gaps' unit.
+    int rowHeight = 90;
+    QWidget* topGap = nullptr;
+    QWidget* bottomGap = nullptr;
     std::set<QString> liveChanges;
     QTimer* liveTimer = nullptr;
 };

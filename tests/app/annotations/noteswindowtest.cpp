@@ -9,7 +9,9 @@
 #include "ui_noteswindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -348,4 +350,46 @@ TEST_F(NotesWindowTest, TheSecondBetweenRefreshesCountsFromTheEndOfASlowOne) {
     window->updateUserInterface();
     EXPECT_EQ(rebuilds, window->refreshCount) << "a slow refresh let the next one run at once";
     EXPECT_TRUE(window->refreshPending);
+}
+
+TEST_F(NotesWindowTest, ALongListMakesCellsOnlyAroundTheViewAndReusesThemAsItScrolls) {
+    GetApplicationState()->mireloNotesSortOrder = 0;
+    window->resize(600, 700);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-2);
+    std::vector<QString> ids;
+    for (int i = 0; i < 1000; ++i) {
+        auto* note = new DisplayStoreEntryNote;
+        note->movieId = movie->id;
+        note->mireloSegmentId = QString("seg-%1").arg(i);
+        note->text = QString("comment %1").arg(i);
+        note->creationTime = start.addSecs(i);
+        store()->AddNote(note);
+        ids.push_back(note->id);
+    }
+    nextSecond();
+    window->updateUserInterface();
+    settle();
+    std::vector<FrameNotesCell*> cells = window->cells();
+    ASSERT_EQ(CommentActions::WindowCells, cells.size());
+    EXPECT_EQ(ids.front(), cells.front()->noteId);
+
+    // At the bottom the last notes have cells, and no more cells were made.
+    QScrollBar* bar = window->ui->scrollArea->verticalScrollBar();
+    for (int turn = 0; turn < 5; ++turn) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    cells = window->cells();
+    ASSERT_EQ(CommentActions::WindowCells, cells.size());
+    EXPECT_EQ(ids.back(), cells.back()->noteId);
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(window->grab().toImage().save(QString(MIRELO_TEST_OUTPUT) +
+                                              "/notes_window_long_list_bottom.png"));
+
+    // A note far from the view is brought to by its cell.
+    QString middle = ids[500];
+    window->ScrollToFrameNote(middle, 0);
+    settle();
+    ASSERT_NE(nullptr, window->GetWidgetForFrameNote(middle));
+    EXPECT_EQ(CommentActions::WindowCells, window->cells().size());
 }
