@@ -2,16 +2,20 @@
 // (`DisplayStore::ReceiveDrawingCommand`, as the session dispatcher hands them on), then drawn
 // once as the viewer's overlay pass draws them; resident memory per stored stroke beside the
 // size of its session record. Runs headless; settings and logs go to a temporary home of its
-// own. Usage: bench_session_strokes [strokes] [points per stroke] (5,000 and 100).
+// own. Usage: bench_session_strokes [strokes] [points per stroke] [--store] (5,000 and 100);
+// the strokes come as session texts through the session client's receiver, or with `--store`
+// straight to the store.
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/annotations/undoredomanager.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/session/vexa.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -22,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -68,6 +73,31 @@ int main(int argc, char** argv) {
     QImage overlay(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     QImage scratch(1920, 1080, QImage::Format_ARGB32_Premultiplied);
 
+    bool direct = false;
+    for (int i = 1; i < argc; ++i) {
+        direct = direct || 0 == std::strcmp(argv[i], "--store");
+    }
+    //! One drawing command, straight to the store or as the session's text of a peer.
+    auto receive = [&](const char* command, const std::string& id, int64_t stamp,
+                       const std::vector<std::string>& args) {
+        if (direct) {
+            store->ReceiveDrawingCommand(command, id, movie->id, stamp, args);
+            return;
+        }
+        QJsonArray list;
+        for (const std::string& arg : args) {
+            list.append(QString::fromStdString(arg));
+        }
+        const QJsonObject message{
+            {"korvala", QJsonArray{QJsonObject{{"command", command}},
+                                   QJsonObject{{"commandId", QString::fromStdString(id)}},
+                                   QJsonObject{{"syncObjectId", static_cast<int>(movie->id)}},
+                                   QJsonObject{{"sender", "peer"}},
+                                   QJsonObject{{"timeStamp", static_cast<double>(stamp)}},
+                                   QJsonObject{{"type", "list"}}, QJsonObject{{"args", list}}}}};
+        GetVexa()->OnDataCallback(
+            QJsonDocument(message).toJson(QJsonDocument::Compact).constData());
+    };
     const double before = residentBytes();
     for (int s = 0; s < strokes; ++s) {
         const std::string id = "peer-stroke-" + std::to_string(s);
@@ -76,16 +106,19 @@ int main(int argc, char** argv) {
             const double t = static_cast<double>(p) / points;
             return std::to_string(x ? 0.1 + 0.8 * t : 0.5 + 0.3 * std::sin(t * 6.28 + s));
         };
-        store->ReceiveDrawingCommand(
-            "LineStartV2", id, movie->id, s,
+        receive(
+            "LineStartV2", id, s,
             {frame, "FF0000", at(0, true), at(0, false), "peer", "4", "90", "0", "0", "0", "0.8"});
         for (int p = 1; p < points; ++p) {
-            store->ReceiveDrawingCommand(
-                "Line", id, movie->id, s,
-                {frame, "FF0000", at(p, true), at(p, false), "peer", "4", "0.8"});
+            receive("Line", id, s,
+                    {frame, "FF0000", at(p, true), at(p, false), "peer", "4", "0.8"});
         }
-        store->ReceiveDrawingCommand("LineEnd", id, movie->id, s, {});
+        receive("LineEnd", id, s, {});
+        if (0 == s % 200) {
+            QCoreApplication::processEvents();
+        }
     }
+    QCoreApplication::processEvents();
     const double received = residentBytes();
 
     // The overlay pass of every frame, as the viewer draws a frame it shows.
