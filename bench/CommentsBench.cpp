@@ -165,8 +165,14 @@ int runScale(int comments, int seconds) {
     // timer, less its period.
     int sent = 0;
     QTimer feed;
-    QObject::connect(&feed, &QTimer::timeout,
-                     [&] { MireloInstance()->processWebsocketAssetMessage(liveComment(sent++)); });
+    QElapsedTimer fed;
+    fed.start();
+    QObject::connect(&feed, &QTimer::timeout, [&] {
+        // As many as are due by the clock: a busy window meets the messages it fell behind on.
+        while (sent < fed.elapsed() / 10) {
+            MireloInstance()->processWebsocketAssetMessage(liveComment(sent++));
+        }
+    });
     feed.start(10);
     QElapsedTimer beat;
     beat.start();

@@ -325,9 +325,9 @@ void CommentActions::applyLiveChanges() {
     DisplayStore* store = GetDisplayStore();
     store->Lock();
     // A note that came or went changes the listing; a changed one only its cell.
-    const std::set<QString> listed(listing.begin(), listing.end());
     const bool membership = std::any_of(changed.begin(), changed.end(), [&](QString id) {
-        return listed.count(id) != (store->GetNote(id) ? 1U : 0U);
+        const bool listed = std::find(listing.begin(), listing.end(), id) != listing.end();
+        return listed != (store->GetNote(id) != nullptr);
     });
     size_t start = windowStart;
     if (membership) {

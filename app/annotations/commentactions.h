@@ -120,7 +120,7 @@ public:
     int liveChangeDelayMs = 16;
     //! The most cells a list makes: those of the notes in and around the view, reused as it
     //! scrolls.
-    static constexpr size_t WindowCells = 60;
+    static constexpr size_t WindowCells = 32;
     //! The list missed changes while it was not shown: rebuilt when it is shown again.
     bool listStale = false;
 
