@@ -1,7 +1,7 @@
-// Memory of a sync session's drawings: N strokes of a peer fed through the receive path
-// (`DisplayStore::ReceiveDrawingCommand`, as the session dispatcher hands them on), then drawn
-// once as the viewer's overlay pass draws them; resident memory per stored stroke beside the
-// size of its session record. Runs headless; settings and logs go to a temporary home of its
+// Memory of a sync session's drawings: N strokes of a peer and a text annotation for every
+// fourth fed through the receive path (`DisplayStore::ReceiveDrawingCommand`, as the session
+// dispatcher hands them on), then drawn once as the viewer's overlay pass draws them; resident
+// memory per stored stroke and text beside the size of a stroke's session record. Runs headless; settings and logs go to a temporary home of its
 // own. Usage: bench_session_strokes [strokes] [points per stroke] [--store] (5,000 and 100);
 // the strokes come as session texts through the session client's receiver, or with `--store`
 // straight to the store.
@@ -121,6 +121,16 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     const double received = residentBytes();
 
+    // A text annotation for every fourth stroke, as a session's notes come.
+    const int texts = strokes / 4;
+    for (int t = 0; t < texts; ++t) {
+        receive("ScreenNoteCreate", "peer-text-" + std::to_string(t), strokes + t,
+                {std::to_string(t % frames), "00FF00", "0.3", "0.4", "90", "0", "0", "0",
+                 "Check the edge here, frame " + std::to_string(t), "24", "Sans"});
+    }
+    QCoreApplication::processEvents();
+    const double withTexts = residentBytes();
+
     // The overlay pass of every frame, as the viewer draws a frame it shows.
     for (int f = 0; f < frames; ++f) {
         overlay.fill(Qt::transparent);
@@ -133,6 +143,9 @@ int main(int argc, char** argv) {
     double recordBytes = 0;
     int held = 0;
     for (DisplayStoreEntryBase* entry : store->entries) {
+        if (!dynamic_cast<DisplayStoreEntryLine*>(entry)) {
+            continue;
+        }
         QJsonObject record;
         entry->saveSessionWrite(record);
         recordBytes +=
@@ -140,15 +153,17 @@ int main(int argc, char** argv) {
         ++held;
     }
     const double perRecord = held ? recordBytes / held : 0;
+    const double perText = texts ? (withTexts - received) / texts : 0;
     const double perReceived = (received - before) / strokes;
-    const double perDrawn = (drawn - before) / strokes;
-    std::printf("strokes %d of %d points, %d held, %zu undo steps\n", strokes, points, held,
-                GetUndoRedoManager()->undoStack.size());
+    const double perDrawn = (drawn - before - (withTexts - received)) / strokes;
+    std::printf("strokes %d of %d points, %zu entries held, %zu undo steps\n", strokes, points,
+                store->entries.size(), GetUndoRedoManager()->undoStack.size());
     std::printf("received: %.0f bytes a stroke (%.1f MiB)\n", perReceived,
                 (received - before) / 1048576.0);
     std::printf("drawn:    %.0f bytes a stroke (%.1f MiB)\n", perDrawn,
                 (drawn - before) / 1048576.0);
-    std::printf("session record: %.0f bytes a stroke; drawn %s x the record\n", perRecord,
+    std::printf("text annotations: %d, %.0f bytes each as received\n", texts, perText);
+    std::printf("session record: %.0f bytes a stroke; a drawn stroke %s x the record\n", perRecord,
                 number(perRecord > 0 ? perDrawn / perRecord : 0).c_str());
     return 0;
 }
