@@ -1,10 +1,10 @@
 // Memory of a sync session's drawings: N strokes of a peer and a text annotation for every
 // fourth fed through the receive path (`DisplayStore::ReceiveDrawingCommand`, as the session
 // dispatcher hands them on), then drawn once as the viewer's overlay pass draws them; resident
-// memory per stored stroke and text beside the size of a stroke's session record. Runs headless; settings and logs go to a temporary home of its
-// own. Usage: bench_session_strokes [strokes] [points per stroke] [--store] (5,000 and 100);
-// the strokes come as session texts through the session client's receiver, or with `--store`
-// straight to the store.
+// memory per stored stroke and text beside the size of a stroke's session record. Runs
+// headless; settings and logs go to a temporary home of its own. Usage: bench_session_strokes
+// [strokes] [points per stroke] [--store] (5,000 and 100); the strokes come as session texts
+// through the session client's receiver, or with `--store` straight to the store.
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/annotations/undoredomanager.h"
