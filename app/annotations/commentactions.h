@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <cstddef>
@@ -260,8 +261,9 @@ private:
     size_t windowStart = 0;
     //! The mean height of the cells last placed: the gaps' unit.
     int rowHeight = 90;
-    QWidget* topGap = nullptr;
-    QWidget* bottomGap = nullptr;
+    //! Owned by the list's contents, which a clear empties.
+    QPointer<QWidget> topGap;
+    QPointer<QWidget> bottomGap;
     std::set<QString> liveChanges;
     QTimer* liveTimer = nullptr;
 };
