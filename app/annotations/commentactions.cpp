@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QColor>
@@ -27,12 +28,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -193,14 +197,7 @@ void CommentActions::rebuildList() {
     CheckEditNoteMediaIsValid();
 
     DisplayStore* store = GetDisplayStore();
-    unsigned int item = media->currentMovieId;
-    int frame = media->HasMedia() ? std::max(0, media->GetCurrentFrame()) : 0;
-    if (!activeNoteId.isEmpty()) {
-        store->GetMovieAndFrameForNoteId(activeNoteId, item, frame, item, frame);
-    }
-    if (isSequenceItem(item)) {
-        media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
-    }
+    const unsigned int item = listedItem();
     // The entry pane keeps its height; the list takes what it and the handle leave.
     const int paneHeight = GetApplicationState()->*form().paneHeight;
     QSplitter* splitter = form().splitter;
@@ -209,6 +206,25 @@ void CommentActions::rebuildList() {
     form().internal->setVisible(!commentowners::ShareOpen() ||
                                 (form().internalInSharesWhenSignedIn && mirelo->LoggedIn()));
 
+    const std::vector<DisplayStoreEntryNote*> notes = listedNotes(item);
+
+    suspendListUpdates();
+    store->Lock();
+    const size_t start = anchorIn(notes);
+    listing.clear();
+    for (DisplayStoreEntryNote* note : notes) {
+        listing.push_back(note->id);
+    }
+    placeCells(start, nullptr);
+    store->UnLock();
+    listStale = false;
+    UpdateNoteEditButtons();
+    keepAgesTicking();
+}
+
+std::vector<DisplayStoreEntryNote*> CommentActions::listedNotes(unsigned int item) {
+    MediaController* media = GetMediaController();
+    DisplayStore* store = GetDisplayStore();
     // On a sequence the list holds the comments of every member, each shown at its frame in
     // the sequence; otherwise those of the item.
     std::vector<unsigned int> items = {item};
@@ -262,22 +278,69 @@ void CommentActions::rebuildList() {
             notes.insert(notes.end(), thread.begin(), thread.end());
         }
     }
+    return notes;
+}
 
-    suspendListUpdates();
+unsigned int CommentActions::listedItem() {
+    MediaController* media = GetMediaController();
+    unsigned int item = media->currentMovieId;
+    int frame = media->HasMedia() ? std::max(0, media->GetCurrentFrame()) : 0;
+    if (!activeNoteId.isEmpty()) {
+        GetDisplayStore()->GetMovieAndFrameForNoteId(activeNoteId, item, frame, item, frame);
+    }
+    if (isSequenceItem(item)) {
+        media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
+    }
+    return item;
+}
+
+// Live changes
+
+void CommentActions::NoteChangedLive(const QString& id) {
+    if (!hasForm()) {
+        return; // a form made later lists what the store holds then
+    }
+    liveChanges.insert(id);
+    if (!liveTimer) {
+        liveTimer = new QTimer(form().view);
+        liveTimer->setSingleShot(true);
+        QObject::connect(liveTimer, &QTimer::timeout, liveTimer, [this] { applyLiveChanges(); });
+    }
+    if (!liveTimer->isActive()) {
+        liveTimer->start(liveChangeDelayMs);
+    }
+}
+
+void CommentActions::applyLiveChanges() {
+    std::set<QString> changed;
+    changed.swap(liveChanges);
+    if (!hasForm() || !commentsShown()) {
+        listStale = true;
+        return;
+    }
+    if (listStale) {
+        refreshComments();
+        return;
+    }
+    DisplayStore* store = GetDisplayStore();
     store->Lock();
-    QLayout* layout = form().listContents->layout();
-    ResizeItemsInContentLayout(layout, static_cast<int>(notes.size()));
-    for (size_t i = 0; i < notes.size(); ++i) {
-        if (auto* cell =
-                qobject_cast<FrameNotesCell*>(layout->itemAt(static_cast<int>(i))->widget())) {
-            cell->updateCellForNewNote(notes[i]);
-            cell->updateNoteBoarder(highlightedNoteIds);
+    // A note that came or went changes the listing; a changed one only its cell.
+    const bool membership = std::any_of(changed.begin(), changed.end(), [&](QString id) {
+        const bool listed = std::find(listing.begin(), listing.end(), id) != listing.end();
+        return listed != (store->GetNote(id) != nullptr);
+    });
+    size_t start = windowStart;
+    if (membership) {
+        const std::vector<DisplayStoreEntryNote*> notes = listedNotes(listedItem());
+        start = anchorIn(notes);
+        listing.clear();
+        for (DisplayStoreEntryNote* note : notes) {
+            listing.push_back(note->id);
         }
     }
-    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    placeCells(start, &changed);
     store->UnLock();
     UpdateNoteEditButtons();
-    keepAgesTicking();
 }
 
 void CommentActions::keepAgesTicking() {
@@ -305,28 +368,123 @@ void CommentActions::suspendListUpdates() {
 
 // The list's layout
 
-void CommentActions::ResizeItemsInContentLayout(QLayout* layout, int count) {
-    if (layout->count() > 0) {
-        // The spacer of the last refresh, or the form's placeholder.
-        QLayoutItem* last = layout->takeAt(layout->count() - 1);
-        if (QWidget* widget = last->widget()) {
-            widget->hide();
-            widget->deleteLater();
+size_t CommentActions::anchorIn(const std::vector<DisplayStoreEntryNote*>& notes) {
+    // The list stays where it was: at the first shown note when it is still listed.
+    std::vector<FrameNotesCell*> shown = cells();
+    if (!shown.empty()) {
+        for (size_t i = 0; i < notes.size(); ++i) {
+            if (notes[i]->id == shown.front()->noteId) {
+                return i;
+            }
         }
-        delete last;
     }
-    while (layout->count() < count) {
-        layout->addWidget(new FrameNotesCell(form().view, nullptr));
+    return std::min(windowStart, notes.size());
+}
+
+void CommentActions::placeCells(size_t start, const std::set<QString>* changed) {
+    auto* layout = qobject_cast<QBoxLayout*>(form().listContents->layout());
+    if (!topGap || layout->indexOf(topGap) < 0) {
+        // The form's placeholder, or what a clear left, gives way to the gaps and the spacer
+        // that keeps the cells at the top.
+        ClearLayout(layout);
+        topGap = new QWidget(form().listContents);
+        bottomGap = new QWidget(form().listContents);
+        layout->addWidget(topGap);
+        layout->addWidget(bottomGap);
+        layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        QObject::connect(form().list->verticalScrollBar(), &QScrollBar::valueChanged, topGap,
+                         [this](int value) { followScroll(value); });
     }
-    while (layout->count() > count) {
-        QLayoutItem* first = layout->takeAt(0);
-        if (QWidget* widget = first->widget()) {
-            // A cell may be the one whose button started this refresh.
-            widget->hide();
-            widget->deleteLater();
+    const size_t count = listing.size();
+    start = std::min(start, count > WindowCells ? count - WindowCells : 0);
+    const size_t end = std::min(count, start + WindowCells);
+    const std::set<QString> wanted(listing.begin() + static_cast<std::ptrdiff_t>(start),
+                                   listing.begin() + static_cast<std::ptrdiff_t>(end));
+    // Cells whose notes stay keep their place; the others are refilled for the notes that come.
+    std::map<QString, FrameNotesCell*> kept;
+    std::vector<FrameNotesCell*> spare;
+    for (FrameNotesCell* cell : cells()) {
+        if (wanted.count(cell->noteId) && !kept.count(cell->noteId)) {
+            kept[cell->noteId] = cell;
+        } else {
+            layout->removeWidget(cell);
+            spare.push_back(cell);
         }
-        delete first;
     }
+    DisplayStore* store = GetDisplayStore();
+    int heights = 0;
+    for (size_t i = start; i < end; ++i) {
+        QString id = listing[i];
+        FrameNotesCell* cell = nullptr;
+        bool fill = !changed || changed->count(id);
+        if (auto found = kept.find(id); found != kept.end()) {
+            cell = found->second;
+        } else if (!spare.empty()) {
+            cell = spare.back();
+            spare.pop_back();
+            fill = true;
+        } else {
+            cell = new FrameNotesCell(form().view, nullptr);
+            fill = true;
+        }
+        if (fill) {
+            if (DisplayStoreEntryNote* note = store->GetNote(id)) {
+                cell->updateCellForNewNote(note);
+            }
+            cell->updateNoteBoarder(highlightedNoteIds);
+        }
+        const int at = 1 + static_cast<int>(i - start);
+        if (layout->indexOf(cell) != at) {
+            layout->removeWidget(cell);
+            layout->insertWidget(at, cell);
+        }
+        heights += cell->sizeHint().height();
+    }
+    for (FrameNotesCell* cell : spare) {
+        // A cell may be the one whose button started this refresh.
+        cell->hide();
+        cell->deleteLater();
+    }
+    if (end > start) {
+        rowHeight = std::max(1, heights / static_cast<int>(end - start));
+    }
+    windowStart = start;
+    // The notes outside the window take their estimated height, so the scroll bar spans all.
+    topGap->setFixedHeight(static_cast<int>(start) * rowHeight);
+    bottomGap->setFixedHeight(static_cast<int>(count - end) * rowHeight);
+}
+
+void CommentActions::followScroll(int value) {
+    const size_t count = listing.size();
+    if (count <= WindowCells || !topGap || IsInlineEditInProgress()) {
+        return; // every note has its cell, or an edit keeps its cell
+    }
+    // The listed note at the top of the view.
+    std::vector<FrameNotesCell*> shown = cells();
+    const int cellsTop = topGap->height();
+    size_t first = windowStart + shown.size();
+    if (value < cellsTop) {
+        first = static_cast<size_t>(value / rowHeight);
+    } else if (!shown.empty() && value < shown.back()->geometry().bottom()) {
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (shown[i]->geometry().bottom() >= value) {
+                first = windowStart + i;
+                break;
+            }
+        }
+    } else {
+        const int below = shown.empty() ? cellsTop : shown.back()->geometry().bottom();
+        first += static_cast<size_t>(std::max(0, value - below) / rowHeight);
+    }
+    const size_t rows = static_cast<size_t>(form().list->viewport()->height() / rowHeight) + 1;
+    const size_t margin = 4;
+    const size_t from = first > margin ? first - margin : 0;
+    const size_t to = std::min(count, first + rows + margin);
+    if (from >= windowStart && to <= windowStart + shown.size()) {
+        return;
+    }
+    static const std::set<QString> none;
+    placeCells(first > WindowCells / 3 ? first - WindowCells / 3 : 0, &none);
 }
 
 void CommentActions::ClearLayout(QLayout* layout) {
@@ -348,6 +506,8 @@ void CommentActions::ClearFrameNotesTable() {
         return;
     }
     ClearLayout(form().listContents->layout());
+    listing.clear();
+    windowStart = 0;
 }
 
 std::vector<FrameNotesCell*> CommentActions::cells() {
@@ -474,6 +634,20 @@ void CommentActions::ScrollToFrameNote(QString& id, int delayMs) {
 }
 
 QWidget* CommentActions::GetWidgetForFrameNote(QString& id) {
+    for (FrameNotesCell* cell : cells()) {
+        if (cell->noteId == id) {
+            return cell;
+        }
+    }
+    // A listed note outside the window gets its cell: the window moves to it.
+    auto it = std::find(listing.begin(), listing.end(), id);
+    if (!hasForm() || it == listing.end()) {
+        return nullptr;
+    }
+    const auto index = static_cast<size_t>(it - listing.begin());
+    static const std::set<QString> none;
+    placeCells(index > WindowCells / 3 ? index - WindowCells / 3 : 0, &none);
+    form().listContents->layout()->activate();
     for (FrameNotesCell* cell : cells()) {
         if (cell->noteId == id) {
             return cell;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 class ApplicationState;
@@ -21,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -109,6 +113,17 @@ public:
     std::vector<FrameNotesCell*> cells();
     //! Empties the list's layout (new media set up).
     void ClearFrameNotesTable();
+    //! A live update added, changed or removed note `id` (the note's own id): its own cell
+    //! follows after `liveChangeDelayMs`, with every other change of that time. A view that
+    //! does not show its comments then touches no cell and marks its list to be rebuilt.
+    void NoteChangedLive(const QString& id);
+    //! How long live changes gather before the list follows them (one paint's time).
+    int liveChangeDelayMs = 16;
+    //! The most cells a list makes: those of the notes in and around the view, reused as it
+    //! scrolls.
+    static constexpr size_t WindowCells = 32;
+    //! The list missed changes while it was not shown: rebuilt when it is shown again.
+    bool listStale = false;
 
     // Editing.
     DisplayStoreEntryNote* GetActiveNote();
@@ -146,14 +161,21 @@ public:
     int ageRefreshMs = 10000;
 
 protected:
-    //! Whether a refresh asked now runs at once: not when the last one ran less than a second
-    //! ago (`elapsed` ms, -1 for never). Then one folded refresh is scheduled, once, for the end
-    //! of that second, with `pending` set until it runs.
+    //! Whether a refresh asked now runs at once: not when the last one ended less than a second
+    //! ago (`elapsed` ms since its end, -1 for never), so a refresh that takes longer than a
+    //! second still leaves a second between refreshes. Then one folded refresh is scheduled, once,
+    //! for the end of that second, with `pending` set until it runs.
     static bool refreshDue(int64_t elapsed, bool& pending,
                            const std::function<void(int)>& schedule);
 
     //! The refresh of the list, its entry pane and its buttons.
     void rebuildList();
+    //! The notes the list shows for `item` (a sequence's member: those of every member), in
+    //! list order, as the search and the version menu filter them.
+    std::vector<DisplayStoreEntryNote*> listedNotes(unsigned int item);
+    //! The item whose comments are listed: the active note's, else the current one (a
+    //! sequence's member under the playhead).
+    unsigned int listedItem();
     //! Shows the sort setting in the sort box, without a signal.
     void showSortOrder();
     //! Posts what the entry box holds (the Send button).
@@ -172,7 +194,6 @@ protected:
     //! A version was chosen in the menu: its name filters the list.
     void showChosenVersion(QAction* action);
 
-    void ResizeItemsInContentLayout(QLayout* layout, int count);
     static void ClearLayout(QLayout* layout);
 
     //! Whether the view shows its comments now.
@@ -202,7 +223,7 @@ private:
     //! Keeps the ages of the shown cells following the clock while the list is shown; started
     //! by the list's refresh, it stops once the view no longer shows its comments.
     void keepAgesTicking();
-    class QTimer* ageTicker = nullptr;
+    QTimer* ageTicker = nullptr;
     //! The current item and frame, a sequence's mapped to its member.
     static void currentItemAndFrame(unsigned int& item, int& frame);
     //! A new comment's item, frame and duration: the current frame, or the in/out range around
@@ -223,4 +244,26 @@ private:
     void refreshCellsOf(unsigned int item, int frame);
     //! The list repaints once, after the changes of this turn.
     void suspendListUpdates();
+    //! Applies the gathered live changes to their cells.
+    void applyLiveChanges();
+    //! Where the window of cells starts in `notes`, the new listing: at the note the first
+    //! cell shows when it is still listed.
+    size_t anchorIn(const std::vector<DisplayStoreEntryNote*>& notes);
+    //! Gives the listed notes from `start` on (at most `WindowCells`) their cells, in order,
+    //! between two gaps as high as the notes before and after would be. Cells of notes that
+    //! stay keep their place and are refilled only when `changed` (null: all) names them; the
+    //! other cells are refilled for the notes that come, or go.
+    void placeCells(size_t start, const std::set<QString>* changed);
+    //! The list scrolled to `value`: the window moves when the view nears its ends.
+    void followScroll(int value);
+    //! The ids of the listed notes, in list order; cells exist for those from `windowStart`.
+    std::vector<QString> listing;
+    size_t windowStart = 0;
+    //! The mean height of the cells last placed: the gaps' unit.
+    int rowHeight = 90;
+    //! Owned by the list's contents, which a clear empties.
+    QPointer<QWidget> topGap;
+    QPointer<QWidget> bottomGap;
+    std::set<QString> liveChanges;
+    QTimer* liveTimer = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <set>
 #include <string>
@@ -268,9 +269,20 @@ private:
     //! 360-degree view, else of the drawings, comments and markers.
     std::vector<int> steppingFrames(unsigned int movieId);
     void deleteEntryAt(size_t index);
-    void addMireloReplies(QString& parentSegmentId, int frame,
-                          std::vector<DisplayStoreEntryNote*>& candidates,
-                          std::vector<DisplayStoreEntryNote*>& out, std::set<QString>& walked);
+    //! The replies among some notes, by their comment's segment id, each comment's oldest
+    //! first; and the notes listed so far.
+    struct ReplyIndex {
+        std::unordered_map<QString, std::vector<DisplayStoreEntryNote*>> replies;
+        std::set<DisplayStoreEntryNote*> listed;
+    };
+    static ReplyIndex indexReplies(const std::vector<DisplayStoreEntryNote*>& candidates,
+                                   const std::vector<DisplayStoreEntryNote*>& out);
+    static void addMireloReplies(const QString& parentSegmentId, int frame, ReplyIndex& index,
+                                 std::vector<DisplayStoreEntryNote*>& out,
+                                 std::set<QString>& walked);
+    //! Appends a comment and its replies, depth first.
+    static void addMireloThread(DisplayStoreEntryNote* note, int frame, ReplyIndex& index,
+                                std::vector<DisplayStoreEntryNote*>& out);
     void holdScreenNoteUpdate(DisplayStoreEntryScreenNote* note, bool position);
     //! Adds an entry a peer made, validated first; false when it was dropped (and deleted).
     bool addPeerEntry(DisplayStoreEntryBase* entry, bool makeActive);

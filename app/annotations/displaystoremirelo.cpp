@@ -86,50 +86,71 @@ DisplayStoreEntryNote* DisplayStore::GetMireloNote(QString& segmentId) {
     return nullptr;
 }
 
-void DisplayStore::addMireloReplies(QString& parentSegmentId, int frame,
-                                    std::vector<DisplayStoreEntryNote*>& candidates,
-                                    std::vector<DisplayStoreEntryNote*>& out,
-                                    std::set<QString>& walked) {
-    // The replies of one comment are listed oldest first, whatever order they came in.
-    std::vector<DisplayStoreEntryNote*> replies;
+DisplayStore::ReplyIndex
+DisplayStore::indexReplies(const std::vector<DisplayStoreEntryNote*>& candidates,
+                           const std::vector<DisplayStoreEntryNote*>& out) {
+    ReplyIndex index;
     for (DisplayStoreEntryNote* note : candidates) {
-        if (note->parentId == parentSegmentId && !note->mireloSegmentId.isEmpty()) {
-            replies.push_back(note);
+        if (!note->parentId.isEmpty() && !note->mireloSegmentId.isEmpty()) {
+            index.replies[note->parentId].push_back(note);
         }
     }
-    std::stable_sort(replies.begin(), replies.end(),
-                     [](DisplayStoreEntryNote* a, DisplayStoreEntryNote* b) {
-                         return a->creationTime < b->creationTime;
-                     });
-    for (DisplayStoreEntryNote* note : replies) {
-        if (std::find(out.begin(), out.end(), note) != out.end()) {
+    // The replies of one comment are listed oldest first, whatever order they came in.
+    for (auto& [parent, replies] : index.replies) {
+        std::stable_sort(replies.begin(), replies.end(),
+                         [](DisplayStoreEntryNote* a, DisplayStoreEntryNote* b) {
+                             return a->creationTime < b->creationTime;
+                         });
+    }
+    index.listed.insert(out.begin(), out.end());
+    return index;
+}
+
+void DisplayStore::addMireloReplies(const QString& parentSegmentId, int frame, ReplyIndex& index,
+                                    std::vector<DisplayStoreEntryNote*>& out,
+                                    std::set<QString>& walked) {
+    const auto found = index.replies.find(parentSegmentId);
+    if (found == index.replies.end()) {
+        return;
+    }
+    for (DisplayStoreEntryNote* note : found->second) {
+        if (!index.listed.insert(note).second) {
             continue;
         }
         note->frameNumber = frame;
         out.push_back(note);
         // A comment that is (through others) its own parent ends the walk here.
         if (walked.insert(note->mireloSegmentId).second) {
-            addMireloReplies(note->mireloSegmentId, frame, candidates, out, walked);
+            addMireloReplies(note->mireloSegmentId, frame, index, out, walked);
         }
     }
+}
+
+void DisplayStore::addMireloThread(DisplayStoreEntryNote* note, int frame, ReplyIndex& index,
+                                   std::vector<DisplayStoreEntryNote*>& out) {
+    out.push_back(note);
+    index.listed.insert(note);
+    std::set<QString> walked{note->mireloSegmentId};
+    addMireloReplies(note->mireloSegmentId, frame, index, out, walked);
 }
 
 void DisplayStore::AddMireloNotesForParentId(QString& parentSegmentId, int frame,
                                              std::vector<DisplayStoreEntryNote*>& candidates,
                                              std::vector<DisplayStoreEntryNote*>& out) {
+    ReplyIndex index = indexReplies(candidates, out);
     std::set<QString> walked{parentSegmentId};
-    addMireloReplies(parentSegmentId, frame, candidates, out, walked);
+    addMireloReplies(parentSegmentId, frame, index, out, walked);
 }
 
 std::vector<DisplayStoreEntryNote*> DisplayStore::GetMireloNotes(unsigned int movieId, int frame) {
     QMutexLocker locker(&mutex);
     std::vector<DisplayStoreEntryNote*> candidates = GetNotes(movieId);
     std::vector<DisplayStoreEntryNote*> out;
+    ReplyIndex index = indexReplies(candidates, out);
     for (DisplayStoreEntryNote* note : candidates) {
         if (note->frameNumber == frame && note->parentId.isEmpty() &&
             !note->mireloSegmentId.isEmpty()) {
-            out.push_back(note);
-            AddMireloNotesForParentId(note->mireloSegmentId, frame, candidates, out);
+            addMireloThread(note, frame, index, out);
         }
     }
     return out;
@@ -144,13 +165,13 @@ std::vector<DisplayStoreEntryNote*> DisplayStore::GetMireloNotes(unsigned int mo
     // A sub-clip item is filtered by version like any other item, so the timeline's markers
     // and the comments list show the same comments.
     std::vector<DisplayStoreEntryNote*> out;
+    ReplyIndex index = indexReplies(candidates, out);
     for (DisplayStoreEntryNote* note : candidates) {
         if (!note->parentId.isEmpty() || note->mireloSegmentId.isEmpty()) {
             continue;
         }
         if (versionId.isEmpty() || note->versionId == versionId) {
-            out.push_back(note);
-            AddMireloNotesForParentId(note->mireloSegmentId, note->frameNumber, candidates, out);
+            addMireloThread(note, note->frameNumber, index, out);
         }
     }
     return out;

@@ -88,21 +88,33 @@ int64_t NotesWindow::refreshElapsed() {
 
 void NotesWindow::updateUserInterface() {
     showSortOrder();
+    if (!isVisible()) {
+        // A hidden window lists nothing: it is refreshed when shown.
+        listStale = true;
+        return;
+    }
     if (!refreshDue(refreshElapsed(), refreshPending,
                     [this](int ms) { deferredRefresh.start(ms); })) {
         return;
     }
-    refreshTimer.start();
-    refreshStart = refreshClock ? refreshClock() : 0;
-    UpdateUserInterfaceImpl();
+    refreshNow();
 }
 
 void NotesWindow::runDeferredRefresh() {
     deferredRefresh.stop();
     refreshPending = false;
+    if (!isVisible()) {
+        listStale = true;
+        return;
+    }
+    refreshNow();
+}
+
+void NotesWindow::refreshNow() {
+    UpdateUserInterfaceImpl();
+    // The next refresh counts its second from the end of this one.
     refreshTimer.start();
     refreshStart = refreshClock ? refreshClock() : 0;
-    UpdateUserInterfaceImpl();
 }
 
 void NotesWindow::UpdateUserInterfaceImpl() {
@@ -218,6 +230,15 @@ bool NotesWindow::event(QEvent* event) {
             restoreGeometry(savedGeometry);
         }
         ui->textEdit_addFrameComment->setFocus(Qt::OtherFocusReason);
+        if (listStale) {
+            // What changed while hidden: the list is rebuilt once shown, unless the one who
+            // showed it refreshed it first.
+            QTimer::singleShot(0, this, [self = QPointer<NotesWindow>(this)] {
+                if (self && self->listStale && self->isVisible()) {
+                    self->refreshCommentsNow();
+                }
+            });
+        }
     } else if (QEvent::Hide == event->type()) {
         savedGeometry = saveGeometry();
     }

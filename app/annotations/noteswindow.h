@@ -27,8 +27,9 @@ public:
     explicit NotesWindow(QWidget* parent = nullptr);
     ~NotesWindow() override;
 
-    //! Refreshes the window, at most once a second: a request within a second of the last
-    //! refresh is folded into one refresh a second after it.
+    //! Refreshes the window, at most once a second: a request within a second of the end of
+    //! the last refresh is folded into one refresh a second after it. A hidden window only
+    //! marks its list to be rebuilt when shown.
     void updateUserInterface();
     //! The refresh itself.
     void UpdateUserInterfaceImpl();
@@ -79,6 +80,8 @@ protected:
 
 private:
     int64_t refreshElapsed();
+    //! The refresh, its second counted from its end.
+    void refreshNow();
     void refreshUserIcons();
 
     int64_t refreshStart = -1;

@@ -1,6 +1,7 @@
 // The sync session's leave, close and owner actions, the guest permissions, and the Session
 // menu's session files with their recent list.
 #include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/mainwindowcommands.h"
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
@@ -152,13 +153,21 @@ QString sessionFileStartFolder() {
     return QFileInfo(last).absolutePath();
 }
 
-//! The box after a save: done, or the file (its absolute path) and the system's reason.
+//! The viewer's message that the session was saved, replaced by the next one.
+constexpr int sessionSavedMessageId = 7;
+
+//! After a save: done, on the viewer, which takes neither the keyboard nor a click; a failure
+//! in a box with the file (its absolute path) and the system's reason.
 void showSessionSaveResult(bool saved, const QString& path) {
+    if (saved) {
+        mainwindowcommands::showViewerMessage(QObject::tr("Your session has been saved"),
+                                              sessionSavedMessageId);
+        return;
+    }
     QString title = QObject::tr("Saving Session");
-    QString text = saved ? QObject::tr("Your session has been saved")
-                         : QObject::tr("The session could not be written to %1:\n\n%2")
-                               .arg(QFileInfo(path).absoluteFilePath(),
-                                    GetVexaController()->LastSaveFailure());
+    QString text =
+        QObject::tr("The session could not be written to %1:\n\n%2")
+            .arg(QFileInfo(path).absoluteFilePath(), GetVexaController()->LastSaveFailure());
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 

@@ -181,12 +181,15 @@ void dropClient(MireloSocketClient*& client) {
     }
 }
 
-void refreshCommentLists() {
-    getNotesWindow()->updateUserInterface();
+//! A live change of note `id` goes to its cell in each comment list; a list not shown only
+//! notes that it is out of date.
+void refreshCommentLists(const QString& id) {
+    if (notesWindowExists()) {
+        getNotesWindow()->NoteChangedLive(id);
+    }
     MainWindow* window = getMainWindow();
-    Sidebar* sidebar = window ? window->getSidebar() : nullptr;
-    if (sidebar && sidebar->IsNotesVisible()) {
-        sidebar->UpdateUserInterface();
+    if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
+        sidebar->NoteChangedLive(id);
     }
 }
 
@@ -372,9 +375,10 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
 
     if ("delete" == operation) {
         if (DisplayStoreEntryNote* note = store->GetMireloNote(segmentId)) {
+            const QString id = note->id;
             removeNote(note);
+            refreshCommentLists(id);
         }
-        refreshCommentLists();
         return;
     }
 
@@ -385,6 +389,7 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
         if (!held) {
             return;
         }
+        const QString heldId = held->id;
         const QString status =
             "create" == operation ? QStringLiteral("ACTIVE") : data.value("status").toString();
         if ("DELETED" == status) {
@@ -404,7 +409,7 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
         } else {
             return;
         }
-        refreshCommentLists();
+        refreshCommentLists(heldId);
         return;
     }
     if ("create" != operation) {
@@ -480,12 +485,9 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
             store->ClearAllActiveEntries();
         }
     }
+    const QString id = note->id;
     store->AddOrderedNote(note);
-    if (notesWindow) {
-        getNotesWindow()->updateUserInterface();
-    } else if (sidebar) {
-        sidebar->UpdateUserInterface();
-    }
+    refreshCommentLists(id);
 }
 
 void Mirelo::processWebsocketPlaylistMessage(const QString& text) {

@@ -148,6 +148,8 @@ public:
     //! The receive dispatcher: applies one received message. Fed by the transport's held
     //! messages (`VexaController::ResumeSocket`).
     void OnDataCallback(const char* text);
+    //! The dispatcher on a message already parsed from `text`.
+    void OnParsedMessage(const char* text, JSONParseResult& message);
 
     // Session state.
     VexaEchoQueue<std::string> groupOrderQueue;

@@ -18,6 +18,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -152,10 +153,23 @@ QByteArray receivedBytes(const QString& message) {
 }
 
 //! A text of the sync-session protocol: a JSON object whose root holds "korvala".
-bool isSessionProtocolText(const QByteArray& bytes) {
+//! Parses a text of the sync session's protocol once; false for any other text.
+bool parseSessionProtocolText(const QByteArray& bytes, JSONParseResult& message) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    return document.isObject() && document.object().contains(QLatin1String("korvala"));
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (!document.isObject() || !document.object().contains(QLatin1String("korvala"))) {
+        return false;
+    }
+    VexaHelper::ParseJSON(document, message);
+    return true;
+}
+
+//! A peer's frame change that the next waiting text makes stale: the same change of the same
+//! peer on the same item, which is not this client's own echo.
+bool supersededBy(const JSONParseResult& earlier, const JSONParseResult& later) {
+    return "Pause" == earlier.command && later.command == earlier.command &&
+           later.sender == earlier.sender && later.syncObjectId == earlier.syncObjectId &&
+           later.sessionKey == earlier.sessionKey && earlier.sender != GetVexa()->senderId;
 }
 
 //! Counts a socket signal being handled, so the socket is not deleted under it.
@@ -192,6 +206,7 @@ void VexaController::SessionConnectToServer(const std::string& url, const std::s
                                             SocketClient client) {
     sessionEvents.push_back("SessionConnectToServer " + url);
     connectUrl = url;
+    backlog.clear(); // the last socket's texts are not this one's
     connectBearerToken = bearerToken;
     socketClient = client;
     if (socket) {
@@ -288,6 +303,12 @@ void VexaController::SessionAnswered() {
 
 bool VexaController::sessionSocketEnded(QAbstractSocket::SocketError error,
                                         const QString& errorText) {
+    // What arrived before the end is applied first: received drawings are kept.
+    while (!backlog.empty()) {
+        Waiting next = std::move(backlog.front());
+        backlog.pop_front();
+        GetVexa()->OnParsedMessage(next.bytes.constData(), next.message);
+    }
     SessionAnswered();
     Vexa* vexa = GetVexa();
     const bool joined = vexa->inSession;
@@ -345,9 +366,10 @@ void VexaController::onMessageReceived(QString message) {
     // relaying proxy answers a join with is one of them. Every other text is the review sync's.
     // Only the sync session's socket carries them: on the review sync's, such a text is
     // nobody's session command.
+    JSONParseResult parsed;
     const bool sessionText =
         SocketClient::Session == socketClient &&
-        (isSessionProtocolText(bytes) || bytes == QByteArrayLiteral("ProxyError"));
+        (parseSessionProtocolText(bytes, parsed) || bytes == QByteArrayLiteral("ProxyError"));
     if (!sessionText) {
         GetReviziz()->OnDataCallback(bytes.data());
         return;
@@ -356,7 +378,63 @@ void VexaController::onMessageReceived(QString message) {
         heldMessages.push_back(bytes);
         return;
     }
-    GetVexa()->OnDataCallback(bytes.constData());
+    receiveSessionText(bytes, parsed);
+}
+
+bool VexaController::turnSpent() {
+    if (!turnOpen) {
+        // The turn ends when the event loop comes back.
+        turnOpen = true;
+        turnClock.start();
+        QTimer::singleShot(0, this, [this] { turnOpen = false; });
+        return false;
+    }
+    return turnClock.elapsed() >= turnBudgetMs;
+}
+
+void VexaController::receiveSessionText(const QByteArray& bytes, JSONParseResult& message) {
+    // The tick says this client keeps up: it is answered ahead of what waits.
+    if ("SvrTick" == message.command || (backlog.empty() && !turnSpent())) {
+        GetVexa()->OnParsedMessage(bytes.constData(), message);
+        return;
+    }
+    backlog.push_back({bytes, std::move(message)});
+    if (!backlogScheduled) {
+        backlogScheduled = true;
+        QTimer::singleShot(0, this, &VexaController::workThroughBacklog);
+    }
+}
+
+void VexaController::workThroughBacklog() {
+    backlogScheduled = false;
+    QElapsedTimer clock;
+    clock.start();
+    // At least one text a turn, however short the budget.
+    bool first = true;
+    while (!backlog.empty() && !socketPaused && (first || clock.elapsed() < turnBudgetMs)) {
+        first = false;
+        Waiting next = std::move(backlog.front());
+        backlog.pop_front();
+        if (!backlog.empty() && supersededBy(next.message, backlog.front().message)) {
+            continue;
+        }
+        GetVexa()->OnParsedMessage(next.bytes.constData(), next.message);
+    }
+    if (socketPaused) {
+        // A pause holds what waits, in order, before what comes next.
+        std::vector<QByteArray> held;
+        for (Waiting& waiting : backlog) {
+            held.push_back(std::move(waiting.bytes));
+        }
+        backlog.clear();
+        held.insert(held.end(), heldMessages.begin(), heldMessages.end());
+        heldMessages.swap(held);
+        return;
+    }
+    if (!backlog.empty()) {
+        backlogScheduled = true;
+        QTimer::singleShot(0, this, &VexaController::workThroughBacklog);
+    }
 }
 
 void VexaController::SessionSendToServer(const std::string& text) {
@@ -370,6 +448,7 @@ void VexaController::SessionSendToServer(const std::string& text) {
 
 void VexaController::CloseConnection() {
     sessionEvents.emplace_back("CloseConnection");
+    backlog.clear();
     delete keepAlive;
     keepAlive = nullptr;
     SessionAnswered();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/session/vexahelper.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
 #include <QNetworkProxy>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSslError>
 #include <QString>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <deque>
 #include <vector>
 
 class QAuthenticator;
@@ -139,6 +143,17 @@ public:
 
     bool socketPaused = false;
     std::vector<QByteArray> heldMessages;
+    //! The sync session's texts that wait for their turn, oldest first: once the texts of one
+    //! turn of the event loop took `turnBudgetMs`, the others are applied in later turns of
+    //! that length, so the window keeps answering. The server's tick is answered at once,
+    //! ahead of them; of consecutive frame changes of one peer and item only the last is
+    //! applied.
+    struct Waiting {
+        QByteArray bytes;
+        JSONParseResult message;
+    };
+    std::deque<Waiting> backlog;
+    int turnBudgetMs = 30;
     QWebSocket* socket = nullptr;
     SocketClient socketClient = SocketClient::Session;
     QTimer* keepAlive = nullptr;
@@ -223,6 +238,16 @@ private:
     //! Depth of socket signals being handled: the socket is not deleted under its own signal.
     int _inSocketSignal = 0;
     QString lastSaveFailure;
+    //! Applies one sync-session text: at once when nothing waits and the turn has time left,
+    //! else after the texts that wait.
+    void receiveSessionText(const QByteArray& bytes, JSONParseResult& message);
+    //! Applies waiting texts for one turn's budget; the rest wait for the next turn.
+    void workThroughBacklog();
+    //! Whether the texts of this turn of the event loop used up its budget.
+    bool turnSpent();
+    QElapsedTimer turnClock;
+    bool turnOpen = false;
+    bool backlogScheduled = false;
 };
 
 //! The session controller, created on first use.

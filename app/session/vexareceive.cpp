@@ -166,6 +166,10 @@ bool VexaItemList(const std::string& list, std::vector<unsigned int>& ids) {
 
 void Vexa::OnDataCallback(const char* text) {
     JSONParseResult message = VexaHelper::ParseResult(text);
+    OnParsedMessage(text, message);
+}
+
+void Vexa::OnParsedMessage(const char* text, JSONParseResult& message) {
     if (dispatch(text, message)) {
         lastReceiveTime = secondsNow();
     }

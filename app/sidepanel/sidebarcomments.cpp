@@ -24,8 +24,8 @@ void Sidebar::UpdateUserInterfaceNotes() {
         auto run = [self = QPointer<Sidebar>(this)] {
             if (self) {
                 self->notesRefreshPending = false;
-                self->notesRefreshClock.start();
                 self->UpdateUserInterfaceNotesImpl();
+                self->notesRefreshClock.start();
             }
         };
         if (startDeferredNotesRefresh) {
@@ -37,8 +37,9 @@ void Sidebar::UpdateUserInterfaceNotes() {
     if (!refreshDue(elapsed, notesRefreshPending, schedule)) {
         return;
     }
-    notesRefreshClock.start();
     UpdateUserInterfaceNotesImpl();
+    // The next refresh counts its second from the end of this one.
+    notesRefreshClock.start();
 }
 
 void Sidebar::UpdateUserInterfaceNotesImpl() {

@@ -9,7 +9,9 @@
 #include "ui_noteswindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -263,4 +265,131 @@ TEST_F(NotesWindowTest, ShownAgesFollowTheClockWithoutARebuildOfTheList) {
         [&] { return "2 minutes ago" == cells[0]->ui->label_noteAge->text(); }, 20000))
         << cells[0]->ui->label_noteAge->text().toStdString();
     EXPECT_EQ(rebuilds, window->refreshCount) << "the age changed without a rebuild";
+}
+
+TEST_F(NotesWindowTest, LiveChangesTouchOnlyTheirOwnCells) {
+    GetApplicationState()->mireloNotesSortOrder = 0; // by creation time
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
+    auto add = [&](const QString& text, int minutes) {
+        auto* note = new DisplayStoreEntryNote;
+        note->movieId = movie->id;
+        note->mireloSegmentId = "seg-" + text;
+        note->text = text;
+        note->creationTime = start.addSecs(60 * minutes);
+        store()->AddNote(note);
+        return note;
+    };
+    add("first", 0);
+    DisplayStoreEntryNote* second = add("second", 2);
+    DisplayStoreEntryNote* third = add("third", 4);
+    nextSecond();
+    window->updateUserInterface();
+    const std::vector<FrameNotesCell*> before = window->cells();
+    ASSERT_EQ(3U, before.size());
+    const int rebuilds = window->refreshCount;
+
+    // A burst: a new comment between the first two, a changed one, a removed one.
+    const QString added = add("between", 1)->id;
+    second->text = "second, changed";
+    QString gone = third->id;
+    store()->RemoveNote(gone);
+    window->NoteChangedLive(added);
+    window->NoteChangedLive(second->id);
+    window->NoteChangedLive(gone);
+    EXPECT_EQ(3U, window->cells().size()) << "applied at once, not gathered";
+    settle(60);
+
+    const std::vector<FrameNotesCell*> after = window->cells();
+    ASSERT_EQ(3U, after.size());
+    EXPECT_EQ(rebuilds, window->refreshCount) << "the list was rebuilt";
+    EXPECT_EQ(before[0], after[0]);
+    EXPECT_EQ(added, after[1]->noteId);
+    EXPECT_EQ(before[1], after[2]);
+    EXPECT_EQ(second->id, after[2]->noteId);
+    EXPECT_TRUE(after[2]->ui->label_noteText->text().contains("second, changed"))
+        << after[2]->ui->label_noteText->text().toStdString();
+}
+
+TEST_F(NotesWindowTest, AHiddenWindowIsRebuiltOnlyWhenShownAgain) {
+    nextSecond();
+    window->updateUserInterface();
+    window->hide();
+    const int rebuilds = window->refreshCount;
+    auto* note = new DisplayStoreEntryNote;
+    note->movieId = movie->id;
+    note->mireloSegmentId = "seg-while-hidden";
+    store()->AddNote(note);
+    nextSecond();
+    window->updateUserInterface();
+    window->NoteChangedLive(note->id);
+    settle(60);
+    EXPECT_EQ(rebuilds, window->refreshCount);
+    EXPECT_TRUE(window->cells().empty());
+
+    nextSecond();
+    window->show();
+    settle();
+    EXPECT_EQ(rebuilds + 1, window->refreshCount);
+    ASSERT_EQ(1U, window->cells().size());
+    EXPECT_EQ(note->id, window->cells()[0]->noteId);
+}
+
+TEST_F(NotesWindowTest, TheSecondBetweenRefreshesCountsFromTheEndOfASlowOne) {
+    auto* note = new DisplayStoreEntryNote;
+    note->movieId = movie->id;
+    note->mireloSegmentId = "seg-slow";
+    store()->AddNote(note);
+    // Each cell's fill reads the age clock: here it takes 1.5 s.
+    FrameNotesCell::clock = [this] {
+        now += 1500;
+        return QDateTime::currentDateTimeUtc();
+    };
+    nextSecond();
+    window->updateUserInterface();
+    const int rebuilds = window->refreshCount;
+    window->updateUserInterface();
+    EXPECT_EQ(rebuilds, window->refreshCount) << "a slow refresh let the next one run at once";
+    EXPECT_TRUE(window->refreshPending);
+}
+
+TEST_F(NotesWindowTest, ALongListMakesCellsOnlyAroundTheViewAndReusesThemAsItScrolls) {
+    GetApplicationState()->mireloNotesSortOrder = 0;
+    window->resize(600, 700);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-2);
+    std::vector<QString> ids;
+    for (int i = 0; i < 1000; ++i) {
+        auto* note = new DisplayStoreEntryNote;
+        note->movieId = movie->id;
+        note->mireloSegmentId = QString("seg-%1").arg(i);
+        note->text = QString("comment %1").arg(i);
+        note->creationTime = start.addSecs(i);
+        store()->AddNote(note);
+        ids.push_back(note->id);
+    }
+    nextSecond();
+    window->updateUserInterface();
+    settle();
+    std::vector<FrameNotesCell*> cells = window->cells();
+    ASSERT_EQ(CommentActions::WindowCells, cells.size());
+    EXPECT_EQ(ids.front(), cells.front()->noteId);
+
+    // At the bottom the last notes have cells, and no more cells were made.
+    QScrollBar* bar = window->ui->scrollArea->verticalScrollBar();
+    for (int turn = 0; turn < 5; ++turn) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    cells = window->cells();
+    ASSERT_EQ(CommentActions::WindowCells, cells.size());
+    EXPECT_EQ(ids.back(), cells.back()->noteId);
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(window->grab().toImage().save(QString(MIRELO_TEST_OUTPUT) +
+                                              "/notes_window_long_list_bottom.png"));
+
+    // A note far from the view is brought to by its cell.
+    QString middle = ids[500];
+    window->ScrollToFrameNote(middle, 0);
+    settle();
+    ASSERT_NE(nullptr, window->GetWidgetForFrameNote(middle));
+    EXPECT_EQ(CommentActions::WindowCells, window->cells().size());
 }

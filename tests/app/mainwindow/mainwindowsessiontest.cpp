@@ -1135,7 +1135,11 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
         return answer;
     };
     addItems(2);
-    const std::string saved = "Saving Session / Your session has been saved";
+    // A save that succeeds says so on the viewer; no box takes the keyboard.
+    QStringList onScreen;
+    GetServiceHooks().showOnScreenMessage = [&onScreen](const QString& text, int) {
+        onScreen << text;
+    };
 
     // A name without a suffix gets the session extension.
     answer = {review};
@@ -1143,7 +1147,8 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
     EXPECT_EQ(askedCaptions, QStringList{"Save Session *.mvs"});
     EXPECT_TRUE(QFile::exists(review + ".mvs"));
     EXPECT_EQ(state->lastUsedSessionFilePath, (review + ".mvs").toStdString());
-    EXPECT_EQ(boxes->shown, std::vector<std::string>{saved});
+    EXPECT_TRUE(boxes->shown.empty());
+    EXPECT_EQ(onScreen, QStringList{"Your session has been saved"});
     EXPECT_EQ(recentMenuTexts(*window),
               (QStringList{"~/sessions/review.mvs", "-", "Clear Recent Sessions"}));
 

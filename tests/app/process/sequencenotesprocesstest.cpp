@@ -48,29 +48,18 @@ bool saveSession(PlayerProcess& player, const QString& window, const QString& fi
                  const QString& shot) {
     const QByteArray before = readFile(file);
     const QStringList shown = player.windowIds();
-    if (!PlayerProcess::pressKeys(window, {"Control_L", "s"})) {
+    if (!PlayerProcess::pressKeys(window, {"Control_L", "s"}) ||
+        !waitFor([&] { return readFile(file) != before; }, 15000)) {
         return false;
     }
-    QString box;
-    waitFor(
-        [&] {
-            for (const QString& id : player.windowIds()) {
-                if (!shown.contains(id)) {
-                    box = id;
-                }
-            }
-            return !box.isEmpty();
-        },
-        15000);
-    if (box.isEmpty()) {
-        return false;
+    // The viewer says it was saved; no box comes to take the keyboard.
+    PlayerProcess::waitForStill(window, 5000, outputPath(shot));
+    for (const QString& id : player.windowIds()) {
+        if (!shown.contains(id)) {
+            return false;
+        }
     }
-    PlayerProcess::waitForStill(box, 10000, outputPath(shot));
-    if (!PlayerProcess::pressKey(box, "Return") ||
-        !waitFor([&] { return !player.windowIds().contains(box); }, 10000)) {
-        return false;
-    }
-    return waitFor([&] { return readFile(file) != before; }, 10000);
+    return true;
 }
 
 } // namespace
@@ -188,7 +177,7 @@ TEST_F(SequenceNotesProcess, ACommentOnASequenceIsStoredOnTheMemberAtItsOwnFrame
     ASSERT_FALSE(posted.isNull()) << "the comment is not listed";
 
     // The session file: the comment and its drawing are b.mov's, at its frame 19.
-    ASSERT_TRUE(saveSession(player, window, file, "seq_saved_box.png")) << "not saved";
+    ASSERT_TRUE(saveSession(player, window, file, "seq_saved.png")) << "not saved";
     const QJsonObject saved = readJson(file);
     const QJsonArray notes = itemNamed(saved, "b.mov").value("notes").toArray();
     ASSERT_EQ(1, notes.size()) << QJsonDocument(saved).toJson().toStdString();

@@ -280,3 +280,37 @@ TEST_F(VexaReceive, OwnEchoesAreIgnoredAndOthersApply) {
 }
 
 } // namespace
+
+TEST_F(VexaReceive, UnderABacklogTheTickIsAnsweredFirstAndTheRestFollowInOrder) {
+    Movie* film = item("/media/film.mov");
+    const int id = static_cast<int>(film->id);
+    VexaController* controller = GetVexaController();
+    controller->socketClient = VexaController::SocketClient::Session;
+    controller->turnBudgetMs = 0; // every text after the first of a turn waits
+    VexaSentRecorder sent;
+    auto stroke = [&](const std::string& name) {
+        return QString::fromStdString(received(
+            "LineStartV2", {"3", "FF0000", "0.1", "0.2", "peer", "4", "90", "0", "0", "0", "1"}, id,
+            "peer", std::string(), name));
+    };
+    auto frame = [&](const std::string& at) {
+        return QString::fromStdString(received("Pause", {at}, id));
+    };
+    controller->onMessageReceived(stroke("first"));
+    controller->onMessageReceived(stroke("second"));
+    controller->onMessageReceived(frame("10"));
+    controller->onMessageReceived(frame("12"));
+    controller->onMessageReceived(QString::fromStdString(received("SvrTick", {})));
+    DisplayStore* store = GetDisplayStore();
+    EXPECT_TRUE(store->GetDisplayEntry("first"));
+    EXPECT_FALSE(store->GetDisplayEntry("second")) << "the backlog ran in the tick's turn";
+    EXPECT_EQ(std::vector<std::string>{"SvrTickRsp"}, sent.commands());
+    EXPECT_EQ(3U, controller->backlog.size());
+
+    for (int turn = 0; turn < 20 && !controller->backlog.empty(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(controller->backlog.empty());
+    EXPECT_TRUE(store->GetDisplayEntry("second"));
+    controller->turnBudgetMs = 30;
+}

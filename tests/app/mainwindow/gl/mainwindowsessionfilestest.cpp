@@ -239,8 +239,7 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     EXPECT_EQ(dialogs, 1);
     const QString file = QDir(home).filePath("review.mvs");
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_EQ(boxes.shown,
-              std::vector<std::string>{"Saving Session / Your session has been saved"});
+    EXPECT_TRUE(boxes.shown.empty()) << "a save that succeeds takes the keyboard";
     // Drawing opened the comment box, and nothing was typed in it: saving posts no comment of
     // nothing, and the drawings stay drawings on their frame.
     const SessionContents afterSave = sessionContents();

@@ -161,9 +161,12 @@ TEST(SequencePlayers, ANewUserCutsEditsSavesReopensAndExportsASequence) {
         ASSERT_EQ("ok", player.command("files " + exported.toUtf8()));
         ASSERT_EQ("ok", player.command("menu Export Sequence 3"));
         ASSERT_TRUE(mirelo::test::waitUntil([&] { return QFileInfo(exported).size() > 0; }));
-        // The save's confirmation, and nothing else.
-        EXPECT_EQ((QJsonArray{"Saving Session | Your session has been saved"}),
-                  player.state().value("boxes").toArray());
+        // The save's confirmation on the viewer, and no box.
+        EXPECT_TRUE(player.state().value("boxes").toArray().isEmpty());
+        EXPECT_TRUE(player.state()
+                        .value("onScreen")
+                        .toArray()
+                        .contains(QJsonValue("Your session has been saved")));
     }
 
     // The engine reads the export: three clips in the edited order, each from its in handle
