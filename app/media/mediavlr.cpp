@@ -403,12 +403,10 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
     interestingTimes.push_back(0);
     isOpen = true;
     movieId = args.movieId;
-    // Runs while a preview is asked for (askPreview starts it, previewTick stops it once
-    // nothing is pending): a paused item wakes nobody for previews.
     previewTickTimer = std::make_unique<QTimer>();
-    previewTickTimer->setInterval(20);
     QObject::connect(previewTickTimer.get(), &QTimer::timeout, previewTickTimer.get(),
                      [this] { previewTick(); });
+    previewTickTimer->start(20);
     return true;
 }
 

@@ -512,9 +512,6 @@ void MediaVlr::askPreview(PreviewChannel& channel, const RationalTime& time) {
     }
     channel.shownTime = time;
     channel.pendingRequest = previewSource->getVideo(time);
-    if (previewTickTimer && !previewTickTimer->isActive()) {
-        previewTickTimer->start();
-    }
 }
 
 bool MediaVlr::pollPreview(PreviewChannel& channel) {
@@ -605,10 +602,6 @@ void MediaVlr::previewTick() {
     ViewController* viewer = medianeighbours::Viewer();
     if ((timelineArrived || scrubArrived) && viewer) {
         viewer->DisplayLinkStart();
-    }
-    if (!timelinePreview.pendingRequest.future.valid() &&
-        !scrubPreview.pendingRequest.future.valid() && previewTickTimer) {
-        previewTickTimer->stop();
     }
 }
 

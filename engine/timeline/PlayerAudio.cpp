@@ -430,10 +430,7 @@ void Player::Private::audioClockUpdate(size_t frames, double speedRatio, std::ve
                                       std::chrono::duration<double>(frames / deviceRate))
                                 : Clock::duration::zero();
     }
-    if (audioMutex.channelPeaks != peaks) {
-        audioMutex.channelPeaks = std::move(peaks);
-        ++audioMutex.peaksChanges;
-    }
+    audioMutex.channelPeaks = std::move(peaks);
 }
 
 // Audio getters, observers and setters.

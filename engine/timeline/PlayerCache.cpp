@@ -556,10 +556,7 @@ void Player::Private::cacheReport(const CacheWindow& w) {
                                        w.rate)));
         }
         std::unique_lock<std::mutex> lock(mutex.mutex);
-        if (!(mutex.cacheInfo == cacheInfo)) {
-            mutex.cacheInfo = std::move(cacheInfo);
-            ++mutex.published;
-        }
+        mutex.cacheInfo = std::move(cacheInfo);
         thread.cacheChanged = false;
     }
 }
@@ -713,7 +710,6 @@ void Player::Private::clearCache() {
     {
         std::unique_lock<std::mutex> lock(mutex.mutex);
         mutex.cacheInfo = PlayerCacheInfo();
-        ++mutex.published;
     }
     std::unique_lock<std::mutex> lock(audioMutex.mutex);
     audioMutex.audioDataCache.clear();

@@ -252,41 +252,25 @@ void Player::tick() {
         }
     }
 
-    // What the player thread and the audio callback publish is copied only once it changed:
-    // a paused player's ticks copy and compare nothing.
     std::vector<VideoData> currentVideoData;
     std::vector<AudioData> currentAudioData;
     PlayerCacheInfo cacheInfo;
-    bool published = false;
     {
         std::unique_lock<std::mutex> lock(p->mutex.mutex);
         p->mutex.currentTime = p->currentTime->get();
-        if (p->mutex.published != p->tickPublished) {
-            p->tickPublished = p->mutex.published;
-            published = true;
-            currentVideoData = p->mutex.currentVideoData;
-            currentAudioData = p->mutex.currentAudioData;
-            cacheInfo = p->mutex.cacheInfo;
-        }
+        currentVideoData = p->mutex.currentVideoData;
+        currentAudioData = p->mutex.currentAudioData;
+        cacheInfo = p->mutex.cacheInfo;
     }
     std::vector<float> channelPeaks;
-    bool peaks = false;
     {
         std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
-        if (p->audioMutex.peaksChanges != p->tickPeaksChanges) {
-            p->tickPeaksChanges = p->audioMutex.peaksChanges;
-            peaks = true;
-            channelPeaks = p->audioMutex.channelPeaks;
-        }
+        channelPeaks = p->audioMutex.channelPeaks;
     }
-    if (published) {
-        p->currentVideoData->setIfChanged(currentVideoData);
-        p->currentAudioData->setIfChanged(currentAudioData);
-        p->cacheInfo->setIfChanged(cacheInfo);
-    }
-    if (peaks) {
-        p->channelPeaks->setIfChanged(channelPeaks);
-    }
+    p->currentVideoData->setIfChanged(currentVideoData);
+    p->currentAudioData->setIfChanged(currentAudioData);
+    p->channelPeaks->setIfChanged(channelPeaks);
+    p->cacheInfo->setIfChanged(cacheInfo);
 }
 
 namespace {
@@ -376,28 +360,18 @@ void Player::_thread() {
                 p->playbackReset(currentTime);
             }
         }
-        // A player at rest whose time stays has picked its video and audio already: the
-        // caches they come from have not changed since.
-        const bool picked =
-            p->thread.atRest && !holding && p->thread.pickedTime.strictly_equal(currentTime);
-        p->thread.pickedTime = currentTime;
-        if (!p->ioInfo.video.empty() && !picked) {
+        if (!p->ioInfo.video.empty()) {
             const auto i = p->thread.videoDataCache.find(currentTime);
             if (i != p->thread.videoDataCache.end()) {
                 std::unique_lock<std::mutex> lock(p->mutex.mutex);
-                if (p->mutex.currentVideoData != i->second) {
-                    p->mutex.currentVideoData = i->second;
-                    ++p->mutex.published;
-                }
+                p->mutex.currentVideoData = i->second;
             } else {
                 {
                     const double seconds = currentTime.to_seconds();
                     std::unique_lock<std::mutex> lock(p->mutex.mutex);
-                    if ((seconds < p->timeRange.start_time().to_seconds() ||
-                         seconds >= p->timeRange.end_time_exclusive().to_seconds()) &&
-                        !p->mutex.currentVideoData.empty()) {
+                    if (seconds < p->timeRange.start_time().to_seconds() ||
+                        seconds >= p->timeRange.end_time_exclusive().to_seconds()) {
                         p->mutex.currentVideoData.clear();
-                        ++p->mutex.published;
                     }
                 }
                 // A frame missing while the start waits for it is no stall: nothing plays yet.
@@ -413,7 +387,7 @@ void Player::_thread() {
             }
         }
 
-        if (hasAudioInfo(p->ioInfo.audio) && !picked) {
+        if (hasAudioInfo(p->ioInfo.audio)) {
             const int64_t s =
                 static_cast<int64_t>(currentTime.to_seconds() - p->thread.audioOffset -
                                      p->timeRange.start_time().to_seconds());
@@ -428,10 +402,7 @@ void Player::_thread() {
                 }
             }
             std::unique_lock<std::mutex> lock(p->mutex.mutex);
-            if (p->mutex.currentAudioData != audioData) {
-                p->mutex.currentAudioData = std::move(audioData);
-                ++p->mutex.published;
-            }
+            p->mutex.currentAudioData = audioData;
         }
 
         const auto now = system::Context::now();

@@ -107,9 +107,6 @@ struct Player::Private {
         CacheDirection cacheDirection = CacheDirection::Forward;
         PlayerCacheOptions cacheOptions;
         PlayerCacheInfo cacheInfo;
-        //! Counts the changes of the current video and audio and of the cache information:
-        //! `tick` copies them only when it moved.
-        uint64_t published = 1;
         std::mutex mutex;
     };
     Mutex mutex;
@@ -181,9 +178,6 @@ struct Player::Private {
         bool atRest = false;
         //! Whether the caches changed since the cache information was last published.
         bool cacheChanged = false;
-        //! The time whose video and audio the last pass picked: a player at rest picks them
-        //! again only for another time.
-        opentime::RationalTime pickedTime = time::invalidTime;
         std::thread thread;
     };
     Thread thread;
@@ -213,8 +207,6 @@ struct Player::Private {
         std::vector<float> channelVolume;
         std::vector<float> channelPan;
         std::vector<float> channelPeaks;
-        //! Counts the changes of `channelPeaks`.
-        uint64_t peaksChanges = 0;
         //! Audio stays muted until this time.
         Clock::time_point muteTimeout;
         double audioOffset = 0.0;
@@ -272,10 +264,6 @@ struct Player::Private {
     //! Whether tick() read the audio clock last time; a change of clock restarts the one
     //! taken over at the current time. Owner thread only.
     bool tickHadAudio = false;
-    //! The counts of changes `tick` copied last (`Mutex::published`, `AudioMutex::peaksChanges`).
-    //! Owner thread only.
-    uint64_t tickPublished = 0;
-    uint64_t tickPeaksChanges = 0;
 
     //! A device is open and the media has audio: the audio clock drives playback. Otherwise
     //! the no-audio clock does, so time keeps running when no device could be opened.
