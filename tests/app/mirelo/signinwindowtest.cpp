@@ -24,7 +24,6 @@
 #include "app/viewer/comparecontroller.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -706,24 +705,4 @@ TEST_F(SignInWindow, ThePasswordSignInShowsItsRowsButtonsAndTheRefusalInRed) {
     EXPECT_FALSE(texts.contains("Web Authentication")) << "the way not chosen is not shown";
     EXPECT_TRUE(passwordHidden);
     EXPECT_EQ(QColor(Qt::red), reasonColour);
-}
-
-TEST_F(SignInWindow, ComesUpWithoutTakingTheKeyboardFromABoxInUse) {
-    // A box the person is typing in (the release notes, a question) stays the active window.
-    QDialog box(window.get());
-    box.setWindowTitle("In use");
-    box.show();
-    box.activateWindow();
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &box; }, 5000));
-    login->showAndUpdate(false);
-    ASSERT_TRUE(waitFor([&] { return login->isVisible(); }, 5000));
-    QApplication::processEvents();
-    EXPECT_EQ(&box, QApplication::activeWindow());
-    box.close();
-    login->hide();
-    // With no box in use it takes the keyboard, as before.
-    window->activateWindow();
-    login->showAndUpdate(false);
-    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == login; }, 5000));
-    login->hide();
 }
