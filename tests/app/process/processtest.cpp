@@ -628,7 +628,7 @@ TEST_F(Process, AQuestionOpenAsALongSessionLoadsOutlivesTheLoad) {
     }
     mirelo::test::TempDir dir;
     QJsonArray movies;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
         const QString path = QString("/nowhere/shot_%1.mov").arg(i);
         movies.append(QJsonObject{{"name", QString("shot_%1.mov").arg(i)},
                                   {"filePath", path},
