@@ -8,6 +8,7 @@
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/media/vlrcontroller.h"
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
@@ -592,4 +593,33 @@ TEST_F(MainWindowOnScreen, EveryWindowTheMenusOpenLiesInsideTheScreen) {
     }
     EXPECT_GT(looked, 10);
     EXPECT_TRUE(outside.isEmpty()) << outside.join("; ").toStdString();
+}
+
+TEST_F(MainWindowOnScreen, TheSignInWindowComesUpWithoutTakingTheKeyboardFromABoxInUse) {
+    MainWindow window;
+    window.show();
+    makeDeferredDialogs(&window);
+    MireloLogingDialog* login = window.mireloLogingDialog;
+    ASSERT_NE(nullptr, login);
+    // A box the person is typing in (the release notes, a question) keeps the keyboard.
+    QDialog box(&window);
+    box.setWindowTitle("In use");
+    box.resize(300, 200);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &box; }));
+    login->showAndUpdate(false);
+    ASSERT_TRUE(waitFor([&] { return login->isVisible(); }));
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 300; });
+    EXPECT_EQ(&box, QApplication::activeWindow());
+    box.close();
+    login->hide();
+    // With no box in use, it takes the keyboard as it comes up.
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+    login->showAndUpdate(false);
+    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == login; }));
+    login->hide();
 }
