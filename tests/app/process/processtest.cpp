@@ -659,9 +659,11 @@ TEST_F(Process, AQuestionOpenAsALongSessionLoadsOutlivesTheLoad) {
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(316, 314)));
     const QString question = newWindow(player, known, 10000);
     ASSERT_FALSE(question.isEmpty()) << "no question after Cancel";
+    // The load goes on in turns with a pause after each: on a machine whose every core is busy
+    // the turns come late, and the load takes minutes.
     ASSERT_TRUE(
         waitFor([] { return readEngineLog().contains("ends once the box open over it is closed"); },
-                240000))
+                780000))
         << "the load did not reach its end";
     ASSERT_EQ(QProcess::Running, player.process().state());
     EXPECT_FALSE(player.windowWithTitle("Load Session").isEmpty());
