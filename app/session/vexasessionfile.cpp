@@ -34,6 +34,8 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -601,6 +603,9 @@ struct SessionTurns {
     //! The lowest event-loop level a turn of the timer ran at (the first turn runs within the
     //! call that started the load): a turn above it runs under a box's own loop.
     int loopLevel = -1;
+    //! The progress box's bar, set straight: the box's own setValue runs the event loop while the
+    //! box is modal, and a question opened inside it would hold this turn until answered.
+    QPointer<QProgressBar> bar;
     bool firstTurn = true;
     bool waitLogged = false;
     //! Since the progress box was last put on top.
@@ -929,7 +934,9 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
     const bool complete = turns->load->Step(sessionSliceMs);
     if (complete && underBox) {
         if (turns->progress) {
-            turns->progress->setValue(turns->load->EntriesRead());
+            if (turns->bar) {
+                turns->bar->setValue(turns->load->EntriesRead());
+            }
         }
         waitForBox();
         return;
@@ -951,6 +958,8 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
         box.setWindowTitle(QObject::tr("Load Session"));
         box.setLabelText(QObject::tr("Loading the session '%1'")
                              .arg(QFileInfo(QString::fromStdString(turns->path)).fileName()));
+        turns->bar = new QProgressBar(&box);
+        box.setBar(turns->bar);
         box.setRange(0, turns->load->Entries());
         box.setMinimumDuration(0);
         box.setAutoClose(false);
@@ -967,7 +976,9 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
         turns->raised.start();
     }
     if (turns->progress) {
-        turns->progress->setValue(turns->load->EntriesRead());
+        if (turns->bar) {
+            turns->bar->setValue(turns->load->EntriesRead());
+        }
         // A window of the program shown meanwhile (the sign-in window at start) would hide the
         // load: the box comes back up over it, unless a box asks something.
         QWidget* modal = QApplication::activeModalWidget();
