@@ -337,8 +337,9 @@ MainWindow::MainWindow(QWidget* parent)
     trace("note and browser places");
     // (Usage analytics start in the start-up shot, after the certificates.)
 
-    connectPlaybackAndViewActions();
-    connectOpenAudioAndPanelActions();
+    connectActionTable();
+    connectPlaybackAndViewButtons();
+    connectOpenAudioAndPanelWidgets();
 }
 
 void MainWindow::ReleaseWindowLinks() {

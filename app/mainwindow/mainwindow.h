@@ -186,7 +186,8 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    //! Replaces the action-context list with its fixed records (70, in the menu refresh's order).
+    //! Replaces the action-context list with the records of the action table that need control
+    //! or media, in the table's order.
     void BuildActionContextList();
 
     //! The form: every action, menu and widget under its object name.
@@ -219,9 +220,11 @@ public:
 
     // playback and view commands
 public:
-    //! Connects the playback, view and compare actions and buttons of the form to the commands
-    //! below, installs the timeline slider's key filter and the window's Escape shortcut.
-    void connectPlaybackAndViewActions();
+    //! Connects every action of the action table (mainwindowactions.cpp) to its handler.
+    void connectActionTable();
+    //! Connects the playback, view and compare buttons of the form to the commands below and
+    //! lets the keys that actions share reach one of them.
+    void connectPlaybackAndViewButtons();
 
     // Keys.
     //! True when the sequence is one of the ten playback hot keys alone (no modifier): Space,
@@ -243,14 +246,14 @@ public:
     //! with something to act on now, then the first the form makes. Null when none is enabled.
     QAction* ActionForSharedKey(const QKeySequence& key);
     //! Lets every key that actions share reach the action ActionForSharedKey names (Qt fires
-    //! none of them); installed once by connectPlaybackAndViewActions.
+    //! none of them); installed once by connectPlaybackAndViewButtons.
     void routeSharedKeys();
     //! The shuttle speed J (`up` false) or L (`up` true) gives from a rate, playing or not: one
     //! step along the ladder, the ends staying where they are. A rate off the ladder steps to
     //! the nearest ladder value in the key's direction.
     static float ShuttleSpeed(float rate, bool playing, bool up);
 
-    // Playback. The handlers below are connected by connectPlaybackAndViewActions.
+    // Playback. The action handlers below are connected through the action table.
     void on_playButton_clicked();
     void on_actionOnce_triggered();
     void on_actionLoop_triggered();
@@ -431,12 +434,14 @@ public:
 
 public slots:
     void on_visualTimelineToolButton_clicked();
-    void on_actionEdit_Timeline_triggered(bool on);
-    void on_actionEdit_Associated_Clips_triggered(bool on);
     //! A time scrubbed on the strip moves engine media to its frame; other media ignore it.
     void timelineWidgetTimeScrubbed(const opentime::RationalTime& time);
 
 public:
+    // Menu actions, connected through the action table (mainwindowactions.cpp).
+    void on_actionEdit_Timeline_triggered(bool on);
+    void on_actionEdit_Associated_Clips_triggered(bool on);
+
     QIcon playIcon;
     QIcon pauseIcon;
     QIcon loopIcon;
@@ -834,13 +839,17 @@ public slots:
     void subtitlesActionGroup_triggered(QAction* action);
     void verionsActionGroup_triggered(QAction* action);
     void approvalsActionGroup_triggered(QAction* action);
+    void ColourPickerToolTriggered();
+    void on_selectColourToolButton_clicked();
+
+public:
+    // Menu actions, connected through the action table (mainwindowactions.cpp).
     void on_actionPencil_triggered();
     void on_actionArrow_triggered();
     void on_actionSquare_triggered();
     void on_actionText_triggered();
     void on_actionZoom_2_triggered();
     void on_actionColour_Picker_Tool_triggered();
-    void ColourPickerToolTriggered();
     void on_actionLine_triggered();
     void on_actionLaser_triggered();
     void on_actionEllipse_triggered();
@@ -858,7 +867,6 @@ public slots:
     void on_actionSmall_triggered();
     void on_actionMedium_triggered();
     void on_actionLarge_triggered();
-    void on_selectColourToolButton_clicked();
     void on_actionDrawing_Colour_triggered();
     void on_actionUndo_triggered();
     void on_actionRedo_triggered();
@@ -891,8 +899,8 @@ signals:
 
 public:
     // Opening media, audio and side panel.
-    //! Connects the actions and widgets of the opening, audio and side-panel commands.
-    void connectOpenAudioAndPanelActions();
+    //! Connects the buttons, splitter and menus of the opening, audio and side-panel commands.
+    void connectOpenAudioAndPanelWidgets();
 
     // Opening media and moving through the playlist (mainwindowopen.cpp).
     void on_actionAdd_Media_triggered();
@@ -1060,6 +1068,26 @@ public:
     static std::function<QDateTime()> exportClockForTests;
 
 public slots:
+    void on_pushButton_viewInMirelo_clicked();
+    void on_pushButton_visitShare_clicked();
+    void on_toolButton_upload_clicked();
+    void on_pushButton_mireloPreferences_clicked();
+    void on_toolButtonOrvaneInfo_clicked();
+    void on_toolButtonOrvaneNotes_clicked();
+    //! The recent-session entries' slot: the path is the sending action's data.
+    void loadRecentSessionFile(bool checked);
+    void clearRecentSessionFilesMenu(bool checked);
+
+    // The share bar and the session actions.
+    void on_pushButton_sync_clicked();
+    void on_pushButton_shareLink_clicked();
+    void on_pushButton_participants_clicked();
+    void on_pushButton_userIcon_clicked();
+    void on_pushButton_notifications_clicked();
+    void on_toolButtonCopyKeyToClipboard_clicked();
+
+public:
+    // Menu actions, connected through the action table (mainwindowactions.cpp).
     void on_actionQuit_triggered();
     //! Save Current Frame: the current frame with its drawings into the save-frame folder.
     void on_actionSave_current_frame_triggered();
@@ -1074,10 +1102,6 @@ public slots:
     void on_actionPublish_current_frame_via_orvane_Connect_triggered();
     void on_actionAVFoundation_Export_Current_Movie_triggered();
     void on_actionExport_triggered();
-    void on_pushButton_viewInMirelo_clicked();
-    void on_pushButton_visitShare_clicked();
-    void on_toolButton_upload_clicked();
-    void on_pushButton_mireloPreferences_clicked();
     void on_actionMirelo_triggered();
     void on_actionMireloPreferences_triggered();
     void on_actionOpen_mirelo_sharelink_triggered();
@@ -1088,9 +1112,7 @@ public slots:
     void on_actionExportShotgun_triggered();
     void on_actionOrvaneBrowse_triggered();
     void on_actionInfo_triggered();
-    void on_toolButtonOrvaneInfo_clicked();
     void on_actionNotes_triggered();
-    void on_toolButtonOrvaneNotes_clicked();
     void on_actionBrowseOrvane_triggered();
     void on_actionOrvanePreferences_triggered();
     void on_actionShotgun_triggered();
@@ -1110,17 +1132,6 @@ public slots:
     //! Loads each chosen session file in turn, then shows the local files.
     void on_actionOpen_session_triggered();
     void on_actionClear_Session_triggered();
-    //! The recent-session entries' slot: the path is the sending action's data.
-    void loadRecentSessionFile(bool checked);
-    void clearRecentSessionFilesMenu(bool checked);
-
-    // The share bar and the session actions.
-    void on_pushButton_sync_clicked();
-    void on_pushButton_shareLink_clicked();
-    void on_pushButton_participants_clicked();
-    void on_pushButton_userIcon_clicked();
-    void on_pushButton_notifications_clicked();
-    void on_toolButtonCopyKeyToClipboard_clicked();
     void on_actionMy_Shares_triggered();
     void on_actionForce_Reviziz_Disconnect_triggered();
     void on_actionBecomeSessionOwner_triggered();

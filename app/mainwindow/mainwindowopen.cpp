@@ -605,45 +605,8 @@ void MainWindow::SetupDefaultIndexPaths(std::vector<std::string>& paths) {
     }
 }
 
-void MainWindow::connectOpenAudioAndPanelActions() {
-    const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
-        {ui->actionAdd_Media, &MainWindow::on_actionAdd_Media_triggered},
-        {ui->actionAdd_Folder, &MainWindow::on_actionAdd_Folder_triggered},
-        {ui->actionAdd_OTIO_file, &MainWindow::on_actionAdd_OTIO_file_triggered},
-        {ui->actionAdd_from_URL, &MainWindow::on_actionAdd_from_URL_triggered},
-        {ui->actionAdd_Media_plus_Audio, &MainWindow::on_actionAdd_Media_plus_Audio_triggered},
-        {ui->actionAdd_Demo_Files, &MainWindow::on_actionAdd_Demo_Files_triggered},
-        {ui->actionAdd_Blackboard, &MainWindow::on_actionAdd_Blackboard_triggered},
-        {ui->actionAdd_Whiteboard, &MainWindow::on_actionAdd_Whiteboard_triggered},
-        {ui->actionAdd_From_Server, &MainWindow::on_actionAdd_From_Server_triggered},
-        {ui->actionImport_EDL, &MainWindow::on_actionImport_EDL_triggered},
-        {ui->actionLocate_Current_Media, &MainWindow::on_actionLocate_Current_Media_triggered},
-        {ui->actionRelocate_Current_Media, &MainWindow::on_actionRelocate_Current_Media_triggered},
-        {ui->actionLocation_Folders, &MainWindow::on_actionLocation_Folders_triggered},
-        {ui->actionClear_location_cache, &MainWindow::on_actionClear_location_cache_triggered},
-        {ui->actionReset_Transfer_URLs, &MainWindow::on_actionReset_Transfer_URLs_triggered},
-        {ui->actionNext_Move_in_Playlist, &MainWindow::on_actionNext_Move_in_Playlist_triggered},
-        {ui->actionPrevious_Move_in_Playlist,
-         &MainWindow::on_actionPrevious_Move_in_Playlist_triggered},
-        {ui->actionNext_Group_in_Playlist, &MainWindow::on_actionNext_Group_in_Playlist_triggered},
-        {ui->actionPrevious_Group_in_Playlist,
-         &MainWindow::on_actionPrevious_Group_in_Playlist_triggered},
-        {ui->actionReset_All_Play_Positions,
-         &MainWindow::on_actionReset_All_Play_Positions_triggered},
-        {ui->actionMove_Audio_Forward, &MainWindow::on_actionMove_Audio_Forward_triggered},
-        {ui->actionMove_Audio_Backward, &MainWindow::on_actionMove_Audio_Backward_triggered},
-        {ui->actionToggle_Sidebar, &MainWindow::on_actionToggle_Sidebar_triggered},
-        {ui->actionPlaylist, &MainWindow::on_actionPlaylist_triggered},
-        {ui->actionShow_Playlist, &MainWindow::on_actionPlaylist_triggered},
-        {ui->actionNotes_2, &MainWindow::on_actionNotes_2_triggered},
-        {ui->actionNotesOrvane, &MainWindow::on_actionNotes_2_triggered},
-        {ui->actionAddNotesShotgrid, &MainWindow::on_actionNotes_2_triggered},
-        {ui->actionAdd_Notes, &MainWindow::openMireloComments},
-    };
+void MainWindow::connectOpenAudioAndPanelWidgets() {
     setAcceptDrops(true);
-    for (const auto& [action, handler] : actions) {
-        connect(action, &QAction::triggered, this, handler);
-    }
     connect(ui->sideBarToolButton, &QAbstractButton::clicked, this,
             &MainWindow::on_sideBarToolButton_clicked);
     connect(ui->playlistToolButton, &QAbstractButton::clicked, this,

@@ -589,74 +589,9 @@ void MainWindow::on_actionEnable_Mask_triggered() {
 
 // Connections.
 
-void MainWindow::connectPlaybackAndViewActions() {
+void MainWindow::connectPlaybackAndViewButtons() {
     routeSharedKeys();
     using Command = void (MainWindow::*)();
-    using Toggle = void (MainWindow::*)(bool);
-    const std::pair<QAction*, Command> commands[] = {
-        {ui->actionOnce, &MainWindow::on_actionOnce_triggered},
-        {ui->actionLoop, &MainWindow::on_actionLoop_triggered},
-        {ui->actionPing_Pong, &MainWindow::on_actionPing_Pong_triggered},
-        {ui->actionGoto_Start, &MainWindow::on_actionGoto_Start_triggered},
-        {ui->actionGoto_End, &MainWindow::on_actionGoto_End_triggered},
-        {ui->actionSet_In_Point, &MainWindow::on_actionSet_In_Point_triggered},
-        {ui->actionSet_Out_Point, &MainWindow::on_actionSet_Out_Point_triggered},
-        {ui->actionClear_In_Out_Points, &MainWindow::on_actionClear_In_Out_Points_triggered},
-        {ui->actionCopy_Colour_Settings, &MainWindow::on_actionCopy_Colour_Settings_triggered},
-        {ui->actionPaste_Colour_Settings, &MainWindow::on_actionPaste_Colour_Settings_triggered},
-        {ui->actionNext_Layer, &MainWindow::on_actionNext_Layer_triggered},
-        {ui->actionPrevious_Layer, &MainWindow::on_actionPrevious_Layer_triggered},
-        {ui->actionFlip, &MainWindow::on_actionFlip_triggered},
-        {ui->actionFlop, &MainWindow::on_actionFlop_triggered},
-        {ui->actionView_Zoom_In, &MainWindow::on_actionView_Zoom_In_triggered},
-        {ui->actionView_Zoom_Out, &MainWindow::on_actionView_Zoom_Out_triggered},
-        {ui->actionView_Zoom_Reset, &MainWindow::on_actionView_Zoom_Reset_triggered},
-        {ui->actionFit_To_Screen, &MainWindow::on_actionFit_To_Screen_triggered},
-        {ui->actionRender_non_scaled_1_1, &MainWindow::on_actionRender_non_scaled_1_1_triggered},
-        {ui->actionView_Half_Size, &MainWindow::on_actionView_Half_Size_triggered},
-        {ui->actionView_Actual_Size, &MainWindow::on_actionView_Actual_Size_triggered},
-        {ui->actionDouble_Size, &MainWindow::on_actionDouble_Size_triggered},
-        {ui->actionFullscreen, &MainWindow::on_actionFullscreen_triggered},
-        {ui->actionCompare_Show_A, &MainWindow::on_actionCompare_Show_A_triggered},
-        {ui->actionCompare_Show_B, &MainWindow::on_actionCompare_Show_B_triggered},
-        {ui->actionCycle_Modes, &MainWindow::on_actionCycle_Modes_triggered},
-        {ui->actionColour_Grading, &MainWindow::on_actionColour_Grading_triggered},
-        {ui->actionTimecode, &MainWindow::on_actionTimecode_triggered},
-        {ui->actionAudio_Sync, &MainWindow::on_actionAudio_Sync_triggered},
-        {ui->actionAudio_Channels, &MainWindow::on_actionAudio_Channels_triggered},
-        {ui->actionOutput_Device, &MainWindow::on_actionOutput_Device_triggered},
-        {ui->actionMasking, &MainWindow::on_actionMasking_triggered},
-        {ui->actionGhosting, &MainWindow::on_actionGhosting_triggered},
-        {ui->action360_Video, &MainWindow::on_action360_Video_triggered},
-        {ui->actionCompare, &MainWindow::on_actionCompare_triggered},
-        {ui->actionGo_To, &MainWindow::on_actionGo_To_triggered},
-        {ui->actionAbout, &MainWindow::on_actionAbout_triggered},
-        {ui->actionCheck_For_Updates, &MainWindow::on_actionCheck_For_Updates_triggered},
-        {ui->actionModify_Frame_Rate, &MainWindow::on_actionModify_Frame_Rate_triggered},
-        {ui->actionMovie_Inspector, &MainWindow::on_actionMovie_Inspector_triggered},
-        {ui->actionColour_Meter, &MainWindow::on_actionColour_Meter_triggered},
-        {ui->actionEnable_Mask, &MainWindow::on_actionEnable_Mask_triggered},
-    };
-    for (const auto& [action, command] : commands) {
-        connect(action, &QAction::triggered, this, command);
-    }
-    const std::pair<QAction*, Toggle> toggles[] = {
-        {ui->actionRedChannel, &MainWindow::on_actionRedChannel_triggered},
-        {ui->actionGreenChannel, &MainWindow::on_actionGreenChannel_triggered},
-        {ui->actionBlueChannel, &MainWindow::on_actionBlueChannel_triggered},
-        {ui->actionAlphaChannel, &MainWindow::on_actionAlphaChannel_triggered},
-        {ui->actionInvertChannel, &MainWindow::on_actionInvertChannel_triggered},
-        {ui->actionGreyscaleChannel, &MainWindow::on_actionGreyscaleChannel_triggered},
-        {ui->actionEnable_ColourSettings, &MainWindow::on_actionEnable_ColourSettings_triggered},
-        {ui->actionPremultiplied, &MainWindow::on_actionPremultiplied_triggered},
-        {ui->actionCheckerboard, &MainWindow::on_actionCheckerboard_triggered},
-        {ui->actionEnable_Compare, &MainWindow::on_actionEnable_Compare_triggered},
-        {ui->actionUse_A_color_settings_on_B,
-         &MainWindow::on_actionUse_A_color_settings_on_B_triggered},
-    };
-    for (const auto& [action, toggle] : toggles) {
-        connect(action, &QAction::triggered, this, toggle);
-    }
     const std::pair<QAbstractButton*, Command> buttons[] = {
         {ui->playButton, &MainWindow::on_playButton_clicked},
         {ui->loopButton, &MainWindow::on_loopButton_clicked},

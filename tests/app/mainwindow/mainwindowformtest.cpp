@@ -13,6 +13,8 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
+#include <QMetaObject>
 #include <QPointer>
 #include <QSet>
 #include <QSlider>
@@ -194,13 +196,18 @@ TEST_F(MainWindowForm, BuildsTheWindowAndItsWidgetTree) {
 }
 
 TEST_F(MainWindowForm, ActionContextsNameActionsOfTheForm) {
-    // The constructor's menu refresh built the list.
-    EXPECT_EQ(window->actionContextList.size(), 70u);
+    // The constructor's menu refresh built the list: one record for each action of the table
+    // that needs control or media.
+    EXPECT_EQ(window->actionContextList.size(), 69u);
     window->BuildActionContextList();
-    ASSERT_EQ(window->actionContextList.size(), 70u);
+    ASSERT_EQ(window->actionContextList.size(), 69u);
+    QSet<QString> names;
     for (const ActionContext& context : window->actionContextList) {
         EXPECT_NE(window->findChild<QAction*>(context.actionName), nullptr)
             << context.actionName.toStdString();
+        EXPECT_TRUE(context.needsControl || context.needsMedia) << context.actionName.toStdString();
+        EXPECT_FALSE(names.contains(context.actionName)) << context.actionName.toStdString();
+        names.insert(context.actionName);
     }
     const auto& first = window->actionContextList.front();
     EXPECT_EQ(first.actionName, "actionAdd_Media");
@@ -212,7 +219,38 @@ TEST_F(MainWindowForm, ActionContextsNameActionsOfTheForm) {
     EXPECT_TRUE(last.needsMedia);
     // Rebuilding replaces the records.
     window->BuildActionContextList();
-    EXPECT_EQ(window->actionContextList.size(), 70u);
+    EXPECT_EQ(window->actionContextList.size(), 69u);
+}
+
+TEST_F(MainWindowForm, EachActionReachesItsHandlerOnceThroughTheTable) {
+    // No handler is also a slot that the form's by-name connection would connect a second time.
+    const QMetaObject* meta = window->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QByteArray name = meta->method(i).name();
+        EXPECT_FALSE(name.startsWith("on_action") && name.endsWith("_triggered"))
+            << name.toStdString();
+    }
+    // Each action reaches its handler through exactly one connection: a disconnect finds it
+    // once. Actions that share a handler each have their own.
+    using Command = void (MainWindow::*)();
+    const std::pair<QAction*, Command> commands[] = {
+        {window->ui->actionAdd_Media, &MainWindow::on_actionAdd_Media_triggered},
+        {window->ui->actionQuit, &MainWindow::on_actionQuit_triggered},
+        {window->ui->actionPencil, &MainWindow::on_actionPencil_triggered},
+        {window->ui->actionPlaylist, &MainWindow::on_actionPlaylist_triggered},
+        {window->ui->actionShow_Playlist, &MainWindow::on_actionPlaylist_triggered},
+        {window->ui->actionAdd_Notes, &MainWindow::openMireloComments},
+    };
+    for (const auto& [action, handler] : commands) {
+        EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, window.get(), handler))
+            << action->objectName().toStdString();
+        EXPECT_FALSE(QObject::disconnect(action, &QAction::triggered, window.get(), handler))
+            << action->objectName().toStdString();
+    }
+    EXPECT_TRUE(QObject::disconnect(window->ui->actionRedChannel, &QAction::triggered, window.get(),
+                                    &MainWindow::on_actionRedChannel_triggered));
+    EXPECT_TRUE(QObject::disconnect(window->ui->actionEdit_Timeline, &QAction::triggered,
+                                    window.get(), &MainWindow::on_actionEdit_Timeline_triggered));
 }
 
 TEST(MainWindowAccessor, FindsTheWindowByItsNameAndForgetsItWhenItIsGone) {
