@@ -30,6 +30,19 @@ unsigned int currentMovieId() {
     return GetMediaController()->currentMovieId;
 }
 
+//! Runs `use` on the playlist's item under the playlist's lock; false when there is none.
+template <typename Use>
+bool withPlaylistMovie(unsigned int id, Use use) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* movie = playlist->GetMoviePtr(id);
+    if (!movie) {
+        return false;
+    }
+    use(*movie);
+    return true;
+}
+
 //! The calls of the application core into the playlist.
 void installServiceHooks() {
     ServiceHooks& hooks = GetServiceHooks();
@@ -55,27 +68,20 @@ void installServiceHooks() {
     hooks.lockPlaylist = [] { GetPlaylistController()->Lock(); };
     hooks.unlockPlaylist = [] { GetPlaylistController()->UnLock(); };
     hooks.movieRecord = [](unsigned int id, std::string& filePath, std::string& hash) {
-        PlaylistController* playlist = GetPlaylistController();
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        Movie* movie = playlist->GetMoviePtr(id);
-        if (!movie) {
-            return false;
-        }
-        filePath = movie->filePath;
-        hash = movie->hash;
-        return true;
+        return withPlaylistMovie(id, [&](Movie& movie) {
+            filePath = movie.filePath;
+            hash = movie.hash;
+        });
     };
     hooks.setMovieLocalFile = [](unsigned int id, const std::string& path) {
-        PlaylistController* playlist = GetPlaylistController();
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        if (Movie* movie = playlist->GetMoviePtr(id)) {
+        withPlaylistMovie(id, [&](Movie& movie) {
             std::string text = path;
-            movie->SetLocalFilePathIfValid(text);
-            movie->TakeHashesOfFileIfNone();
-            movie->encryptionStatus = 0;
-            movie->CheckEncryptionStatus();
-            movie->maxNumberFileNameDigits = 9;
-        }
+            movie.SetLocalFilePathIfValid(text);
+            movie.TakeHashesOfFileIfNone();
+            movie.encryptionStatus = 0;
+            movie.CheckEncryptionStatus();
+            movie.maxNumberFileNameDigits = 9;
+        });
     };
     hooks.locateMissingMoviesForHash = [](std::string& hash, std::string& longHash,
                                           std::string& path, bool skipTriedHashes) {
@@ -83,15 +89,10 @@ void installServiceHooks() {
                                                                    skipTriedHashes);
     };
     hooks.movieStatus = [](unsigned int id, bool& downloading, bool& hasLocalFile) {
-        PlaylistController* playlist = GetPlaylistController();
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        Movie* movie = playlist->GetMoviePtr(id);
-        if (!movie) {
-            return false;
-        }
-        downloading = movie->downloading;
-        hasLocalFile = !movie->filePath.empty();
-        return true;
+        return withPlaylistMovie(id, [&](const Movie& movie) {
+            downloading = movie.downloading;
+            hasLocalFile = !movie.filePath.empty();
+        });
     };
     hooks.notesPdfItems = [] {
         PlaylistController* playlist = GetPlaylistController();

@@ -359,6 +359,9 @@ private:
     unsigned int stepInPlaylist(unsigned int id, bool wrap, bool forward);
     Group* findGroup(const QString& name);
     bool refusedForGroup(Group* group);
+    //! The name of each group holding the item, once for each time it holds it; with `remove`
+    //! the item leaves them.
+    std::vector<QString> groupsHoldingMovie(unsigned int id, bool remove);
     void writeConflictLine(const char* format, ...);
     int authenticate(unsigned int movieId, std::shared_ptr<FileTransferAccount> account,
                      TransferAuthPrompt* prompt);

@@ -228,7 +228,7 @@ bool PlaylistController::RemoveMovieFromGroup(QString& name, unsigned int id) {
     return true;
 }
 
-std::vector<QString> PlaylistController::RemoveMovieFromAllGroups(unsigned int id) {
+std::vector<QString> PlaylistController::groupsHoldingMovie(unsigned int id, bool remove) {
     std::vector<QString> out;
     if (MovieIndex_Invalid == id) {
         return out;
@@ -236,31 +236,23 @@ std::vector<QString> PlaylistController::RemoveMovieFromAllGroups(unsigned int i
     std::lock_guard<std::recursive_mutex> lock(mutex);
     for (Group& group : groups) {
         for (auto i = group.movieIds.begin(); i != group.movieIds.end();) {
-            if (*i == id) {
-                out.push_back(group.name);
-                i = group.movieIds.erase(i);
-            } else {
+            if (*i != id) {
                 ++i;
+                continue;
             }
+            out.push_back(group.name);
+            i = remove ? group.movieIds.erase(i) : i + 1;
         }
     }
     return out;
 }
 
+std::vector<QString> PlaylistController::RemoveMovieFromAllGroups(unsigned int id) {
+    return groupsHoldingMovie(id, true);
+}
+
 std::vector<QString> PlaylistController::GetGroupsForMovie(unsigned int id) {
-    std::vector<QString> out;
-    if (MovieIndex_Invalid == id) {
-        return out;
-    }
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    for (const Group& group : groups) {
-        for (const unsigned int member : group.movieIds) {
-            if (member == id) {
-                out.push_back(group.name);
-            }
-        }
-    }
-    return out;
+    return groupsHoldingMovie(id, false);
 }
 
 bool PlaylistController::SetNewMovieListForGroup(const QString& name,
