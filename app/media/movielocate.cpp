@@ -4,6 +4,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/encrypter.h"
 #include "app/core/filehash.h"
+#include "app/core/localpath.h"
 #include "app/core/platform.h"
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontroller.h"
@@ -146,7 +147,7 @@ SearchCache& searchCache() {
 }
 
 bool exists(const std::string& path) {
-    return !path.empty() && QFileInfo::exists(QString::fromStdString(path));
+    return localpath::exists(path);
 }
 
 } // namespace
@@ -173,9 +174,9 @@ std::string Movie::getLocalFileForTestFilePath(std::string& path) {
         // elsewhere than at the item's source (a location folder, a file added) may also bear
         // the name of the file the item was made from: a tracking-service component's own file,
         // whose path is another machine's, with either separator.
-        const QFileInfo file(QString::fromStdString(path));
+        const QFileInfo file(localpath::text(path));
         const QString itemName = QString::fromStdString(name);
-        const QString source = QString::fromStdString(sourceFilePath);
+        const QString source = localpath::text(sourceFilePath);
         static const QRegularExpression separator("[/\\\\]");
         const QString sourceName = source.mid(source.lastIndexOf(separator) + 1);
         const bool named =
@@ -225,9 +226,9 @@ void Movie::LocateMovie() {
         filePath = getLocalFileForTestFilePath(source);
     }
     if (filePath.empty()) {
-        QString mapped = QString::fromStdString(sourceFilePath);
+        QString mapped = localpath::text(sourceFilePath);
         GetApplicationController()->ConvertPathViaEnvironmentVariables(mapped);
-        std::string mappedPath = mapped.toStdString();
+        std::string mappedPath = localpath::bytes(mapped);
         if (mappedPath != sourceFilePath && exists(mappedPath)) {
             filePath = getLocalFileForTestFilePath(mappedPath);
         }
