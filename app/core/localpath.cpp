@@ -1,6 +1,7 @@
 #include "app/core/localpath.h"
 
 #include <QDir>
+#include <QFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,6 +212,18 @@ std::vector<std::string> entriesOf(const std::string& folder) {
         paths.push_back(std::move(entry.second));
     }
     return paths;
+}
+
+bool openForReading(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 std::string symLinkTarget(const std::string& path) {

@@ -9,12 +9,14 @@
 // text and bytes as Qt gives them. The text shows such a byte as a replacement mark.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include <string>
 #include <vector>
 
+class QFile;
 class QUrl;
 
 namespace localpath {
@@ -51,6 +53,10 @@ std::string absolute(const std::string& path);
 //! entries of other kinds left out, links followed, sorted by name, case aside): their absolute
 //! paths, each with its exact bytes, names that are not UTF-8 included.
 std::vector<std::string> entriesOf(const std::string& folder);
+//! Opens the file of the path's text for reading, by its bytes (QFile::open finds no file whose
+//! name is not UTF-8); false with nothing opened when it cannot be read.
+bool openForReading(QFile& file, const QString& path,
+                    QIODevice::OpenMode mode = QIODevice::ReadOnly);
 //! The target of a symbolic link, relative targets taken from the link's folder; empty when
 //! the path names no link.
 std::string symLinkTarget(const std::string& path);
