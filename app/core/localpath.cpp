@@ -199,11 +199,12 @@ std::vector<std::string> entriesOf(const std::string& folder) {
         std::string path = "/" == base ? base + name : base + "/" + name;
         const Kind kind = kindOf(path);
         if (Kind::File == kind || Kind::Folder == kind) {
-            named.emplace_back(text(name), std::move(path));
+            // Qt's listing sorts by the lower-case names.
+            named.emplace_back(text(name).toLower(), std::move(path));
         }
     }
     std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first, Qt::CaseInsensitive);
+        const int order = a.first.compare(b.first);
         return 0 != order ? order < 0 : a.second < b.second;
     });
     std::vector<std::string> paths;
