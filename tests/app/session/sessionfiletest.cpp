@@ -28,6 +28,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -687,6 +690,36 @@ TEST_F(SessionFile, SavingAndOpeningFilesKeepTheDigestOfWhatIsOnDisk) {
     EXPECT_EQ(1U, GetPlaylistController()->GetPlaylistOrder().size());
 
     EXPECT_FALSE(controller()->LoadSession(folder.filePath("missing.mvs").toStdString()));
+}
+
+// A session file whose name is not UTF-8 opens, and an item's path of such a name comes back
+// with its bytes and finds its file.
+TEST_F(SessionFile, NamesThatAreNotUtf8ComeBackWithTheirBytes) {
+    const std::string top = folder.filePath("odd-\xe9").toStdString();
+    std::filesystem::create_directories(top);
+    const std::string clip = top + "/clip-\xff\xfe.mov";
+    std::ofstream(clip, std::ios::binary) << std::string(4096, 'c');
+    ASSERT_GE(add(clip), 0);
+    const std::string saved = folder.filePath("review.mvs").toStdString();
+    ASSERT_TRUE(controller()->SaveSession(saved));
+    const std::string session = top + "/review-\xff.mvs";
+    ASSERT_EQ(0, std::rename(saved.c_str(), session.c_str()));
+
+    ResetPlaylistControllerForTests();
+    ApplicationState* state = GetApplicationState();
+    state->locateDirectories.clear();
+    ASSERT_TRUE(controller()->LoadSession(session));
+    const std::vector<unsigned int> order = GetPlaylistController()->GetPlaylistOrder();
+    ASSERT_EQ(1U, order.size());
+    EXPECT_EQ(clip, GetPlaylistController()->GetMovie(order[0])->filePath);
+    ASSERT_FALSE(state->locateDirectories.empty());
+    EXPECT_EQ(top, state->locateDirectories.front());
+
+    QString why;
+    EXPECT_FALSE(controller()->OpenSessionFile(top + "/gone-\xff.mvs", why));
+    EXPECT_EQ("No such file or directory", why.toStdString());
+    // Qt's removal of the test's folder would not see these names.
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(SessionFile, NumberedAutoSavesCountUpAndOthersReplaceTheLast) {
