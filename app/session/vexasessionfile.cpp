@@ -549,7 +549,7 @@ bool VexaController::SaveSession(const std::string& path) {
         GetMediaController()->SubmitMireloNoteIfEditInProgress();
     }
     const QByteArray text = SaveSessionToText();
-    const QString file = QString::fromStdString(path);
+    const QString file = localpath::text(path);
     const wholefile::Outcome written = wholefile::write(file, text);
     lastSaveFailure = written.reason;
     if (!written) {

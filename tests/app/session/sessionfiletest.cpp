@@ -2,6 +2,7 @@
 // and opened, and the auto-save names.
 #include "app/core/applicationcontroller.h"
 #include "app/core/filehash.h"
+#include "app/core/localpath.h"
 #include "app/annotations/displaystore.h"
 #include "app/core/filetransferaccount.h"
 #include "app/playlist/group.h"
@@ -28,7 +29,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -700,10 +700,10 @@ TEST_F(SessionFile, NamesThatAreNotUtf8ComeBackWithTheirBytes) {
     const std::string clip = top + "/clip-\xff\xfe.mov";
     std::ofstream(clip, std::ios::binary) << std::string(4096, 'c');
     ASSERT_GE(add(clip), 0);
-    const std::string saved = folder.filePath("review.mvs").toStdString();
-    ASSERT_TRUE(controller()->SaveSession(saved));
+    // Saved under the very name: a name of Qt's text would have U+FFFD in its place.
     const std::string session = top + "/review-\xff.mvs";
-    ASSERT_EQ(0, std::rename(saved.c_str(), session.c_str()));
+    ASSERT_TRUE(controller()->SaveSession(session));
+    EXPECT_EQ((std::vector<std::string>{clip, session}), localpath::entriesOf(top));
 
     ResetPlaylistControllerForTests();
     ApplicationState* state = GetApplicationState();
