@@ -184,21 +184,22 @@ std::string absolute(const std::string& path) {
     return bytes(QDir::cleanPath(text(folder + "/" + path)));
 }
 
-std::vector<std::string> entriesOf(const std::string& folder) {
+std::vector<std::string> entriesOf(const std::string& folder, Listing listing) {
     const std::string base = absolute(folder);
     std::vector<std::pair<QString, std::string>> named;
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(base.c_str()), ::closedir);
-    if (!listing) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> opened(::opendir(base.c_str()), ::closedir);
+    if (!opened) {
         return {};
     }
-    while (const dirent* entry = ::readdir(listing.get())) {
+    while (const dirent* entry = ::readdir(opened.get())) {
         const std::string name = entry->d_name;
-        if (name.empty() || '.' == name.front()) {
+        if (name.empty() || "." == name || ".." == name ||
+            ('.' == name.front() && !listing.hidden)) {
             continue;
         }
         std::string path = "/" == base ? base + name : base + "/" + name;
         const Kind kind = kindOf(path);
-        if (Kind::File == kind || Kind::Folder == kind) {
+        if (Kind::File == kind || (Kind::Folder == kind && listing.folders)) {
             // Qt's listing sorts by the lower-case names.
             named.emplace_back(text(name).toLower(), std::move(path));
         }

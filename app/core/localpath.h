@@ -49,10 +49,15 @@ inline bool exists(const QString& path) {
 }
 //! The absolute path of a path, taken from the working folder when relative.
 std::string absolute(const std::string& path);
-//! The files and folders in a folder as a listing of it by Qt shows them (hidden names and
-//! entries of other kinds left out, links followed, sorted by name, case aside): their absolute
-//! paths, each with its exact bytes, names that are not UTF-8 included.
-std::vector<std::string> entriesOf(const std::string& folder);
+//! What a listing of a folder holds besides its files: hidden names (a leading dot), folders.
+struct Listing {
+    bool hidden = false;
+    bool folders = true;
+};
+//! The files and folders in a folder as a listing of it by Qt shows them (entries of other kinds
+//! left out, links followed, sorted by name, case aside): their absolute paths, each with its
+//! exact bytes, names that are not UTF-8 included.
+std::vector<std::string> entriesOf(const std::string& folder, Listing listing = {});
 //! Opens the file of the path's text for reading, by its bytes (QFile::open finds no file whose
 //! name is not UTF-8); false with nothing opened when it cannot be read.
 bool openForReading(QFile& file, const QString& path,

@@ -10,7 +10,6 @@
 #include "app/playlist/playlistcontroller.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -79,7 +78,6 @@ public:
 
     //! The files of a folder, with their suffixes in lower case.
     std::vector<std::pair<std::string, QString>> files(const std::string& folder) {
-        const QString name = QString::fromStdString(folder);
         const std::int64_t modified = modifiedOf(folder);
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -90,10 +88,10 @@ public:
         }
         Folder listed;
         listed.modified = modified;
-        for (const QFileInfo& entry :
-             QDir(name).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
-            listed.files.emplace_back(entry.absoluteFilePath().toStdString(),
-                                      entry.suffix().toLower());
+        // By the names' bytes: Qt's listing leaves out a name that is not UTF-8.
+        for (std::string& path : localpath::entriesOf(folder, {true, false})) {
+            const QString suffix = QFileInfo(localpath::text(path)).suffix().toLower();
+            listed.files.emplace_back(std::move(path), suffix);
         }
         std::lock_guard<std::mutex> lock(_mutex);
         _folders[folder] = listed;
