@@ -1,5 +1,6 @@
 #include "app/core/commandlinecontoller.h"
 #include "app/core/filelog.h"
+#include "app/core/localpath.h"
 #include "app/core/messagereceiver.h"
 #include "app/core/platform.h"
 #include "app/core/quitsignals.h"
@@ -127,15 +128,18 @@ int main(int argc, char* argv[]) {
             EndSessionBusConnect();
         }
     } earlyReadsEnd;
-    auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
+    // The arguments as given, Qt's own taken out by the application object: a path keeps its
+    // exact bytes (QCoreApplication::arguments() replaces those that are not UTF-8).
+    const QStringList arguments = localpath::arguments(argc, argv);
+    auto single = std::make_unique<SingleApplication>(arguments, 1000);
     if (SingleApplicationHandleStartUpArgs(*single)) {
         return 0;
     }
     app->setWindowIcon(QIcon(":/Resources/appIcon.png"));
 
     std::vector<std::string> args;
-    for (const QString& arg : QCoreApplication::arguments()) {
-        args.push_back(arg.toUtf8().toStdString());
+    for (const QString& arg : arguments) {
+        args.push_back(localpath::bytes(arg));
         if ("--debugwebengine" == arg) {
             enableWebEngineDebugging();
         }

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/core/servicehooks.h"
 #include "app/core/platform.h"
 
@@ -178,7 +179,7 @@ void ApplicationController::_openShareLink(const QString& url) {
 QString ApplicationController::ConvertPathViaEnvironmentVariables(QString& path) {
     // A path on this disk is a name as it is: a "\\" in it is part of a file name here, not
     // another system's separator.
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
+    if (!path.isEmpty() && localpath::exists(path)) {
         return path;
     }
     auto read = [](const char* name) {
@@ -209,8 +210,9 @@ QString ApplicationController::ConvertPathViaEnvironmentVariables(QString& path)
 }
 
 QString ApplicationController::CheckAndResolveSymLinks(QString& path) {
-    const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : path;
+    // By the path's bytes: Qt's own look finds no file whose name is not UTF-8.
+    const std::string target = localpath::symLinkTarget(localpath::bytes(path));
+    return target.empty() ? path : localpath::text(target);
 }
 
 QString ApplicationController::CheckAndResolveSymLinks(QString& path, QFileInfo& info) {

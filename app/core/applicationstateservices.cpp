@@ -1,4 +1,5 @@
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstateprivate.h"
@@ -48,7 +49,7 @@ void ApplicationState::LocateMovie(unsigned int movieId, std::string& path) {
     // may want it: they run without it held.
     hooks.refreshMovieMediaInfo(movieId);
     hooks.loadMovie(movieId);
-    std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    std::string folder = localpath::bytes(QFileInfo(localpath::text(path)).absolutePath());
     AddLocationDirectory(folder);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/applicationstateprivate.h"
+#include "app/core/localpath.h"
 #include "app/core/servicehooks.h"
 
 #include <QCoreApplication>
@@ -96,27 +97,27 @@ bool startsWith(const std::string& s, const char* prefix) {
 // A bare argument names a media or session file when it is an existing regular file of a
 // supported type; returns "o", "a", or empty with the reason in `why`.
 std::string bareFileName(const std::string& arg, std::string& why) {
-    const QFileInfo info(QString::fromStdString(arg));
+    const localpath::Kind kind = localpath::kindOf(arg);
     // The reasons go into the box of paths not opened, in the interface language.
     const auto reason = [](const char* text) {
         return QCoreApplication::translate("CommandLineContoller", text).toStdString();
     };
-    if (!info.exists()) {
+    if (localpath::Kind::None == kind) {
         why = startsWith(arg, "-")
                   ? "unknown option"
                   : reason(QT_TRANSLATE_NOOP("CommandLineContoller", "no such file"));
         return {};
     }
-    if (info.isDir()) {
+    if (localpath::Kind::Folder == kind) {
         why = reason(
             QT_TRANSLATE_NOOP("CommandLineContoller", "a folder (add folders with --addfolder)"));
         return {};
     }
-    if (!info.isFile()) {
+    if (localpath::Kind::File != kind) {
         why = reason(QT_TRANSLATE_NOOP("CommandLineContoller", "not a regular file"));
         return {};
     }
-    const std::string suffix = info.suffix().toLower().toStdString();
+    const std::string suffix = QFileInfo(localpath::text(arg)).suffix().toLower().toStdString();
     if ("mvs" == suffix) {
         return "o";
     }
@@ -298,7 +299,7 @@ bool CommandLineContoller::continueRun(Run& run) {
         } else if ("logjavascript" == n || "j" == n) {
             state->logJavaScript = true;
         } else if ("run" == n || "r" == n) {
-            const QString script = QString::fromStdString(argument.value);
+            const QString script = localpath::text(argument.value);
             if (hooks.runScriptFile && hooks.afterStartUp) {
                 // The script holds the event loop until it ends: it runs in a turn of its own
                 // once the start-up's work is done, not within the turn that carries out the
@@ -316,13 +317,11 @@ bool CommandLineContoller::continueRun(Run& run) {
             }
         } else if ("addfolder" == n || "f" == n) {
             std::string name =
-                QFileInfo(QString::fromStdString(argument.value)).fileName().toStdString();
+                localpath::bytes(QFileInfo(localpath::text(argument.value)).fileName());
             if (name.empty()) {
                 // A folder given with a trailing slash is named by its last component.
-                name = QFileInfo(QString::fromStdString(argument.value) + ".")
-                           .absoluteDir()
-                           .dirName()
-                           .toStdString();
+                name = localpath::bytes(
+                    QFileInfo(localpath::text(argument.value) + ".").absoluteDir().dirName());
             }
             if (hooks.addFolderInTurns) {
                 // The arguments after the folder carry on once its last file is added: here
@@ -379,8 +378,8 @@ bool CommandLineContoller::OpensOnlyLocalFiles() const {
     for (const auto& argument : _arguments) {
         const std::string& n = argument->name;
         if (opensFile(n)) {
-            const QFileInfo file(QString::fromStdString(argument->value));
-            if (!file.isFile() || file.suffix().toLower() == "mvs") {
+            if (localpath::Kind::File != localpath::kindOf(argument->value) ||
+                QFileInfo(localpath::text(argument->value)).suffix().toLower() == "mvs") {
                 return false;
             }
             opens = true;
@@ -429,8 +428,7 @@ bool CommandLineContoller::LoadFile(std::string& path, bool makeActive,
         hooks.checkForFileSequenceInPath ? hooks.checkForFileSequenceInPath(path) : path;
     // A name is taken as it is on disk: one that names nothing there adds no missing item, and
     // is named in the box of paths that opened nothing.
-    if (first.find("://") == std::string::npos &&
-        !QFileInfo::exists(QString::fromStdString(first))) {
+    if (first.find("://") == std::string::npos && !localpath::exists(first)) {
         _unopenedPaths.push_back(::quoted(path) + ": no such file");
         return true;
     }

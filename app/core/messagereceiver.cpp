@@ -2,6 +2,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/commandlinecontoller.h"
+#include "app/core/localpath.h"
 #include "app/core/singleapplication.h"
 
 #include <QDir>
@@ -37,7 +38,7 @@ void MessageReceiver::receivedMessage(int, QByteArray message) {
         if (arg.startsWith(schemePrefix)) {
             GetApplicationController()->HandleUrl(arg);
         } else {
-            kept.push_back(arg.toStdString());
+            kept.push_back(localpath::bytes(arg));
         }
     }
     if (kept.size() >= 2) {
@@ -47,8 +48,10 @@ void MessageReceiver::receivedMessage(int, QByteArray message) {
 }
 
 QByteArray SingleApplicationMessage(const QStringList& arguments) {
+    // A path's text keeps the bytes of its name that are not UTF-8 (as lone surrogates, which
+    // JSON writes as "\udcXX" escapes); a player that reads them as Qt's text loses only those.
     QJsonArray args;
-    const QDir current = QDir::current();
+    const QDir current(localpath::text(localpath::absolute(".")));
     for (int i = 0; i < arguments.size(); ++i) {
         QString arg = arguments[i];
         // The primary runs in another working folder: send paths it can open.

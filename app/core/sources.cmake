@@ -28,6 +28,7 @@ set(MIRELO_CORE_SOURCES
     core/hook.cpp
     core/korvalakeychain.cpp
     core/languagefont.cpp
+    core/localpath.cpp
     core/magiclinksharetoken.cpp
     core/messagereceiver.cpp
     core/mixpanelcontroller.cpp

@@ -1,5 +1,7 @@
 #include "app/core/wholefile.h"
 
+#include "app/core/localpath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,8 +64,9 @@ void tell(const QString& copy, bool inProgress) {
     }
 }
 
+//! The path's bytes, those of a name that is not UTF-8 among them (`localpath.h`).
 QByteArray local(const QString& path) {
-    return QFile::encodeName(path);
+    return localpath::native(path);
 }
 
 void syncFolder(const QString& file) {

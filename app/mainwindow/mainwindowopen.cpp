@@ -4,6 +4,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/core/localpath.h"
 #include "app/core/hook.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/kvfiledialog.h"
@@ -55,7 +56,7 @@ namespace {
 // lets this item become current and the preference asks for it.
 PlaylistController::AddMovieArgs addRequest(const QString& path, bool makeActive) {
     PlaylistController::AddMovieArgs args;
-    args.filePath = path.toStdString();
+    args.filePath = localpath::bytes(path);
     args.makeCurrent = makeActive && GetApplicationState()->makeNewMediaActive;
     args.maxNumberFileNameDigits = GetApplicationState()->maxNumberFileNameDigits;
     return args;
@@ -548,15 +549,17 @@ void MainWindow::dropEvent(QDropEvent* event) {
     bool makeActive = GetApplicationState()->makeNewMediaActive;
     bool added = false;
     for (const QUrl& url : data->urls()) {
-        QString path = url.toLocalFile();
-        QFileInfo info(path);
-        path = GetApplicationController()->CheckAndResolveSymLinks(path, info);
+        // The dropped name's exact bytes: QUrl::toLocalFile() replaces those that are not UTF-8.
+        QString path = localpath::ofUrl(url);
+        path = GetApplicationController()->CheckAndResolveSymLinks(path);
+        const QFileInfo info(path);
+        const bool isFolder = localpath::Kind::Folder == localpath::kindOf(localpath::bytes(path));
         MireloBulkUploaderDialog* uploader = mireloBulkUploaderDialog;
         const bool validManifest = uploader && "json" == info.suffix().toLower() &&
                                    MireloBulkUploaderDialog::isValidManifestFile(path, nullptr);
-        switch (ClassifyDrop(info.isDir(), info.suffix(), validManifest)) {
+        switch (ClassifyDrop(isFolder, info.suffix(), validManifest)) {
             case DropKind::Folder:
-                playlist->AddFolder(path.toStdString(), QDir(path).dirName().toStdString(),
+                playlist->AddFolder(localpath::bytes(path), localpath::bytes(QDir(path).dirName()),
                                     makeActive, 0);
                 added = true;
                 break;
@@ -576,7 +579,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
                 break;
             }
             case DropKind::Session:
-                added |= GetVexaController()->OpenSessionFile(path.toStdString());
+                added |= GetVexaController()->OpenSessionFile(localpath::bytes(path));
                 break;
         }
     }

@@ -3,6 +3,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/filehash.h"
+#include "app/core/localpath.h"
 #include "app/core/applicationstate.h"
 #include "app/core/quitsignals.h"
 #include "app/core/workrecord.h"
@@ -38,7 +39,7 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     // A session's first item, when it is a timeline file, is read likewise, so the JSON of a
     // large timeline is not parsed on the GUI thread.
     if (QFileInfo(QString::fromStdString(firstFile)).suffix().toLower() == "mvs") {
-        const QString session = QString::fromStdString(firstFile);
+        const QString session = localpath::text(firstFile);
         MediaVlr::ReadTimelineAhead([session] { return SessionFileToOpenFirst(session); });
     }
     HashFileAhead(firstFile.c_str());

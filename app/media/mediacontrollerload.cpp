@@ -8,6 +8,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/core/platform.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediacontrollertimeline.h"
@@ -263,7 +264,7 @@ bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
         return false;
     }
     medianeighbours::SetRenderTarget(1);
-    if (!QFileInfo::exists(QString::fromStdString(args.path))) {
+    if (!localpath::exists(args.path)) {
         currentMedia = nullptr;
         RefreshForMedia("allMenus");
         viewUpdated();

@@ -1,6 +1,7 @@
 #include "app/media/mediacontroller.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
 #include "app/media/movie.h"
@@ -24,7 +25,7 @@ bool MediaController::PrepareThumbnail(unsigned int movieId, int frame, int widt
                 ? static_cast<float>(GetApplicationState()->framePlaybackSequenceSpeed)
                 : movie->sequenceFrameRate;
     }
-    if (work.args.path.empty() || !QFileInfo::exists(QString::fromStdString(work.args.path))) {
+    if (!localpath::exists(work.args.path)) {
         return false;
     }
     work.args.movieId = movieId;

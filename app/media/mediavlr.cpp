@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/encrypter.h"
+#include "app/core/localpath.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
@@ -276,7 +277,7 @@ bool MediaVlr::ReadAhead(const std::string& path) {
         added, static_cast<float>(GetApplicationState()->framePlaybackSequenceSpeed));
     const vl::file::Path enginePath(path, options.main.pathOptions);
     if (vl::io::FileType::Movie != io->getFileType(enginePath.getExtension()) ||
-        !QFileInfo(QString::fromStdString(path)).isFile()) {
+        localpath::Kind::File != localpath::kindOf(path)) {
         return false;
     }
     io->readAhead(enginePath, options.main.ioOptions);

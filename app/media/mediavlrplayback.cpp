@@ -1,4 +1,5 @@
 #include "app/media/mediavlr.h"
+#include "app/core/localpath.h"
 
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
@@ -334,7 +335,7 @@ std::string MediaVlr::Media_MissingFileAtCurrentFrame() {
                 vl::timeline::getPath(clip->media_reference(), timeline->getPath().getDirectory(),
                                       timeline->getOptions().pathOptions);
             const std::string file = path.get();
-            if (!file.empty() && !QFileInfo::exists(QString::fromStdString(file))) {
+            if (!file.empty() && !localpath::exists(file)) {
                 return file;
             }
         }

@@ -4,12 +4,12 @@
 #include "app/core/applicationstate.h"
 #include "app/core/encrypter.h"
 #include "app/core/filehash.h"
+#include "app/core/localpath.h"
 #include "app/core/platform.h"
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontroller.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -78,7 +78,6 @@ public:
 
     //! The files of a folder, with their suffixes in lower case.
     std::vector<std::pair<std::string, QString>> files(const std::string& folder) {
-        const QString name = QString::fromStdString(folder);
         const std::int64_t modified = modifiedOf(folder);
         {
             std::lock_guard<std::mutex> lock(_mutex);
@@ -89,10 +88,10 @@ public:
         }
         Folder listed;
         listed.modified = modified;
-        for (const QFileInfo& entry :
-             QDir(name).entryInfoList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
-            listed.files.emplace_back(entry.absoluteFilePath().toStdString(),
-                                      entry.suffix().toLower());
+        // By the names' bytes: Qt's listing leaves out a name that is not UTF-8.
+        for (std::string& path : localpath::entriesOf(folder, {true, false})) {
+            const QString suffix = QFileInfo(localpath::text(path)).suffix().toLower();
+            listed.files.emplace_back(std::move(path), suffix);
         }
         std::lock_guard<std::mutex> lock(_mutex);
         _folders[folder] = listed;
@@ -146,7 +145,7 @@ SearchCache& searchCache() {
 }
 
 bool exists(const std::string& path) {
-    return !path.empty() && QFileInfo::exists(QString::fromStdString(path));
+    return localpath::exists(path);
 }
 
 } // namespace
@@ -173,9 +172,9 @@ std::string Movie::getLocalFileForTestFilePath(std::string& path) {
         // elsewhere than at the item's source (a location folder, a file added) may also bear
         // the name of the file the item was made from: a tracking-service component's own file,
         // whose path is another machine's, with either separator.
-        const QFileInfo file(QString::fromStdString(path));
+        const QFileInfo file(localpath::text(path));
         const QString itemName = QString::fromStdString(name);
-        const QString source = QString::fromStdString(sourceFilePath);
+        const QString source = localpath::text(sourceFilePath);
         static const QRegularExpression separator("[/\\\\]");
         const QString sourceName = source.mid(source.lastIndexOf(separator) + 1);
         const bool named =
@@ -225,9 +224,9 @@ void Movie::LocateMovie() {
         filePath = getLocalFileForTestFilePath(source);
     }
     if (filePath.empty()) {
-        QString mapped = QString::fromStdString(sourceFilePath);
+        QString mapped = localpath::text(sourceFilePath);
         GetApplicationController()->ConvertPathViaEnvironmentVariables(mapped);
-        std::string mappedPath = mapped.toStdString();
+        std::string mappedPath = localpath::bytes(mapped);
         if (mappedPath != sourceFilePath && exists(mappedPath)) {
             filePath = getLocalFileForTestFilePath(mappedPath);
         }

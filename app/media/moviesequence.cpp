@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filehash.h"
+#include "app/core/localpath.h"
 #include "app/media/mediacontrollertimeline.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
@@ -41,7 +42,7 @@ bool Movie::HashPreviouslyLocated(std::string value) {
 }
 
 void Movie::SetLocalFilePathIfValid(std::string& path) {
-    if (!path.empty() && QFileInfo::exists(QString::fromStdString(path))) {
+    if (localpath::exists(path)) {
         filePath = path;
     }
 }

@@ -3,6 +3,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/core/localpath.h"
 #include "app/core/stringutilities.h"
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontroller.h"
@@ -22,6 +23,17 @@ std::string readString(QJsonObject const& object, const char* key,
 
 QJsonValue text(const std::string& value) {
     return QString::fromStdString(value);
+}
+
+//! A path's bytes that are not UTF-8 are kept as "\udcXX" escapes of the file's JSON, which
+//! read back to the same bytes (a reader taking the text as Qt's loses only those bytes).
+QJsonValue pathText(const std::string& path) {
+    return localpath::text(path);
+}
+
+std::string readPath(QJsonObject const& object, const char* key) {
+    const QJsonValue value = object.value(key);
+    return value.isString() ? localpath::bytes(value.toString()) : std::string();
 }
 
 //! The source as the session file keeps it. A local path stays as it is, so an item that is
@@ -66,13 +78,13 @@ void TimeCodeOffset::saveSessionRead(QJsonObject const& object) {
 void Movie::saveSessionWrite(QJsonObject& object) {
     object["id"] = static_cast<qint64>(id);
     object["type"] = type;
-    object["sourceFilePath"] = text(sourceForSession(sourceFilePath, filePath));
-    object["audioFilePath"] = text(audioFilePath);
+    object["sourceFilePath"] = pathText(sourceForSession(sourceFilePath, filePath));
+    object["audioFilePath"] = pathText(audioFilePath);
     object["name"] = text(name);
     object["lastDisplayedFrame"] = lastDisplayedFrame;
     object["encryptionStatus"] = encryptionStatus;
     if (encryptionStatus != 1) {
-        object["filePath"] = text(filePath);
+        object["filePath"] = pathText(filePath);
         object["hash"] = text(hash);
         object["longHash"] = text(StoredLongHash());
     }
@@ -173,12 +185,12 @@ void Movie::saveSessionWrite(QJsonObject& object) {
 }
 
 void Movie::saveSessionRead(QJsonObject const& object) {
-    std::string candidate = readString(object, "filePath");
+    std::string candidate = readPath(object, "filePath");
     type = object.value("type").toInt(0);
-    sourceFilePath = readString(object, "sourceFilePath");
+    sourceFilePath = readPath(object, "sourceFilePath");
     SetLocalFilePathIfValid(candidate);
 
-    audioFilePath = readString(object, "audioFilePath");
+    audioFilePath = readPath(object, "audioFilePath");
     name = readString(object, "name");
     arbitraryPlaySpeed =
         static_cast<float>(object.value("arbitraryPlaySpeed").toDouble(arbitraryPlaySpeed));

@@ -1,4 +1,5 @@
 #include "app/media/movie.h"
+#include "app/core/localpath.h"
 
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontroller.h"
@@ -40,7 +41,7 @@ void Movie::GenerateThumbnail() {
         return;
     }
     if (sequenceMembers.empty() && sequenceMembersHashes.empty()) {
-        if (!QFileInfo::exists(QString::fromStdString(filePath))) {
+        if (!localpath::exists(filePath)) {
             return;
         }
         const QImage image = MediaController::GenerateThumbnail(id, -1, 256, 144);

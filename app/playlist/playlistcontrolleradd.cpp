@@ -6,6 +6,7 @@
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
 #include "app/core/folderreadahead.h"
+#include "app/core/localpath.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/stringutilities.h"
 #include "app/dialogs/changeframeratedialog.h"
@@ -118,13 +119,13 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
 PlaylistController::AddedFile PlaylistController::resolveAddedFile(const AddMovieArgs& args) {
     ApplicationState* state = GetApplicationState();
     AddedFile file;
-    file.resolved = QString::fromStdString(args.filePath);
+    file.resolved = localpath::text(args.filePath);
     file.resolved = GetApplicationController()->CheckAndResolveSymLinks(file.resolved);
     file.resolved = GetApplicationController()->ConvertPathViaEnvironmentVariables(file.resolved);
-    file.path = file.resolved.toStdString();
+    file.path = localpath::bytes(file.resolved);
     file.hash = args.hash;
     file.longHash = args.longHash;
-    file.exists = !file.path.empty() && QFileInfo::exists(file.resolved);
+    file.exists = localpath::exists(file.path);
     if (!file.exists) {
         return file;
     }
@@ -337,7 +338,7 @@ void PlaylistController::refreshAfterAdd(const AddedFile& file) {
     playlistneighbours::refreshMainWindow();
     playlistneighbours::refreshPlaylistPanel();
     if (file.exists) {
-        std::string folder = QFileInfo(file.resolved).absolutePath().toStdString();
+        std::string folder = localpath::bytes(QFileInfo(file.resolved).absolutePath());
         GetApplicationState()->AddLocationDirectory(folder);
     }
     playlistneighbours::updateBannerText();
@@ -362,7 +363,7 @@ using SeenFolders = std::set<std::pair<dev_t, ino_t>>;
 void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::string>& files,
                   SeenFolders& seen) {
     struct stat status {};
-    if (0 != ::stat(QFile::encodeName(QString::fromStdString(folderPath)).constData(), &status) ||
+    if (0 != ::stat(folderPath.c_str(), &status) ||
         !seen.emplace(status.st_dev, status.st_ino).second) {
         return;
     }
@@ -373,14 +374,14 @@ void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::str
     vl::file::PathOptions options;
     options.maxNumberDigits = 9;
 
-    const QFileInfoList entries = QDir(QString::fromStdString(folderPath))
-                                      .entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    for (QFileInfo entry : entries) {
-        QString path = entry.absoluteFilePath();
-        path = GetApplicationController()->CheckAndResolveSymLinks(path, entry);
-        if (entry.isDir()) {
+    // Listed by the names' bytes: Qt's listing leaves out a name that is not UTF-8.
+    for (const std::string& entryPath : localpath::entriesOf(folderPath)) {
+        QString path = localpath::text(entryPath);
+        path = GetApplicationController()->CheckAndResolveSymLinks(path);
+        const QFileInfo entry(path);
+        if (localpath::Kind::Folder == localpath::kindOf(localpath::bytes(path))) {
             if (depth < state->folderRecursionMaxDepth) {
-                mediaFilesOf(path.toStdString(), depth + 1, files, seen);
+                mediaFilesOf(localpath::bytes(path), depth + 1, files, seen);
             }
             continue;
         }
@@ -392,7 +393,7 @@ void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::str
         if (!image && !media) {
             continue;
         }
-        std::string filePath = path.toStdString();
+        std::string filePath = localpath::bytes(path);
         if (image && 9 == state->maxNumberFileNameDigits) {
             const vl::file::Path parsed(filePath, options);
             if (!parsed.getNumber().empty()) {

@@ -2,6 +2,7 @@
 #include "app/playlist/playlistneighbours.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
 #include "app/dialogs/messageboxes.h"
@@ -253,7 +254,7 @@ bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::stri
         }
         playlist->UnLock();
     });
-    std::string folder = QFileInfo(QString::fromStdString(filePath)).absolutePath().toStdString();
+    std::string folder = localpath::bytes(QFileInfo(localpath::text(filePath)).absolutePath());
     GetApplicationState()->AddLocationDirectory(folder);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/playlist/sequencedialog.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/media/mediacontrollertimeline.h"
@@ -170,8 +171,7 @@ MemberFacts factsOf(unsigned int id, unsigned int edited) {
     facts.totalFrames = movie->totalNumberFrames;
     facts.thumbnail = movie->thumbnail;
     facts.hasFile = !movie->filePath.empty();
-    facts.fileMissing =
-        facts.hasFile && !QFileInfo::exists(QString::fromStdString(movie->filePath));
+    facts.fileMissing = facts.hasFile && !localpath::exists(movie->filePath);
     facts.downloading = movie->downloading;
     facts.clip = mediatimeline::factsOf(*movie);
     for (const unsigned int other : playlist->GetPlaylistOrder()) {

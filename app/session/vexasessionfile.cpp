@@ -7,6 +7,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/backgroundturns.h"
 #include "app/core/filehash.h"
+#include "app/core/localpath.h"
 #include "app/core/stringutilities.h"
 #include "app/core/wholefile.h"
 #include "app/core/workrecord.h"
@@ -46,6 +47,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -90,6 +92,11 @@ QByteArray md5Hex(const QByteArray& bytes) {
 
 std::string text(const QJsonObject& object, const char* key) {
     return object.value(QLatin1String(key)).toString().toStdString();
+}
+
+//! A path of an entry with its exact bytes (those that are not UTF-8 are "\udcXX" escapes).
+std::string pathOf(const QJsonObject& object, const char* key) {
+    return localpath::bytes(object.value(QLatin1String(key)).toString());
 }
 
 //! An integer member; absent or not a number reads as -1.
@@ -365,7 +372,8 @@ Movie* addSequenceLocally(const QJsonObject& entry) {
 //! names its current item opens that one instead, once every item is in).
 Movie* addEntryLocally(QJsonObject& entry, bool openFirst) {
     PlaylistController* playlist = GetPlaylistController();
-    VexaController::CheckLocalFilePathIsValid(entry, text(entry, "filePath"), text(entry, "hash"));
+    VexaController::CheckLocalFilePathIsValid(entry, pathOf(entry, "filePath"),
+                                              text(entry, "hash"));
     auto* movie = new Movie(playlist->NextValidMovie(), std::string());
     movie->saveSessionRead(entry);
     if (!movie->hash.empty()) {
@@ -438,8 +446,9 @@ void addSequenceInSession(const QJsonObject& entry) {
 }
 
 void addEntryInSession(QJsonObject& entry) {
-    VexaController::CheckLocalFilePathIsValid(entry, text(entry, "filePath"), text(entry, "hash"));
-    PlaylistController::AddMovieArgs request(text(entry, "sourceFilePath"));
+    VexaController::CheckLocalFilePathIsValid(entry, pathOf(entry, "filePath"),
+                                              text(entry, "hash"));
+    PlaylistController::AddMovieArgs request(pathOf(entry, "sourceFilePath"));
     request.name = text(entry, "name");
     request.shotgunVersionId = number(entry, "shotgunVersionId");
     request.shotgunProjectId = number(entry, "shotgunProjectId");
@@ -540,7 +549,7 @@ bool VexaController::SaveSession(const std::string& path) {
         GetMediaController()->SubmitMireloNoteIfEditInProgress();
     }
     const QByteArray text = SaveSessionToText();
-    const QString file = QString::fromStdString(path);
+    const QString file = localpath::text(path);
     const wholefile::Outcome written = wholefile::write(file, text);
     lastSaveFailure = written.reason;
     if (!written) {
@@ -554,12 +563,12 @@ bool VexaController::SaveSession(const std::string& path) {
 }
 
 bool VexaController::LoadSession(const std::string& path) {
-    QString given = QString::fromStdString(path);
+    QString given = localpath::text(path);
     const QString resolved = GetApplicationController()->CheckAndResolveSymLinks(given);
     QByteArray bytes;
     {
-        QFile file(resolved);
-        if (file.open(QIODevice::ReadOnly)) {
+        QFile file;
+        if (localpath::openForReading(file, resolved)) {
             bytes = file.readAll();
         }
     }
@@ -628,7 +637,7 @@ constexpr int sessionProgressRaiseMs = 1000;
 
 void VexaController::sessionFileLoaded(const QString& given, const QByteArray& digest) {
     // The folder the user named, not the target of a link in it.
-    std::string folder = QFileInfo(given).absoluteDir().absolutePath().toStdString();
+    std::string folder = localpath::bytes(QFileInfo(given).absoluteDir().absolutePath());
     ApplicationState* state = GetApplicationState();
     state->AddLocationDirectory(folder);
     state->sessionDigest = digest;
@@ -638,9 +647,10 @@ namespace {
 
 //! Why a session file did not load: it cannot be read, is empty or is no session text.
 QString sessionFileProblem(QString path) {
-    QFile file(GetApplicationController()->CheckAndResolveSymLinks(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file.errorString();
+    QFile file;
+    if (!localpath::openForReading(file,
+                                   GetApplicationController()->CheckAndResolveSymLinks(path))) {
+        return qt_error_string(errno);
     }
     const QByteArray bytes = file.readAll();
     if (bytes.isEmpty()) {
@@ -659,7 +669,7 @@ bool VexaController::OpenSessionFile(const std::string& path, QString& why) {
         GetApplicationState()->SetLastUsedSessionFilePath(path);
         return true;
     }
-    why = sessionFileProblem(QString::fromStdString(path));
+    why = sessionFileProblem(localpath::text(path));
     return false;
 }
 
@@ -698,8 +708,8 @@ struct SessionLoad::Private {
 
 std::string SessionFileToOpenFirst(const QString& path) {
     constexpr qint64 largest = 8 << 20;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largest) {
+    QFile file;
+    if (!localpath::openForReading(file, path) || file.size() > largest) {
         return std::string();
     }
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
@@ -858,12 +868,13 @@ void VexaController::OpenSessionFileInTurns(const std::string& path,
     auto turns = std::make_shared<SessionTurns>();
     turns->path = path;
     turns->done = std::move(done);
-    QString given = QString::fromStdString(path);
+    QString given = localpath::text(path);
     const QString resolved = GetApplicationController()->CheckAndResolveSymLinks(given);
     turns->read = std::async(std::launch::async, [resolved] {
         ReadSession read;
-        QFile file(resolved);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QFile file;
+        const QByteArray bytes =
+            localpath::openForReading(file, resolved) ? file.readAll() : QByteArray();
         if (!bytes.isEmpty()) {
             read.read = true;
             read.document = QJsonDocument::fromJson(bytes);
@@ -943,7 +954,7 @@ void VexaController::sessionTurn(std::shared_ptr<SessionTurns> turns) {
     }
     if (complete) {
         turns->load->Finish();
-        const QString given = QString::fromStdString(turns->path);
+        const QString given = localpath::text(turns->path);
         sessionFileLoaded(given, turns->digest);
         GetApplicationState()->SetLastUsedSessionFilePath(turns->path);
         end(true, QString());
@@ -1011,7 +1022,7 @@ void VexaController::CheckLocalFilePathIsValid(QJsonObject& entry, const std::st
         entry["filePath"] = QString();
         return;
     }
-    if (!QFileInfo(QString::fromStdString(filePath)).isFile()) {
+    if (localpath::Kind::File != localpath::kindOf(filePath)) {
         // Missing here: the path stays for the locating by path mapping and folders.
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -247,11 +248,11 @@ void GLWidget::dropUrls(QDropEvent* event) {
     bool makeActive = state->makeNewMediaActive;
     const QString group = playlist->GetActiveGroup();
     for (const QUrl& url : event->mimeData()->urls()) {
-        QString path = url.toLocalFile();
+        // The dropped name's exact bytes: QUrl::toLocalFile() replaces those that are not UTF-8.
+        QString path = localpath::ofUrl(url);
         path = application->CheckAndResolveSymLinks(path);
-        const QFileInfo info(path);
-        const QString suffix = info.suffix().toLower();
-        if (info.isDir()) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (localpath::Kind::Folder == localpath::kindOf(localpath::bytes(path))) {
             dropped.push_back({Kind::Folder, path});
         } else if ("json" == suffix) {
             dropped.push_back({Kind::Manifest, path});
@@ -266,7 +267,7 @@ void GLWidget::dropUrls(QDropEvent* event) {
 
     bool opened = false;
     auto addMedia = [&](const QString& path) {
-        PlaylistController::AddMovieArgs args(path.toStdString());
+        PlaylistController::AddMovieArgs args(localpath::bytes(path));
         args.makeCurrent = makeActive;
         args.maxNumberFileNameDigits = state->maxNumberFileNameDigits;
         if (!group.isEmpty()) {
@@ -279,8 +280,9 @@ void GLWidget::dropUrls(QDropEvent* event) {
     for (const Dropped& item : dropped) {
         switch (item.kind) {
             case Kind::Folder:
-                playlist->AddFolder(item.path.toStdString(),
-                                    QFileInfo(item.path).fileName().toStdString(), makeActive, 0);
+                playlist->AddFolder(localpath::bytes(item.path),
+                                    localpath::bytes(QFileInfo(item.path).fileName()), makeActive,
+                                    0);
                 opened = true;
                 break;
             case Kind::Manifest: {
@@ -295,7 +297,7 @@ void GLWidget::dropUrls(QDropEvent* event) {
                 addMedia(item.path);
                 break;
             case Kind::Session:
-                if (GetVexaController()->OpenSessionFile(item.path.toStdString())) {
+                if (GetVexaController()->OpenSessionFile(localpath::bytes(item.path))) {
                     makeActive = false;
                     opened = true;
                 }

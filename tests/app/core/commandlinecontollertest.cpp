@@ -273,3 +273,26 @@ TEST_F(CommandLine, RunsClearFirstThenTheRestInOrder) {
                                         "release read-ahead", "add b.mov 9", "release read-ahead"}),
               calls);
 }
+
+// A name that is not UTF-8 opens by its bytes, given bare, with "-a" or as a folder's.
+TEST_F(CommandLine, ANameThatIsNotUtf8IsOpenedByItsBytes) {
+    const std::string movie = p("clip-\xff\xfe.mov");
+    const std::string other = p("shot-\xe9.mov");
+    const std::string folder = p("plates-\xe9");
+    std::ofstream(movie) << "x";
+    std::ofstream(other) << "x";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> calls;
+    auto& hooks = GetServiceHooks();
+    hooks.addMovie = [&](const std::string& path, bool, int) { calls.push_back(path); };
+    hooks.addFolder = [&](const std::string& path, std::string& group, bool&, int) {
+        calls.push_back(path + " as " + group);
+    };
+    auto* controller = GetCommandLineContoller();
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", movie, "-a", other, "-f", folder}));
+    EXPECT_TRUE(controller->UnopenedPaths().empty());
+    controller->RunCommandLineArgs();
+    EXPECT_EQ((std::vector<std::string>{movie, other, folder + " as plates-\xe9"}), calls);
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", movie}));
+    EXPECT_TRUE(controller->OpensOnlyLocalFiles());
+}

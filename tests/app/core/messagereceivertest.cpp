@@ -1,5 +1,6 @@
 #include "app/core/servicehooks.h"
 #include "app/core/messagereceiver.h"
+#include "app/core/localpath.h"
 
 #include "app/core/singleapplication.h"
 
@@ -114,5 +115,28 @@ TEST(MessageReceiver, HandsUrlsToTheHandlerAndTheRestToTheCommandLine) {
     MessageReceiver::Get()->receivedMessage(1, "not json");
     MessageReceiver::Get()->receivedMessage(1, "{\"args\": [\"prog\"]}");
     EXPECT_TRUE(calls.empty());
+    GetServiceHooks() = ServiceHooks();
+}
+
+// A name that is not UTF-8 reaches the running player's command line with its bytes, relative
+// to the second start's working folder; the message stays the JSON a player of Qt's text reads.
+TEST(MessageReceiver, AForwardedPathKeepsTheBytesOfItsName) {
+    mirelo::test::TempDir dir;
+    const std::string name = "clip-\xff\xfe.mov";
+    std::ofstream(dir / name) << "x";
+    std::vector<std::string> calls;
+    GetServiceHooks().addMovie = [&](const std::string& path, bool, int) { calls.push_back(path); };
+    const std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path());
+    std::string program = "prog";
+    std::string option = "-a";
+    std::string given = name;
+    char* argv[] = {program.data(), option.data(), given.data(), nullptr};
+    const QByteArray message = SingleApplicationMessage(localpath::arguments(3, argv));
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(message.contains("clip-\\udcff\\udcfe.mov")) << message.toStdString();
+    EXPECT_EQ(3, QJsonDocument::fromJson(message).object()["args"].toArray().size());
+    MessageReceiver::Get()->receivedMessage(1, message);
+    EXPECT_EQ((std::vector<std::string>{(dir / name).string()}), calls);
     GetServiceHooks() = ServiceHooks();
 }

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -94,6 +96,27 @@ TEST_F(MovieLocate, MovedFileIsFoundByItsHashInALocationFolder) {
     GetApplicationState()->locateDirectories = {folder("third"), folder("moved")};
     movie->LocateMovie();
     EXPECT_TRUE(movie->filePath.empty());
+}
+
+// A file moved to a name that is not UTF-8, or to a hidden one, in a location folder is found
+// there by its bytes.
+TEST_F(MovieLocate, AFileMovedToANameThatIsNotUtf8IsFoundInALocationFolder) {
+    for (const std::string name : {"clip-\xff\xfe.mov", ".hidden-\xe9.mov"}) {
+        SCOPED_TRACE(name);
+        const std::string original = (dir / "shot.mov").string();
+        writeBytes(original, randomBytes(5000, 7));
+        Movie* movie = GetPlaylistController()->NewMovie(original);
+        movie->SetHash(shortHash(original));
+        movie->longHash = longHash(original);
+        const std::string place = (dir / "moved-\xe9").string();
+        std::filesystem::create_directories(place);
+        const std::string moved = place + "/" + name;
+        ASSERT_EQ(0, std::rename(original.c_str(), moved.c_str()));
+        GetApplicationState()->locateDirectories = {place};
+        movie->LocateMovie();
+        EXPECT_EQ(moved, movie->filePath);
+        std::filesystem::remove(moved);
+    }
 }
 
 // Many missing items search the same folders, which are read and hashed once for all of them;

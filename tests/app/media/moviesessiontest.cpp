@@ -392,3 +392,24 @@ TEST_F(MovieSession, AccountFromAFileIsUsedForItsItemOnly) {
     EXPECT_EQ(QUrl("https://bucket.example.test/"), movie.fileTransferAccount->url);
     EXPECT_TRUE(movie.FileTransferAccountAllowsUpload());
 }
+
+// A path whose name is not UTF-8 is written as escapes of the session's JSON and read back to
+// the same bytes; the item finds its file.
+TEST_F(MovieSession, PathsWhoseNamesAreNotUtf8ComeBackWithTheirBytes) {
+    mirelo::test::TempDir dir;
+    const std::string file = (dir / "clip-\xff\xfe.mov").string();
+    const std::string audio = (dir / "sound-\xe9.wav").string();
+    std::ofstream(file) << "x";
+    Movie written(1, file);
+    written.filePath = file;
+    written.audioFilePath = audio;
+    QJsonObject object;
+    written.saveSessionWrite(object);
+    const QByteArray json = QJsonDocument(object).toJson();
+    EXPECT_TRUE(json.contains("clip-\\udcff\\udcfe.mov")) << json.toStdString();
+    Movie read(2, "");
+    read.saveSessionRead(QJsonDocument::fromJson(json).object());
+    EXPECT_EQ(file, read.sourceFilePath);
+    EXPECT_EQ(file, read.filePath);
+    EXPECT_EQ(audio, read.audioFilePath);
+}

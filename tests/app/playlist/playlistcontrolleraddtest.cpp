@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QUrlQuery>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -434,3 +435,25 @@ TEST_F(PlaylistAdd, TheResolverScriptGetsItsValuesAsData) {
 }
 
 } // namespace
+
+// Names that are not UTF-8, of files and of sub-folders, are walked and added by their bytes.
+TEST_F(PlaylistAdd, AFolderAddsFilesWhoseNamesAreNotUtf8ByTheirBytes) {
+    const std::string top = folder.filePath("names").toStdString();
+    const std::string odd = top + "/a-\xff\xfe.mov";
+    const std::string inOddFolder = top + "/d\xe9/c.mov";
+    std::filesystem::create_directories(top + "/d\xe9");
+    int seed = 0;
+    for (const std::string& path : {odd, top + "/b.mov", inOddFolder}) {
+        std::ofstream(path, std::ios::binary) << std::string(4096, static_cast<char>('a' + seed++));
+    }
+    bool makeCurrent = false;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddFolder(top, "", makeCurrent, 0);
+    ASSERT_EQ(3u, playlist->GetNumberOfMovies());
+    EXPECT_EQ(odd, playlist->GetMoviePlaylistPosition(0)->filePath);
+    EXPECT_EQ(top + "/b.mov", playlist->GetMoviePlaylistPosition(1)->filePath);
+    EXPECT_EQ(inOddFolder, playlist->GetMoviePlaylistPosition(2)->filePath);
+    EXPECT_FALSE(playlist->GetMoviePlaylistPosition(0)->hash.empty()) << "the file was not read";
+    // Qt's removal of the test's folder would not see these names.
+    std::filesystem::remove_all(top);
+}

@@ -163,7 +163,31 @@ QString titleOf(xcb_window_t window) {
 } // namespace
 
 PlayerProcess::PlayerProcess(const QStringList& arguments, const QString& ownHome,
-                             const QString& ownRuntime) {
+                             const QString& ownRuntime)
+    : PlayerProcess(MIRELO_PLAYER_PATH, arguments, ownHome, ownRuntime) {}
+
+std::unique_ptr<PlayerProcess>
+PlayerProcess::withNativeArguments(const QList<QByteArray>& arguments, const QString& folder,
+                                   const QString& ownHome, const QString& ownRuntime) {
+    const auto quoted = [](QByteArray word) { return "'" + word.replace("'", "'\\''") + "'"; };
+    QByteArray script = "#!/bin/sh\nexec " + quoted(MIRELO_PLAYER_PATH);
+    for (const QByteArray& argument : arguments) {
+        script += " " + quoted(argument);
+    }
+    script += "\n";
+    const QString path = folder + "/start-player.sh";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script) < 0) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    }
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The script replaces itself with the program: the process is the program's.
+    return std::unique_ptr<PlayerProcess>(new PlayerProcess(path, {}, ownHome, ownRuntime));
+}
+
+PlayerProcess::PlayerProcess(const QString& program, const QStringList& arguments,
+                             const QString& ownHome, const QString& ownRuntime) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!ownHome.isEmpty()) {
         const QProcessEnvironment own = mirelo::apptest::ownHomeEnvironment(ownHome);
@@ -179,7 +203,7 @@ PlayerProcess::PlayerProcess(const QStringList& arguments, const QString& ownHom
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     _process.setProcessEnvironment(environment);
-    _process.setProgram(MIRELO_PLAYER_PATH);
+    _process.setProgram(program);
     _process.setArguments(arguments);
     _process.start();
     _process.waitForStarted(10000);

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace mirelo::test {
@@ -32,6 +33,13 @@ class PlayerProcess {
 public:
     explicit PlayerProcess(const QStringList& arguments, const QString& ownHome = {},
                            const QString& ownRuntime = {});
+    //! The same with arguments of exact bytes, as a shell passes a name that is not UTF-8
+    //! (QProcess passes Qt's UTF-8 text of each argument, which has lost such bytes): through a
+    //! shell script in `folder` that runs the program with them in its place.
+    static std::unique_ptr<PlayerProcess> withNativeArguments(const QList<QByteArray>& arguments,
+                                                              const QString& folder,
+                                                              const QString& ownHome = {},
+                                                              const QString& ownRuntime = {});
     ~PlayerProcess();
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;
@@ -106,6 +114,9 @@ public:
                               const QString& pngPath);
 
 private:
+    PlayerProcess(const QString& program, const QStringList& arguments, const QString& ownHome,
+                  const QString& ownRuntime);
+
     struct Window {
         QString id;
         QString title;

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 using namespace mirelo::processtest;
@@ -488,6 +490,93 @@ TEST_F(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     EXPECT_EQ(QProcess::Running, player.process().state());
     EXPECT_EQ(window, player.mainWindowId()) << "one window, of the first start";
     expectSigIntEndsWithMinusOne(player);
+}
+
+namespace {
+
+//! The share of the picture's pixels near the colour.
+double shareNearColour(const QImage& shot, const QColor& colour) {
+    if (shot.isNull()) {
+        return 0;
+    }
+    int near = 0;
+    int all = 0;
+    for (int y = 0; y < shot.height(); y += 4) {
+        for (int x = 0; x < shot.width(); x += 4) {
+            const QColor c = shot.pixelColor(x, y);
+            near += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                std::abs(c.blue() - colour.blue()) <
+                            60
+                        ? 1
+                        : 0;
+            ++all;
+        }
+    }
+    return static_cast<double>(near) / all;
+}
+
+//! A picture of one colour saved under a name of exact bytes (Qt's own writer takes only names
+//! of valid UTF-8).
+bool writePictureByBytes(const std::string& path, const QColor& colour) {
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(colour);
+    const std::string made = path.substr(0, path.rfind('/')) + "/made.png";
+    return picture.save(QString::fromStdString(made)) &&
+           0 == std::rename(made.c_str(), path.c_str());
+}
+
+} // namespace
+
+// A name with bytes that are not UTF-8 opens from the command line and through a second start's
+// hand-off: no box of files not opened, the picture shown, the name readable in the title.
+TEST_F(Process, AFileWhoseNameIsNotUtf8OpensFromTheCommandLineAndThroughAHandOff) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const std::string first = (dir / "clip-\xff\xfe.png").string();
+    const std::string second = (dir / "shot-\xe9.png").string();
+    const QColor orange(255, 140, 0);
+    const QColor green(0, 160, 60);
+    ASSERT_TRUE(writePictureByBytes(first, orange));
+    ASSERT_TRUE(writePictureByBytes(second, green));
+    const QString folder = QString::fromStdString(dir.path().string());
+
+    auto player = PlayerProcess::withNativeArguments({QByteArray::fromStdString(first)}, folder);
+    const QString window = waitForMainWindow(*player);
+    ASSERT_FALSE(window.isEmpty())
+        << "no window: " << player->process().readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([] { return firstFramesShown() >= 1; }, 60000))
+        << readEngineLog().toStdString();
+    const QString notes = player->waitForWindow("What's New", 30000);
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_TRUE(waitForNewWindow(*player, {window, notes}, 5000).isEmpty())
+        << "a box names the file as not opened";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(*player, CloseBy::Escape, "odd_name_notes.png"));
+    const QImage shown = PlayerProcess::waitForPicture(
+        window, [&](const QImage& shot) { return shareNearColour(shot, orange) > 0.2; }, 30000,
+        outputPath("odd_name_command_line.png"));
+    EXPECT_GT(shareNearColour(shown, orange), 0.2) << "the viewer does not show the picture";
+    const QString replacement(QChar::ReplacementCharacter);
+    EXPECT_EQ("clip-" + replacement + replacement + ".png", PlayerProcess::windowTitle(window));
+
+    {
+        // The playlist is cleared first: the handed-over file becomes the current item.
+        auto secondStart =
+            PlayerProcess::withNativeArguments({"-c", QByteArray::fromStdString(second)}, folder);
+        ASSERT_TRUE(secondStart->waitForExit(30000));
+        EXPECT_EQ(0, secondStart->process().exitCode());
+    }
+    EXPECT_TRUE(waitFor([] { return firstFramesShown() >= 2; }, 30000))
+        << "the running program did not open the handed-over file";
+    const QImage handed = PlayerProcess::waitForPicture(
+        window, [&](const QImage& shot) { return shareNearColour(shot, green) > 0.2; }, 30000,
+        outputPath("odd_name_hand_off.png"));
+    EXPECT_GT(shareNearColour(handed, green), 0.2)
+        << "the viewer does not show the handed-over picture";
+    EXPECT_EQ("shot-" + replacement + ".png", PlayerProcess::windowTitle(window));
+    EXPECT_EQ(QStringList{window}, windowsBesidesSignIn(*player)) << "a box came up";
+    expectSigIntEndsWithMinusOne(*player);
 }
 
 TEST_F(Process, AnArgumentNotUnderstoodIsNamedBeforeTheOptionListAndEndsWithMinusOne) {

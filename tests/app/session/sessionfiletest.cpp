@@ -2,6 +2,7 @@
 // and opened, and the auto-save names.
 #include "app/core/applicationcontroller.h"
 #include "app/core/filehash.h"
+#include "app/core/localpath.h"
 #include "app/annotations/displaystore.h"
 #include "app/core/filetransferaccount.h"
 #include "app/playlist/group.h"
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -687,6 +690,36 @@ TEST_F(SessionFile, SavingAndOpeningFilesKeepTheDigestOfWhatIsOnDisk) {
     EXPECT_EQ(1U, GetPlaylistController()->GetPlaylistOrder().size());
 
     EXPECT_FALSE(controller()->LoadSession(folder.filePath("missing.mvs").toStdString()));
+}
+
+// A session file whose name is not UTF-8 opens, and an item's path of such a name comes back
+// with its bytes and finds its file.
+TEST_F(SessionFile, NamesThatAreNotUtf8ComeBackWithTheirBytes) {
+    const std::string top = folder.filePath("odd-\xe9").toStdString();
+    std::filesystem::create_directories(top);
+    const std::string clip = top + "/clip-\xff\xfe.mov";
+    std::ofstream(clip, std::ios::binary) << std::string(4096, 'c');
+    ASSERT_GE(add(clip), 0);
+    // Saved under the very name: a name of Qt's text would have U+FFFD in its place.
+    const std::string session = top + "/review-\xff.mvs";
+    ASSERT_TRUE(controller()->SaveSession(session));
+    EXPECT_EQ((std::vector<std::string>{clip, session}), localpath::entriesOf(top));
+
+    ResetPlaylistControllerForTests();
+    ApplicationState* state = GetApplicationState();
+    state->locateDirectories.clear();
+    ASSERT_TRUE(controller()->LoadSession(session));
+    const std::vector<unsigned int> order = GetPlaylistController()->GetPlaylistOrder();
+    ASSERT_EQ(1U, order.size());
+    EXPECT_EQ(clip, GetPlaylistController()->GetMovie(order[0])->filePath);
+    ASSERT_FALSE(state->locateDirectories.empty());
+    EXPECT_EQ(top, state->locateDirectories.front());
+
+    QString why;
+    EXPECT_FALSE(controller()->OpenSessionFile(top + "/gone-\xff.mvs", why));
+    EXPECT_EQ("No such file or directory", why.toStdString());
+    // Qt's removal of the test's folder would not see these names.
+    std::filesystem::remove_all(top);
 }
 
 TEST_F(SessionFile, NumberedAutoSavesCountUpAndOthersReplaceTheLast) {

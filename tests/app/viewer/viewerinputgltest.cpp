@@ -22,6 +22,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +226,35 @@ TEST_F(ViewerInput, DropAddsMoviesOpensSessionsAndLeavesThePlaylistUnlockedForLo
     EXPECT_EQ(0, lockCounts.front()) << "the playlist stays locked while the drop loads";
     EXPECT_EQ(1, browserOpened);
     EXPECT_EQ(0, playlist->GetLockCount());
+}
+
+// A file manager drops names that are not UTF-8 as their bytes percent-encoded: the movie and
+// the folder's movie are added by those bytes.
+TEST_F(ViewerInput, ADropOfNamesThatAreNotUtf8AddsThemByTheirBytes) {
+    GLWidget* window = GetViewController()->GetRenderTarget();
+    const std::string movie = quartersMovie(320, 180);
+    ASSERT_FALSE(movie.empty());
+    mirelo::test::TempDir dir;
+    const std::string loose = (dir / "clip-\xff\xfe.mov").string();
+    const std::string folder = (dir / "Reel-\xe9").string();
+    const std::string inFolder = folder + "/a-\xff.mov";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(movie, loose);
+    std::ofstream(inFolder) << "another file";
+    QByteArray list;
+    for (const std::string& path : {loose, folder}) {
+        list += "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n";
+    }
+    QMimeData mime;
+    mime.setData("text/uri-list", list);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+
+    PlaylistController* playlist = GetPlaylistController();
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(2U, order.size());
+    EXPECT_EQ(loose, playlist->GetMovie(order[0])->filePath);
+    EXPECT_EQ(inFolder, playlist->GetMovie(order[1])->filePath);
 }
 
 TEST_F(ViewerInput, SavedFrameHasTheAnnotationOverTheFrameAndKeepsTheCompare) {
