@@ -516,11 +516,14 @@ public:
         {
             std::unique_lock<std::mutex> lock(_mutex);
             // A block of the length being faulted in comes sooner than one faulted in here,
-            // whose mapping would hold the faulting threads back meanwhile.
+            // whose mapping would hold the faulting threads back meanwhile; so does one being
+            // zeroed (out of the list meanwhile), whose length would otherwise count as missed
+            // and have fresh blocks made ahead: the last frames of a cache filling from the
+            // storage a closed item left.
             _made.wait(lock, [this, length] {
-                return _faulting == 0 || _faultingLength != length ||
-                       std::any_of(_blocks.begin(), _blocks.end(),
-                                   [length](const Block& b) { return b.length == length; });
+                return std::any_of(_blocks.begin(), _blocks.end(),
+                                   [length](const Block& b) { return b.length == length; }) ||
+                       ((_faulting == 0 || _faultingLength != length) && _zeroingLength != length);
             });
             // A zero block first, the newest of them; else the newest of the length.
             auto found = _blocks.end();
@@ -781,12 +784,15 @@ private:
         Block block = *dirty;
         _blocks.erase(dirty);
         _bytes -= block.length;
+        _zeroingLength = block.length;
         lock.unlock();
         clear(block);
         lock.lock();
+        _zeroingLength = 0;
         block.zero = true;
         block.ahead = block.ahead || ahead;
         _keep(block);
+        _made.notify_all();
     }
 
     //! Under the lock, released while working: one block made ahead or zeroed.
@@ -895,6 +901,8 @@ private:
     //! Under the lock: blocks of `_faultingLength` made ahead and not yet kept.
     size_t _faulting = 0;
     size_t _faultingLength = 0;
+    //! Under the lock: the length of the kept block being zeroed, out of the list meanwhile.
+    size_t _zeroingLength = 0;
     std::condition_variable _made;
     std::list<Block> _blocks; //!< the oldest first
     size_t _bytes = 0;

@@ -8,6 +8,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -804,3 +805,36 @@ TEST(Image, StorageIsCountedInTheMemoryItTakes) {
             << test.info.size.w;
     }
 }
+
+#if defined(__linux__)
+TEST(Image, StorageBeingZeroedIsWaitedForNotMappedAfresh) {
+    const uint64_t before = getRecycleLimit();
+    // 64 MiB frames of a length no other case uses: the storage's thread takes a while to zero
+    // one let go of, out of the kept list meanwhile.
+    const Info info(4096, 4097, PixelType::RGBA_U8);
+    const uint64_t block = getStorageByteCount(getDataByteCount(info) + 16);
+    setRecycleLimit(block);
+    auto threadFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    auto image = Image::create(info);
+    for (int i = 0; i < 8; ++i) {
+        std::memset(image->getData(), 0x3C, static_cast<size_t>(getDataByteCount(info)));
+        image.reset();
+        // Let go of and wanted again soon after, while the storage's thread zeroes it: the block
+        // let go of serves, never fresh pages faulted in on this thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const long faults = threadFaults();
+        image = Image::create(info);
+        EXPECT_LT(threadFaults() - faults, 1024) << i;
+        const uint8_t* data = image->getData();
+        EXPECT_TRUE(
+            std::all_of(data, data + getDataByteCount(info), [](uint8_t v) { return 0 == v; }));
+    }
+    image.reset();
+    setRecycleLimit(0);
+    setRecycleLimit(before);
+}
+#endif
