@@ -225,6 +225,10 @@ public:
     static std::shared_ptr<Image> create(const Info&);
     static std::shared_ptr<Image> create(const Size&, PixelType);
     static std::shared_ptr<Image> create(int w, int h, PixelType);
+    //! An image whose pixel data is left as its storage comes, for a caller that writes every
+    //! byte (a decoder's copy): storage recycled from an image let go of keeps that image's
+    //! pixels, and the storage's thread does not zero blocks of its length ahead of it.
+    static std::shared_ptr<Image> createUninitialized(const Info&);
 
     const Info& getInfo() const;
     const Size& getSize() const;
