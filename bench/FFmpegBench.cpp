@@ -1,5 +1,6 @@
-// Decodes every frame of a 1920x1080 H.264, a ProRes 422 HQ and a ProRes 4444 movie (without and
-// with alpha) through the FFmpeg reader, with the I/O cache off and on, and sets the rate beside
+// Decodes every frame of a 1920x1080 H.264, a ProRes 422 HQ, a ProRes 4444 movie (without and
+// with alpha) and DNxHR HQ, HQX and 444 movies, and of a shorter 3840x2160 ProRes 4444 movie,
+// through the FFmpeg reader, with the I/O cache off and on, and sets the rate beside
 // the ffmpeg command line decoding the same file with the same thread count, measured in the
 // same run; repeated, medians printed. Each repetition also takes every frame through the
 // reader's stages one after the other (decode, copy or convert into the image's packed planes,
@@ -36,7 +37,8 @@
 
 namespace {
 
-const int frameCount = 480; // 20 seconds at 24 frames per second
+const int frameCount = 480;   // 20 seconds at 24 frames per second
+const int frameCount4K = 120; // 5 seconds: a 4K ProRes 4444 frame is some 2.6 MB of file
 int repetitions = 5;
 const int threadCount = 0; // the reader's default: FFmpeg chooses
 
@@ -70,13 +72,15 @@ std::filesystem::path tempDir() {
     return folder.path;
 }
 
-std::string movie(const std::string& name, const std::string& codecArgs) {
+//! A movie of the codec, 1920x1080 and `frameCount` frames unless other figures are given.
+std::string movie(const std::string& name, const std::string& codecArgs,
+                  const std::string& size = "1920x1080", int frames = frameCount) {
     const auto path = tempDir() / name;
     if (!std::filesystem::exists(path)) {
         const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
-                                    "testsrc2=s=1920x1080:r=24 -frames:v " +
-                                    std::to_string(frameCount) + " " + codecArgs + " " +
-                                    path.string() + " >/dev/null 2>&1";
+                                    "testsrc2=s=" +
+                                    size + ":r=24 -frames:v " + std::to_string(frames) + " " +
+                                    codecArgs + " " + path.string() + " >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) {
             throw std::runtime_error("Cannot make " + path.string());
         }
@@ -94,13 +98,22 @@ double processorSeconds(int who) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-//! The rate of a run and the processor time it took.
+//! Pages this process faulted in so far, by its own writes or asked of the system ahead
+//! (the image storage's `MADV_POPULATE_WRITE` counts too), in MiB of 4 KiB pages.
+double faultedMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt) * 4096.0 / 1048576.0;
+}
+
+//! The rate of a run, the processor time it took and the memory it faulted in.
 struct Pass {
     double fps = 0.0;
     double seconds = 0.0;
+    double faulted = 0.0;
 };
 
-Pass ffmpegPass(const std::string& fileName) {
+Pass ffmpegPass(const std::string& fileName, int frames) {
     const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -threads " +
                                 std::to_string(threadCount) + " -i " + fileName +
                                 " -f null - >/dev/null 2>&1";
@@ -110,7 +123,7 @@ Pass ffmpegPass(const std::string& fileName) {
         return {};
     }
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return {frameCount / d.count(), processorSeconds(RUSAGE_CHILDREN) - cpu};
+    return {frames / d.count(), processorSeconds(RUSAGE_CHILDREN) - cpu};
 }
 
 //! Every frame through the reader, with requests in flight as the timeline keeps them; with
@@ -118,6 +131,7 @@ Pass ffmpegPass(const std::string& fileName) {
 //! push the earlier ones out of.
 Pass readerPass(const std::string& fileName, bool cache) {
     const double cpu = processorSeconds(RUSAGE_SELF);
+    const double faulted = faultedMiB();
     const auto t0 = std::chrono::steady_clock::now();
     auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName),
                                          {{"FFmpeg/ThreadCount", std::to_string(threadCount)}},
@@ -141,7 +155,7 @@ Pass readerPass(const std::string& fileName, bool cache) {
     }
     read.reset();
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return {decoded / d.count(), processorSeconds(RUSAGE_SELF) - cpu};
+    return {decoded / d.count(), processorSeconds(RUSAGE_SELF) - cpu, faultedMiB() - faulted};
 }
 
 //! The mean time of a frame in each stage of the reader, in milliseconds.
@@ -213,7 +227,7 @@ double median(std::vector<double> values) {
 //! Each repetition measures ffmpeg, the reader without cache and the reader with cache one
 //! after the other, so all three see the same machine load; the medians of the rates and of
 //! the per-repetition ratios are reported.
-void run(benchmark::State& state, const std::string& fileName) {
+void run(benchmark::State& state, const std::string& fileName, int frames = frameCount) {
     std::vector<double> reference;
     std::vector<double> plain;
     std::vector<double> cached;
@@ -225,14 +239,16 @@ void run(benchmark::State& state, const std::string& fileName) {
     Pass firstReference;
     Pass firstPlain;
     Pass firstCached;
+    Pass lastCached;
     for (auto _ : state) {
         for (int i = 0; i < repetitions; ++i) {
-            const Pass referencePass = ffmpegPass(fileName);
+            const Pass referencePass = ffmpegPass(fileName, frames);
             reference.push_back(referencePass.fps);
             const Pass plainPass = readerPass(fileName, false);
             plain.push_back(plainPass.fps);
             const Pass cachedPass = readerPass(fileName, true);
             cached.push_back(cachedPass.fps);
+            lastCached = cachedPass;
             if (0 == i) {
                 firstReference = referencePass;
                 firstPlain = plainPass;
@@ -264,7 +280,10 @@ void run(benchmark::State& state, const std::string& fileName) {
               << (cached.empty() ? 0.0 : cached.front()) << " fps beside ffmpeg's "
               << (reference.empty() ? 0.0 : reference.front()) << "; processor time "
               << firstCached.seconds << " s (without the cache " << firstPlain.seconds
-              << " s) beside ffmpeg's " << firstReference.seconds << " s)" << std::endl;
+              << " s) beside ffmpeg's " << firstReference.seconds
+              << " s); faulted in with the cache " << firstCached.faulted
+              << " MiB on the first repetition, " << lastCached.faulted << " MiB on the last"
+              << std::endl;
     auto perFrame = [](double fps) { return fps > 0.0 ? 1000.0 / fps : 0.0; };
     std::cout << "    a frame: decode " << median(decode) << " ms, copy or convert " << median(copy)
               << " ms, cache " << median(cache) << " ms, one after the other; "
@@ -288,12 +307,35 @@ void BM_ReadProRes4444Alpha(benchmark::State& state) {
     run(state, movie("prores_4444_alpha.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le"));
 }
 
+void BM_ReadDNxHRHQ(benchmark::State& state) {
+    run(state, movie("dnxhr_hq.mov", "-c:v dnxhd -profile:v dnxhr_hq -pix_fmt yuv422p"));
+}
+
+void BM_ReadDNxHRHQX(benchmark::State& state) {
+    run(state, movie("dnxhr_hqx.mov", "-c:v dnxhd -profile:v dnxhr_hqx -pix_fmt yuv422p10le"));
+}
+
+void BM_ReadDNxHR444(benchmark::State& state) {
+    run(state, movie("dnxhr_444.mov", "-c:v dnxhd -profile:v dnxhr_444 -pix_fmt yuv444p10le"));
+}
+
+void BM_ReadProRes4444_4K(benchmark::State& state) {
+    run(state,
+        movie("prores_4444_4k.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le", "3840x2160",
+              frameCount4K),
+        frameCount4K);
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadH264)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProResHQ)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProRes4444)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProRes4444Alpha)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadDNxHRHQ)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadDNxHRHQX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadDNxHR444)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadProRes4444_4K)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     const std::string flag = "--repetitions=";

@@ -511,20 +511,32 @@ public:
         return *recycler;
     }
 
-    //! A kept block of the length, or a new one; `zero` tells whether it is all zero.
-    uint8_t* take(size_t length, bool& zero) {
+    //! A kept block of the length, or a new one; `zero` tells whether it is all zero. A taker
+    //! that does not need it zero (`needZero` false) takes the block let go of longest ago,
+    //! as it is, and the blocks of its length are no longer zeroed ahead (until a taker of
+    //! that length needs zero storage again).
+    uint8_t* take(size_t length, bool& zero, bool needZero = true) {
         {
             std::unique_lock<std::mutex> lock(_mutex);
+            _rawLength = needZero ? (_rawLength == length ? 0 : _rawLength) : length;
             // A block of the length being faulted in comes sooner than one faulted in here,
-            // whose mapping would hold the faulting threads back meanwhile.
+            // whose mapping would hold the faulting threads back meanwhile; so does one being
+            // zeroed (out of the list meanwhile), whose length would otherwise count as missed
+            // and have fresh blocks made ahead: the last frames of a cache filling from the
+            // storage a closed item left.
             _made.wait(lock, [this, length] {
-                return _faulting == 0 || _faultingLength != length ||
-                       std::any_of(_blocks.begin(), _blocks.end(),
-                                   [length](const Block& b) { return b.length == length; });
+                return std::any_of(_blocks.begin(), _blocks.end(),
+                                   [length](const Block& b) { return b.length == length; }) ||
+                       ((_faulting == 0 || _faultingLength != length) && _zeroingLength != length);
             });
-            // A zero block first, the newest of them; else the newest of the length.
+            // A zero block first, the newest of them; else the newest of the length. Without
+            // the need, the oldest of the length.
             auto found = _blocks.end();
-            for (auto i = _blocks.end(); i != _blocks.begin();) {
+            if (!needZero) {
+                found = std::find_if(_blocks.begin(), _blocks.end(),
+                                     [length](const Block& b) { return b.length == length; });
+            }
+            for (auto i = _blocks.end(); needZero && i != _blocks.begin();) {
                 --i;
                 if (i->length == length && (found == _blocks.end() || (i->zero && !found->zero))) {
                     found = i;
@@ -704,11 +716,12 @@ private:
         }
     }
 
-    //! Under the lock: the newest block not yet zero, of the length when it is not 0.
+    //! Under the lock: the newest block not yet zero, of the length when it is not 0, else of
+    //! any length whose takers need it zero.
     std::list<Block>::iterator _dirty(size_t length) {
         for (auto i = _blocks.end(); i != _blocks.begin();) {
             --i;
-            if (!i->zero && (0 == length || i->length == length)) {
+            if (!i->zero && (0 == length ? i->length != _rawLength : i->length == length)) {
                 return i;
             }
         }
@@ -781,12 +794,15 @@ private:
         Block block = *dirty;
         _blocks.erase(dirty);
         _bytes -= block.length;
+        _zeroingLength = block.length;
         lock.unlock();
         clear(block);
         lock.lock();
+        _zeroingLength = 0;
         block.zero = true;
         block.ahead = block.ahead || ahead;
         _keep(block);
+        _made.notify_all();
     }
 
     //! Under the lock, released while working: one block made ahead or zeroed.
@@ -794,9 +810,14 @@ private:
         if (_ahead > 0) {
             const size_t length = _wanted;
             --_ahead;
-            // A block of the length let go of only needs zeroing.
+            // A block of the length let go of only needs zeroing, or nothing where its takers
+            // write every byte.
             auto dirty = _dirty(length);
             if (dirty != _blocks.end()) {
+                if (length == _rawLength) {
+                    dirty->ahead = true;
+                    return;
+                }
                 _zeroAndKeep(lock, dirty, true);
                 return;
             }
@@ -895,11 +916,14 @@ private:
     //! Under the lock: blocks of `_faultingLength` made ahead and not yet kept.
     size_t _faulting = 0;
     size_t _faultingLength = 0;
+    //! Under the lock: the length of the kept block being zeroed, out of the list meanwhile.
+    size_t _zeroingLength = 0;
     std::condition_variable _made;
     std::list<Block> _blocks; //!< the oldest first
     size_t _bytes = 0;
-    size_t _wanted = 0; //!< the length made ahead
-    size_t _ahead = 0;  //!< blocks still to make ahead
+    size_t _wanted = 0;    //!< the length made ahead
+    size_t _rawLength = 0; //!< the length last taken by a taker that writes every byte
+    size_t _ahead = 0;     //!< blocks still to make ahead
 };
 #endif
 
@@ -945,7 +969,7 @@ namespace {
 //! smallest come from calloc.
 class Storage {
 public:
-    explicit Storage(size_t size) {
+    explicit Storage(size_t size, bool needZero = true) {
 #if defined(__linux__)
         if (size >= largePage) {
             // The mapping's length is rounded up to whole large pages only when little is
@@ -953,8 +977,8 @@ public:
             const size_t rounded = (size + largePage - 1) / largePage * largePage;
             _mapped = rounded - size <= size / 8 ? rounded : size;
             bool zero = false;
-            _data = Recycler::get().take(_mapped, zero);
-            if (!zero) {
+            _data = Recycler::get().take(_mapped, zero, needZero);
+            if (!zero && needZero) {
                 std::memset(_data, 0, size);
             }
             return;
@@ -1051,6 +1075,20 @@ void Image::_init(const Info& info) {
 std::shared_ptr<Image> Image::create(const Info& info) {
     auto out = std::shared_ptr<Image>(new Image);
     out->_init(info);
+    return out;
+}
+
+std::shared_ptr<Image> Image::createUninitialized(const Info& info) {
+    auto out = std::shared_ptr<Image>(new Image);
+    out->_p->info = info;
+    out->_p->dataByteCount = image::getDataByteCount(info);
+    if (out->_p->dataByteCount > std::numeric_limits<size_t>::max() / 2) {
+        throw std::bad_alloc();
+    }
+    const size_t size = static_cast<size_t>(out->_p->dataByteCount);
+    out->_p->data = std::make_unique<Storage>(size + 16, false);
+    // The bytes after the pixel data are zero in every image.
+    std::memset(out->_p->data->data() + size, 0, 16);
     return out;
 }
 

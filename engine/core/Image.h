@@ -186,8 +186,8 @@ std::vector<Plane> getPlanes(const Info&);
 uint64_t getDataByteCount(const Info&);
 
 //! Storage of large images let go of is kept for new images of the same length (zeroed
-//! again when handed out), up to a limit in bytes: 1 GiB until the read cache sets its video
-//! share, so the kept storage never passes the cache it comes from. While new images of a
+//! again when handed out), up to a limit in bytes: 1 GiB until the read cache sets its own
+//! size, so the kept storage never passes the cache it comes from. While new images of a
 //! length find none kept, the next few blocks of that length are mapped ahead on threads of
 //! the storage's own, within the same limit (an image of that length asked for meanwhile waits
 //! for the first of them rather than mapping its own). A lower limit gives the oldest kept storage
@@ -225,6 +225,10 @@ public:
     static std::shared_ptr<Image> create(const Info&);
     static std::shared_ptr<Image> create(const Size&, PixelType);
     static std::shared_ptr<Image> create(int w, int h, PixelType);
+    //! An image whose pixel data is left as its storage comes, for a caller that writes every
+    //! byte (a decoder's copy): storage recycled from an image let go of keeps that image's
+    //! pixels, and the storage's thread does not zero blocks of its length ahead of it.
+    static std::shared_ptr<Image> createUninitialized(const Info&);
 
     const Info& getInfo() const;
     const Size& getSize() const;

@@ -28,7 +28,8 @@ std::shared_ptr<image::Image> ImagePool::get(const image::Info& info) {
     }
     if (!out) {
         // While the pool grows, the image storage maps the next blocks of this size ahead.
-        out = image::Image::create(info);
+        // The copy writes every byte: recycled storage need not be zeroed first.
+        out = image::Image::createUninitialized(info);
         _images.push_back(out);
     }
     // Handed out under a count of its own, which holds the pool's: once its last holder lets

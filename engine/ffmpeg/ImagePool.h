@@ -19,7 +19,7 @@ public:
     explicit ImagePool(size_t maxFree = 4);
 
     //! An image of the layout whose pixel data is left as its last user wrote it (a new one
-    //! is zero).
+    //! holds what its storage held: the caller writes every byte).
     std::shared_ptr<image::Image> get(const image::Info&);
 
     //! Keeps at most this many images that nobody else holds, from the next `get` on: a

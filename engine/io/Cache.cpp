@@ -192,16 +192,18 @@ void Cache::clear() {
 }
 
 void Cache::_maxUpdate() {
-    uint64_t videoMax = 0;
+    uint64_t max = 0;
     {
         std::lock_guard<std::mutex> lock(_p->mutex);
         _p->video.setMax(getShare(_p->max, .9F));
         _p->audio.setMax(getShare(_p->max, .1F));
-        videoMax = _p->video.getMax();
+        max = _p->max;
     }
-    // The storage of evicted frames is kept for the next ones, never more than the frames
-    // the cache itself may hold.
-    image::setRecycleLimit(videoMax);
+    // The storage of evicted frames is kept for the next ones, never more than the cache's own
+    // size: when an item closes, its cached frames come back together with those its reader
+    // holds beside them (being filled, free in its pool), and the next item fills its cache
+    // from them all instead of faulting fresh pages in.
+    image::setRecycleLimit(max);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -597,6 +598,42 @@ TEST(Image, KeptStorageStaysUnderTheLimitAndALowerLimitGivesTheOldestBack) {
     setRecycleLimit(before);
 }
 
+TEST(Image, StorageOfImagesWrittenWholeIsNotZeroedAndImagesMadeZeroStayZero) {
+    const uint64_t before = getRecycleLimit();
+    const Info info(1024, 1100, PixelType::RGBA_U8); // a length no other test uses
+    const uint64_t block = getDataByteCount(info);
+    const size_t size = static_cast<size_t>(block);
+    setRecycleLimit(4 * block);
+    {
+        std::vector<std::shared_ptr<Image>> images;
+        for (int i = 0; i < 3; ++i) {
+            images.push_back(Image::createUninitialized(info));
+            EXPECT_EQ(info, images.back()->getInfo());
+            EXPECT_EQ(block, images.back()->getDataByteCount());
+            std::memset(images.back()->getData(), 0xAB, size + 16);
+        }
+    }
+    // Time for the storage's own thread, which zeroes blocks let go of for other lengths.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        // A writer of every byte takes a kept block as it was left, the bytes after the
+        // pixel data zero all the same.
+        auto image = Image::createUninitialized(info);
+        const uint8_t* data = image->getData();
+        EXPECT_EQ(size, static_cast<size_t>(std::count(data, data + size, uint8_t(0xAB))));
+        EXPECT_TRUE(std::all_of(data + size, data + size + 16, [](uint8_t v) { return 0 == v; }));
+        std::memset(image->getData(), 0xCD, size);
+    }
+    // An image made the usual way from the same blocks is zero all the same.
+    for (int i = 0; i < 3; ++i) {
+        auto image = Image::create(info);
+        const uint8_t* data = image->getData();
+        EXPECT_EQ(size, static_cast<size_t>(std::count(data, data + size, uint8_t(0))));
+    }
+    setRecycleLimit(0);
+    setRecycleLimit(before);
+}
+
 TEST(Image, StorageMadeAheadIsZeroAndStaysUnderTheLimit) {
     const uint64_t before = getRecycleLimit();
     setRecycleLimit(0);
@@ -804,3 +841,36 @@ TEST(Image, StorageIsCountedInTheMemoryItTakes) {
             << test.info.size.w;
     }
 }
+
+#if defined(__linux__)
+TEST(Image, StorageBeingZeroedIsWaitedForNotMappedAfresh) {
+    const uint64_t before = getRecycleLimit();
+    // 64 MiB frames of a length no other case uses: the storage's thread takes a while to zero
+    // one let go of, out of the kept list meanwhile.
+    const Info info(4096, 4097, PixelType::RGBA_U8);
+    const uint64_t block = getStorageByteCount(getDataByteCount(info) + 16);
+    setRecycleLimit(block);
+    auto threadFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt;
+    };
+    auto image = Image::create(info);
+    for (int i = 0; i < 8; ++i) {
+        std::memset(image->getData(), 0x3C, static_cast<size_t>(getDataByteCount(info)));
+        image.reset();
+        // Let go of and wanted again soon after, while the storage's thread zeroes it: the block
+        // let go of serves, never fresh pages faulted in on this thread.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const long faults = threadFaults();
+        image = Image::create(info);
+        EXPECT_LT(threadFaults() - faults, 1024) << i;
+        const uint8_t* data = image->getData();
+        EXPECT_TRUE(
+            std::all_of(data, data + getDataByteCount(info), [](uint8_t v) { return 0 == v; }));
+    }
+    image.reset();
+    setRecycleLimit(0);
+    setRecycleLimit(before);
+}
+#endif

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 using namespace vl;
 
 namespace {
@@ -13,6 +20,13 @@ io::VideoData frame(int byteCount) {
     io::VideoData out;
     out.image = image::Image::create(byteCount, 1, image::PixelType::L_U8);
     return out;
+}
+
+//! The pages this thread faulted in so far, by a write or by asking the system to fault them in.
+long faultCount() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 io::AudioData audioData(size_t sampleCount) {
@@ -34,8 +48,8 @@ TEST(Cache, SplitsTheLimitNineToOneInSinglePrecision) {
     cache->setMax(104857600);
     EXPECT_EQ(94371840U, cache->getVideoMax());
     EXPECT_EQ(10485760U, cache->getAudioMax());
-    // The storage kept from evicted frames never passes the frames the cache may hold.
-    EXPECT_EQ(94371840U, image::getRecycleLimit());
+    // The storage kept from evicted frames never passes the cache's own size.
+    EXPECT_EQ(104857600U, image::getRecycleLimit());
 
     // Each part holds exactly its share.
     cache->setMax(1000);
@@ -50,6 +64,63 @@ TEST(Cache, SplitsTheLimitNineToOneInSinglePrecision) {
     EXPECT_TRUE(cache->containsVideo("x"));
     EXPECT_TRUE(cache->containsAudio("a"));
     EXPECT_FLOAT_EQ(10.1F, cache->getPercentage());
+}
+
+TEST(Cache, AClosedItemsFramesAndThoseBesideThemFillTheNextItemsCache) {
+    const uint64_t before = image::getRecycleLimit();
+    // Frames of a length no other case uses (about 3.9 MiB: storage kept when let go of).
+    const image::Info info(1000, 1010, image::PixelType::RGBA_U8);
+    const uint64_t frameBytes = image::getDataByteCount(info);
+    const uint64_t storageBytes = image::getStorageByteCount(frameBytes + 16);
+    const uint64_t cacheBytes = 41943040; // 40 MiB: nine frames in the video share
+    size_t count = 0;
+    {
+        auto cache = io::Cache::create();
+        cache->setMax(cacheBytes);
+        const size_t cached = static_cast<size_t>(cache->getVideoMax() / frameBytes);
+        ASSERT_EQ(9U, cached);
+        // The cache full, and one frame held beside it, as a reader's copy in flight.
+        std::vector<std::shared_ptr<image::Image>> beside;
+        for (size_t i = 0; i < cached + 1; ++i) {
+            io::VideoData data;
+            data.image = image::Image::create(info);
+            ++count;
+            if (i < cached) {
+                cache->addVideo("frame " + std::to_string(i), data);
+            } else {
+                beside.push_back(data.image);
+            }
+        }
+        EXPECT_LE(count * storageBytes, image::getRecycleLimit());
+    }
+    // The item closed: every frame's storage is kept (the storage's thread zeroes each, out of
+    // the count meanwhile).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (image::getRecycledByteCount() < count * storageBytes &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(image::getRecycledByteCount(), count * storageBytes);
+    {
+        // The next item's frames take that storage again: none is fresh from the system, whose
+        // pages would be faulted in on this thread (a thousand for each frame), also where the
+        // storage's thread is still zeroing the last of them.
+        auto cache = io::Cache::create();
+        cache->setMax(cacheBytes);
+        std::vector<std::shared_ptr<image::Image>> images;
+        const long faults = faultCount();
+        for (size_t i = 0; i < count; ++i) {
+            images.push_back(image::Image::create(info));
+            const uint8_t* data = images.back()->getData();
+            EXPECT_TRUE(std::all_of(data, data + frameBytes, [](uint8_t v) { return 0 == v; }));
+        }
+        EXPECT_LT(faultCount() - faults, 256);
+    }
+    // A cache made smaller gives what is over its size back to the system.
+    auto cache = io::Cache::create();
+    cache->setMax(storageBytes);
+    EXPECT_LE(image::getRecycledByteCount(), storageBytes);
+    image::setRecycleLimit(before);
 }
 
 TEST(Cache, EvictsTheLeastRecentlyUsedEntryFirst) {
