@@ -487,8 +487,18 @@ void VexaController::ResumeSocket() {
     std::vector<QByteArray> held;
     held.swap(heldMessages);
     socketPaused = false;
-    for (const QByteArray& bytes : held) {
+    for (QByteArray& bytes : held) {
+        // Texts that came before the pause and still wait go first.
+        if (!backlog.empty()) {
+            JSONParseResult message = VexaHelper::ParseResult(bytes.constData());
+            backlog.push_back({std::move(bytes), std::move(message)});
+            continue;
+        }
         GetVexa()->OnDataCallback(bytes.constData());
+    }
+    if (!backlog.empty() && !backlogScheduled) {
+        backlogScheduled = true;
+        QTimer::singleShot(0, this, &VexaController::workThroughBacklog);
     }
 }
 

@@ -437,3 +437,37 @@ TEST(VexaReceivedTexts, ParsedOnItsThreadInOrderAndADropLeavesNothingOfTheOldCon
     ASSERT_EQ(1U, after.size()) << "none of the old connection's texts is left";
     EXPECT_EQ("SvrTick", after[0].message.command);
 }
+
+TEST_F(VexaReceive, TextsHeldByAPauseFollowThoseThatWaitedFromBeforeIt) {
+    Movie* film = item("/media/film.mov");
+    const int id = static_cast<int>(film->id);
+    VexaController* controller = GetVexaController();
+    controller->socketClient = VexaController::SocketClient::Session;
+    controller->turnBudgetMs = 0; // every text after the first of a turn waits
+    auto point = [&](const char* command, const char* x) {
+        std::vector<std::string> args = {"3", "FF0000", x, "0.5", "peer", "4", "1"};
+        if (std::string("LineStartV2") == command) {
+            args = {"3", "FF0000", x, "0.5", "peer", "4", "90", "0", "0", "0", "1"};
+        }
+        return QString::fromStdString(received(command, args, id, "peer", std::string(), "s"));
+    };
+    controller->onMessageReceived(point("LineStartV2", "0.1"));
+    controller->onMessageReceived(point("Line", "0.2"));
+    controller->ApplyReceivedTextsNow();
+    ASSERT_EQ(1U, controller->backlog.size());
+    // Paused and resumed within one turn: the held point comes after the one that waited.
+    controller->PauseSocket();
+    controller->onMessageReceived(point("Line", "0.3"));
+    controller->ApplyReceivedTextsNow();
+    ASSERT_EQ(1U, controller->heldMessages.size());
+    controller->ResumeSocket();
+    for (int turn = 0; turn < 20 && !controller->backlog.empty(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+    auto* line = dynamic_cast<DisplayStoreEntryLine*>(GetDisplayStore()->GetDisplayEntry("s"));
+    ASSERT_NE(nullptr, line);
+    ASSERT_EQ(3U, line->points.size());
+    EXPECT_LT(line->points[0].x, line->points[1].x);
+    EXPECT_LT(line->points[1].x, line->points[2].x);
+    controller->turnBudgetMs = 30;
+}
