@@ -5,12 +5,12 @@
 // "SvrAddUser" first), together 80 strokes (a start, five points and an end each) and 20 text
 // notes a second, about 580 messages a second, spread over the movie's 240 frames, with the
 // server's tick every second. It prints, per ten seconds and at the end: the ticks sent and
-// answered and the longest answer (from the tick's write to the server until its answer is in the
-// server's transcript), the longest answer to input (a command on the player's stdin every 50 ms,
-// read by its GUI thread), the GUI thread's longest busy stretch (between two waits of its event
-// loop for input, watched from outside: a loop that keeps turning without a wait counts as one),
-// the player's share of its core, the strokes and notes it holds beside those sent, and its
-// resident memory above its memory at the flood's start per stored stroke or note.
+// answered and the longest answer (from the tick's line in the server's transcript to its
+// answer's, read as the transcript grows), the longest answer to input (a command on the player's
+// stdin every 50 ms, read by its GUI thread), the GUI thread's longest busy stretch (between two
+// waits of its event loop for input, watched from outside: a loop that keeps turning without a wait
+// counts as one), the player's share of its core, the strokes and notes it holds beside those sent,
+// and its resident memory above its memory at the flood's start per stored stroke or note.
 //
 //     bench_sync_session [--seconds S] [--core N] [--points P]   (180, 14, 5)
 //
@@ -258,8 +258,10 @@ int main(int argc, char** argv) {
     clock.start();
     double peakMiB = startMiB;
     std::size_t turn = 0;
-    // The ticks sent and when; their answers found in the server's transcript as it grows.
-    std::vector<qint64> tickSent;
+    // The ticks sent; when the server sent each on (its transcript's line, read as it grows) and
+    // when its answer came back, read the same way.
+    int ticks = 0;
+    std::vector<qint64> tickOut;
     int answered = 0;
     double longestTickMs = 0.0;
     QFile transcript(server.transcript);
@@ -277,12 +279,14 @@ int main(int argc, char** argv) {
             if (!partial.endsWith('\n')) {
                 continue;
             }
-            if (partial.startsWith("{\"from\"") && partial.contains("\\\"SvrTickRsp\\\"") &&
-                answered < static_cast<int>(tickSent.size())) {
-                const qint64 sentAt = tickSent[answered++];
+            if (partial.startsWith("{\"to\"") && partial.contains("\\\"SvrTick\\\"")) {
+                tickOut.push_back(clock.elapsed());
+            } else if (partial.startsWith("{\"from\"") && partial.contains("\\\"SvrTickRsp\\\"") &&
+                       answered < static_cast<int>(tickOut.size())) {
+                const qint64 outAt = tickOut[answered++];
                 if (timing) {
                     longestTickMs =
-                        std::max(longestTickMs, static_cast<double>(clock.elapsed() - sentAt));
+                        std::max(longestTickMs, static_cast<double>(clock.elapsed() - outAt));
                 }
             }
             partial.clear();
@@ -297,9 +301,9 @@ int main(int argc, char** argv) {
         while (sent.messages < due) {
             server.command(next(peers[turn++ % peers.size()], points, key, item, sent));
         }
-        if (static_cast<qint64>(tickSent.size()) * 1000 <= clock.elapsed()) {
+        if (ticks * 1000LL <= clock.elapsed()) {
             server.command("tick");
-            tickSent.push_back(clock.elapsed());
+            ++ticks;
         }
         peakMiB = std::max(peakMiB, residentMiB(pid));
         readAnswers();
@@ -350,7 +354,6 @@ int main(int argc, char** argv) {
     server.process.closeWriteChannel();
     server.process.waitForFinished(20000);
     readAnswers();
-    const int ticks = static_cast<int>(tickSent.size());
     std::printf("%d s: %ld messages, %d ticks sent, %d answered (the longest in %.0f ms)\n",
                 seconds, sent.messages, ticks, answered, longestTickMs);
     std::printf("longest answer to input %.0f ms\n", longestAnswerMs);

@@ -352,6 +352,15 @@ void VexaController::onMessageReceived(QString message) {
         GetReviziz()->OnDataCallback(bytes.data());
         return;
     }
+    // The tick says this client keeps up: answered as it is read, ahead of every text that
+    // waits to be parsed or applied (while paused it is held in its place).
+    if (!socketPaused && message.contains(QLatin1String("\"SvrTick\""))) {
+        VexaReceivedTexts::Parsed tick = VexaReceivedTexts::parse(message);
+        if (tick.sessionText && "SvrTick" == tick.message.command) {
+            GetVexa()->OnParsedMessage(tick.bytes.constData(), tick.message);
+            return;
+        }
+    }
     // Parsed on the parsing thread; `applyReceivedTexts` takes them in order.
     if (!receivedTexts) {
         receivedTexts = std::make_unique<VexaReceivedTexts>([this] {

@@ -376,9 +376,11 @@ TEST_F(VexaReceive, ABurstParsedOffTheGuiThreadKeepsItsOrderWithTheTickFirstAndF
     for (const QString& one : burst) {
         controller->onMessageReceived(one);
     }
-    controller->ApplyReceivedTextsNow();
     EXPECT_EQ((std::vector<std::string>{"SvrTickRsp", "SvrTickRsp"}), sent.commands())
-        << "both ticks are answered in the turn they are taken, ahead of the texts that wait";
+        << "both ticks are answered as they are read, ahead of the texts that wait";
+    EXPECT_FALSE(store->GetDisplayEntry(idOf(strokes - 1)));
+    controller->ApplyReceivedTextsNow();
+    EXPECT_EQ(2U, sent.texts.size());
     EXPECT_GT(controller->backlog.size(), burst.size() / 2);
 
     for (int turn = 0; turn < 10000 && !controller->backlog.empty(); ++turn) {
