@@ -10,6 +10,7 @@ set(MIRELO_APP_session_SOURCES
     session/vexasenders.cpp
     session/vexasessionstate.cpp
     session/vexacontroller.cpp
+    session/vexareceivedtexts.cpp
     session/vexawebapi.cpp
     session/vexaevents.cpp
     session/vexaaddress.cpp

@@ -15,6 +15,7 @@
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/session/vexa.h"
 #include "app/session/vexaneighbours.h"
+#include "app/session/vexareceivedtexts.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -50,6 +51,8 @@ VexaController::VexaController() {
 }
 
 VexaController::~VexaController() {
+    // Its thread ends before the object it posts to.
+    receivedTexts.reset();
     // The clients it would call back may be gone already (the end of the program).
     if (socket) {
         socket->disconnect(this);
@@ -142,28 +145,6 @@ std::vector<std::pair<const void*, std::function<void(const std::string&)>>>& se
     return observers;
 }
 
-//! A received text as the receivers take it: UTF-8, up to its first NUL.
-QByteArray receivedBytes(const QString& message) {
-    QByteArray bytes = message.toUtf8();
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0) {
-        bytes.truncate(nul);
-    }
-    return bytes;
-}
-
-//! A text of the sync-session protocol: a JSON object whose root holds "korvala".
-//! Parses a text of the sync session's protocol once; false for any other text.
-bool parseSessionProtocolText(const QByteArray& bytes, JSONParseResult& message) {
-    QJsonParseError error{};
-    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (!document.isObject() || !document.object().contains(QLatin1String("korvala"))) {
-        return false;
-    }
-    VexaHelper::ParseJSON(document, message);
-    return true;
-}
-
 //! A peer's frame change that the next waiting text makes stale: the same change of the same
 //! peer on the same item, which is not this client's own echo.
 bool supersededBy(const JSONParseResult& earlier, const JSONParseResult& later) {
@@ -206,7 +187,7 @@ void VexaController::SessionConnectToServer(const std::string& url, const std::s
                                             SocketClient client) {
     sessionEvents.push_back("SessionConnectToServer " + url);
     connectUrl = url;
-    backlog.clear(); // the last socket's texts are not this one's
+    dropReceivedTexts(); // the last socket's texts are not this one's
     connectBearerToken = bearerToken;
     socketClient = client;
     if (socket) {
@@ -304,6 +285,9 @@ void VexaController::SessionAnswered() {
 bool VexaController::sessionSocketEnded(QAbstractSocket::SocketError error,
                                         const QString& errorText) {
     // What arrived before the end is applied first: received drawings are kept.
+    if (receivedTexts) {
+        applyReceivedTexts(receivedTexts->takeAll());
+    }
     while (!backlog.empty()) {
         Waiting next = std::move(backlog.front());
         backlog.pop_front();
@@ -361,24 +345,63 @@ void VexaController::onSendNothingTimer() {
 
 void VexaController::onMessageReceived(QString message) {
     SignalDepth depth(_inSocketSignal);
-    QByteArray bytes = receivedBytes(message);
-    // The sync session's texts go to its receiver (held while paused); the raw "ProxyError" a
-    // relaying proxy answers a join with is one of them. Every other text is the review sync's.
-    // Only the sync session's socket carries them: on the review sync's, such a text is
+    // Only the sync session's socket carries its texts: on the review sync's, such a text is
     // nobody's session command.
-    JSONParseResult parsed;
-    const bool sessionText =
-        SocketClient::Session == socketClient &&
-        (parseSessionProtocolText(bytes, parsed) || bytes == QByteArrayLiteral("ProxyError"));
-    if (!sessionText) {
+    if (SocketClient::Session != socketClient) {
+        QByteArray bytes = VexaReceivedTexts::bytesOf(message);
         GetReviziz()->OnDataCallback(bytes.data());
         return;
     }
-    if (socketPaused) {
-        heldMessages.push_back(bytes);
-        return;
+    // The tick says this client keeps up: answered as it is read, ahead of every text that
+    // waits to be parsed or applied (while paused it is held in its place).
+    if (!socketPaused && message.contains(QLatin1String("\"SvrTick\""))) {
+        VexaReceivedTexts::Parsed tick = VexaReceivedTexts::parse(message);
+        if (tick.sessionText && "SvrTick" == tick.message.command) {
+            GetVexa()->OnParsedMessage(tick.bytes.constData(), tick.message);
+            return;
+        }
     }
-    receiveSessionText(bytes, parsed);
+    // Parsed on the parsing thread; `applyReceivedTexts` takes them in order.
+    if (!receivedTexts) {
+        receivedTexts = std::make_unique<VexaReceivedTexts>([this] {
+            QMetaObject::invokeMethod(
+                this, [this] { applyReceivedTexts(receivedTexts->take()); }, Qt::QueuedConnection);
+        });
+    }
+    receivedTexts->add(std::move(message));
+}
+
+void VexaController::ApplyReceivedTextsNow() {
+    if (receivedTexts) {
+        applyReceivedTexts(receivedTexts->takeAll());
+    }
+}
+
+void VexaController::applyReceivedTexts(std::vector<VexaReceivedTexts::Parsed> texts) {
+    const std::uint64_t connection = receivedConnection;
+    for (VexaReceivedTexts::Parsed& text : texts) {
+        // A text applied may have replaced or closed the connection: the rest were the old one's.
+        if (connection != receivedConnection) {
+            return;
+        }
+        // The sync session's texts go to its receiver (held while paused); every other text of
+        // its socket is the review sync's.
+        if (!text.sessionText) {
+            GetReviziz()->OnDataCallback(text.bytes.data());
+        } else if (socketPaused) {
+            heldMessages.push_back(std::move(text.bytes));
+        } else {
+            receiveSessionText(text.bytes, text.message);
+        }
+    }
+}
+
+void VexaController::dropReceivedTexts() {
+    backlog.clear();
+    ++receivedConnection;
+    if (receivedTexts) {
+        receivedTexts->drop();
+    }
 }
 
 bool VexaController::turnSpent() {
@@ -448,7 +471,7 @@ void VexaController::SessionSendToServer(const std::string& text) {
 
 void VexaController::CloseConnection() {
     sessionEvents.emplace_back("CloseConnection");
-    backlog.clear();
+    dropReceivedTexts();
     delete keepAlive;
     keepAlive = nullptr;
     SessionAnswered();
@@ -473,8 +496,18 @@ void VexaController::ResumeSocket() {
     std::vector<QByteArray> held;
     held.swap(heldMessages);
     socketPaused = false;
-    for (const QByteArray& bytes : held) {
+    for (QByteArray& bytes : held) {
+        // Texts that came before the pause and still wait go first.
+        if (!backlog.empty()) {
+            JSONParseResult message = VexaHelper::ParseResult(bytes.constData());
+            backlog.push_back({std::move(bytes), std::move(message)});
+            continue;
+        }
         GetVexa()->OnDataCallback(bytes.constData());
+    }
+    if (!backlog.empty() && !backlogScheduled) {
+        backlogScheduled = true;
+        QTimer::singleShot(0, this, &VexaController::workThroughBacklog);
     }
 }
 

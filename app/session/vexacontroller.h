@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/session/vexahelper.h"
+#include "app/session/vexareceivedtexts.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QSslError>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -127,6 +129,9 @@ public:
     void PauseSocket() { socketPaused = true; }
     //! Hands the held texts to the sync session's receiver, in order, and clears the pause.
     void ResumeSocket();
+    //! Applies every sync-session text received so far at once, as the event loop would apply
+    //! them once parsed (waiting for the parsing thread).
+    void ApplyReceivedTextsNow();
     //! A fresh manager for the next web request (the previous one is deleted later, with its
     //! replies), its proxy prompt wired.
     QNetworkAccessManager* GetNetworkManager();
@@ -243,6 +248,15 @@ private:
     void receiveSessionText(const QByteArray& bytes, JSONParseResult& message);
     //! Applies waiting texts for one turn's budget; the rest wait for the next turn.
     void workThroughBacklog();
+    //! The socket's texts once parsed, in order: review-sync texts to its client, the sync
+    //! session's held while paused, else to `receiveSessionText`.
+    void applyReceivedTexts(std::vector<VexaReceivedTexts::Parsed> texts);
+    //! Texts received and not applied yet are dropped: a new connection or a close.
+    void dropReceivedTexts();
+    //! The sync session socket's texts, parsed off the GUI thread (made with the first).
+    std::unique_ptr<VexaReceivedTexts> receivedTexts;
+    //! Counts the drops: a batch of texts stops at a connection's end.
+    std::uint64_t receivedConnection = 0;
     //! Whether the texts of this turn of the event loop used up its budget.
     bool turnSpent();
     QElapsedTimer turnClock;

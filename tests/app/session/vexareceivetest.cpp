@@ -6,10 +6,13 @@
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/session/vexahelper.h"
+#include "app/session/vexareceivedtexts.h"
 #include "app/viewer/zoommodifier.h"
 #include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/session/enginelogrecorder.h"
 #include "tests/app/session/vexasentrecorder.h"
 
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -301,6 +304,8 @@ TEST_F(VexaReceive, UnderABacklogTheTickIsAnsweredFirstAndTheRestFollowInOrder) 
     controller->onMessageReceived(frame("10"));
     controller->onMessageReceived(frame("12"));
     controller->onMessageReceived(QString::fromStdString(received("SvrTick", {})));
+    // Parsed off the GUI thread, they come to it in one turn.
+    controller->ApplyReceivedTextsNow();
     DisplayStore* store = GetDisplayStore();
     EXPECT_TRUE(store->GetDisplayEntry("first"));
     EXPECT_FALSE(store->GetDisplayEntry("second")) << "the backlog ran in the tick's turn";
@@ -312,5 +317,159 @@ TEST_F(VexaReceive, UnderABacklogTheTickIsAnsweredFirstAndTheRestFollowInOrder) 
     }
     EXPECT_TRUE(controller->backlog.empty());
     EXPECT_TRUE(store->GetDisplayEntry("second"));
+    controller->turnBudgetMs = 30;
+}
+
+TEST_F(VexaReceive, ABurstParsedOffTheGuiThreadKeepsItsOrderWithTheTickFirstAndFramesFolded) {
+    Movie* film = item("/media/film.mov");
+    const int id = static_cast<int>(film->id);
+    VexaController* controller = GetVexaController();
+    controller->socketClient = VexaController::SocketClient::Session;
+    controller->turnBudgetMs = 0; // every text after the first of a turn waits
+    EngineLogRecorder log;
+    DisplayStore* store = GetDisplayStore();
+    // Four peers draw at once, their points interleaved; two ticks come in the middle, and runs
+    // of one peer's frame changes (positions the receiver refuses, so each one applied is
+    // logged) between.
+    constexpr int peers = 4;
+    constexpr int strokes = 30;
+    constexpr int points = 6;
+    auto idOf = [](int stroke) { return "s" + std::to_string(stroke); };
+    auto text = [&](const std::string& command, const std::vector<std::string>& args, int stroke) {
+        return QString::fromStdString(received(command, args, id,
+                                               "peer" + std::to_string(stroke % peers),
+                                               std::string(), idOf(stroke)));
+    };
+    auto frame = [&](const std::string& sender, const char* at) {
+        return QString::fromStdString(received("Pause", {at}, id, sender));
+    };
+    std::vector<QString> burst;
+    for (int first = 0; first < strokes; first += peers) {
+        for (int p = 0; p <= points + 1; ++p) {
+            for (int s = first; s < first + peers && s < strokes; ++s) {
+                const std::string x = std::to_string(0.1 * p);
+                if (0 == p) {
+                    burst.push_back(
+                        text("LineStartV2",
+                             {"3", "FF0000", x, "0.5", "peer", "4", "90", "0", "0", "0", "1"}, s));
+                } else if (p <= points) {
+                    burst.push_back(text("Line", {"3", "FF0000", x, "0.5", "peer", "4", "1"}, s));
+                } else {
+                    burst.push_back(text("LineEnd", {}, s));
+                }
+            }
+        }
+        if (8 == first || 20 == first) {
+            burst.push_back(QString::fromStdString(received("SvrTick", {})));
+        }
+        if (12 == first) {
+            // Three of one peer fold to the last; another peer's change ends a run.
+            for (const char* at : {"nan", "nan", "nan"}) {
+                burst.push_back(frame("host", at));
+            }
+            burst.push_back(frame("other", "nan"));
+            burst.push_back(frame("host", "nan"));
+        }
+    }
+    // A text of the socket that is not the session's goes on to the review sync in its place.
+    burst.push_back(QStringLiteral("{\"command\":\"PING\"}"));
+    for (const QString& one : burst) {
+        controller->onMessageReceived(one);
+    }
+    EXPECT_EQ((std::vector<std::string>{"SvrTickRsp", "SvrTickRsp"}), sent.commands())
+        << "both ticks are answered as they are read, ahead of the texts that wait";
+    EXPECT_FALSE(store->GetDisplayEntry(idOf(strokes - 1)));
+    controller->ApplyReceivedTextsNow();
+    EXPECT_EQ(2U, sent.texts.size());
+    EXPECT_GT(controller->backlog.size(), burst.size() / 2);
+
+    for (int turn = 0; turn < 10000 && !controller->backlog.empty(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(controller->backlog.empty());
+    for (int s = 0; s < strokes; ++s) {
+        auto* line = dynamic_cast<DisplayStoreEntryLine*>(store->GetDisplayEntry(idOf(s)));
+        ASSERT_NE(nullptr, line) << idOf(s);
+        ASSERT_EQ(static_cast<size_t>(points + 1), line->points.size()) << idOf(s);
+        for (int p = 1; p <= points; ++p) {
+            EXPECT_LT(line->points[p - 1].x, line->points[p].x) << idOf(s) << " point " << p;
+        }
+    }
+    int refused = 0;
+    for (const std::string& line : log.lines()) {
+        refused += line.find("\"Pause\" dropped") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(3, refused) << "the run of three of one peer folded to its last";
+    controller->turnBudgetMs = 30;
+}
+
+TEST(VexaReceivedTexts, ParsedOnItsThreadInOrderAndADropLeavesNothingOfTheOldConnection) {
+    std::atomic<int> told{0};
+    VexaReceivedTexts texts([&told] { ++told; });
+    constexpr int count = 2000;
+    for (int i = 0; i < count; ++i) {
+        texts.add(QString::fromStdString(
+            received("Line", {"3", "FF0000", std::to_string(i), "0.5"}, 7, "peer")));
+    }
+    texts.add(QStringLiteral("ProxyError"));
+    texts.add(QString::fromUtf8("{\"korvala\":[{\"command\":\"SvrTick\"}]}\0trailing", 45));
+    texts.add(QStringLiteral("{\"command\":\"PING\"}"));
+    std::vector<VexaReceivedTexts::Parsed> all = texts.take();
+    const std::vector<VexaReceivedTexts::Parsed> rest = texts.takeAll();
+    all.insert(all.end(), rest.begin(), rest.end());
+    ASSERT_EQ(static_cast<size_t>(count + 3), all.size());
+    EXPECT_GE(told.load(), 1);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(all[i].sessionText);
+        ASSERT_EQ("Line", all[i].message.command);
+        ASSERT_EQ(std::to_string(i), all[i].message.args.at(2)) << "in the order received";
+    }
+    EXPECT_TRUE(all[count].sessionText) << "a relaying proxy's answer is the session's";
+    EXPECT_EQ("ProxyError", all[count].bytes);
+    EXPECT_EQ("SvrTick", all[count + 1].message.command) << "up to its first NUL";
+    EXPECT_FALSE(all[count + 2].sessionText);
+    EXPECT_EQ(R"({"command":"PING"})", all[count + 2].bytes);
+
+    for (int i = 0; i < 500; ++i) {
+        texts.add(QString::fromStdString(received("Line", {"old"}, 7)));
+    }
+    texts.drop();
+    texts.add(QString::fromStdString(received("SvrTick", {})));
+    const std::vector<VexaReceivedTexts::Parsed> after = texts.takeAll();
+    ASSERT_EQ(1U, after.size()) << "none of the old connection's texts is left";
+    EXPECT_EQ("SvrTick", after[0].message.command);
+}
+
+TEST_F(VexaReceive, TextsHeldByAPauseFollowThoseThatWaitedFromBeforeIt) {
+    Movie* film = item("/media/film.mov");
+    const int id = static_cast<int>(film->id);
+    VexaController* controller = GetVexaController();
+    controller->socketClient = VexaController::SocketClient::Session;
+    controller->turnBudgetMs = 0; // every text after the first of a turn waits
+    auto point = [&](const char* command, const char* x) {
+        std::vector<std::string> args = {"3", "FF0000", x, "0.5", "peer", "4", "1"};
+        if (std::string("LineStartV2") == command) {
+            args = {"3", "FF0000", x, "0.5", "peer", "4", "90", "0", "0", "0", "1"};
+        }
+        return QString::fromStdString(received(command, args, id, "peer", std::string(), "s"));
+    };
+    controller->onMessageReceived(point("LineStartV2", "0.1"));
+    controller->onMessageReceived(point("Line", "0.2"));
+    controller->ApplyReceivedTextsNow();
+    ASSERT_EQ(1U, controller->backlog.size());
+    // Paused and resumed within one turn: the held point comes after the one that waited.
+    controller->PauseSocket();
+    controller->onMessageReceived(point("Line", "0.3"));
+    controller->ApplyReceivedTextsNow();
+    ASSERT_EQ(1U, controller->heldMessages.size());
+    controller->ResumeSocket();
+    for (int turn = 0; turn < 20 && !controller->backlog.empty(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+    auto* line = dynamic_cast<DisplayStoreEntryLine*>(GetDisplayStore()->GetDisplayEntry("s"));
+    ASSERT_NE(nullptr, line);
+    ASSERT_EQ(3U, line->points.size());
+    EXPECT_LT(line->points[0].x, line->points[1].x);
+    EXPECT_LT(line->points[1].x, line->points[2].x);
     controller->turnBudgetMs = 30;
 }

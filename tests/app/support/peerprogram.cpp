@@ -99,6 +99,8 @@ bool dragAcrossViewer(const QList<QByteArray>& words) {
 } // namespace
 
 PeerProgram::PeerProgram(int& argc, char** argv) {
+    // The heap kept as the program keeps it: its large blocks mapped, not left in the heap.
+    boundHeapRetention();
     InstallExceptionHandler();
     QCoreApplication::setApplicationName("Mirelo Player");
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);

@@ -39,6 +39,8 @@
 //   files PATH                 every file dialog from now on answers PATH
 //   frame N                    the Go To dialog's seek to frame N of the current item
 //   state                      what the window shows, as one JSON object
+//   counts                     the store's strokes and text notes, {"strokes": N, "notes": N}
+//   ping                       "ok" at once: how soon the window takes input
 //   shot PATH                  a PNG of the window
 //   quit
 #include "app/annotations/displaystore.h"
@@ -339,6 +341,20 @@ struct SessionPeer {
         return true;
     }
 
+    //! How many strokes and text notes the store holds, on any item and frame.
+    static QJsonObject counts() {
+        DisplayStore* store = GetDisplayStore();
+        store->Lock();
+        int strokes = 0;
+        int notes = 0;
+        for (DisplayStoreEntryBase* entry : store->entries) {
+            strokes += dynamic_cast<DisplayStoreEntryLine*>(entry) ? 1 : 0;
+            notes += dynamic_cast<DisplayStoreEntryScreenNote*>(entry) ? 1 : 0;
+        }
+        store->UnLock();
+        return QJsonObject{{"strokes", strokes}, {"notes", notes}};
+    }
+
     //! The drawings on the current frame of the current item.
     static QJsonArray drawings() {
         MediaController* media = GetMediaController();
@@ -557,6 +573,12 @@ struct SessionPeer {
         }
         if ("state" == verb) {
             return QJsonDocument(state()).toJson(QJsonDocument::Compact);
+        }
+        if ("ping" == verb) {
+            return "ok";
+        }
+        if ("counts" == verb) {
+            return QJsonDocument(counts()).toJson(QJsonDocument::Compact);
         }
         return std::nullopt;
     }
