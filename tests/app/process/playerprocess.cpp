@@ -8,6 +8,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,12 +20,14 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <type_traits>
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <xcb/xcb.h>
 
@@ -190,6 +195,19 @@ PlayerProcess::~PlayerProcess() {
         _process.kill();
         _process.waitForFinished(10000);
     }
+}
+
+long long PlayerProcess::peakResidentMb() const {
+    QFile status(QString("/proc/%1/status").arg(_process.processId()));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        }
+    }
+    return -1;
 }
 
 QString PlayerProcess::engineLog() const {
@@ -1080,6 +1098,254 @@ QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutM
         },
         timeoutMs);
     return found;
+}
+
+WindowPinger::WindowPinger(const QString& windowId, int intervalMs, int giveUpMs) {
+    const xcb_window_t window = toWindow(windowId);
+    _thread =
+        std::thread([this, window, intervalMs, giveUpMs] { run(window, intervalMs, giveUpMs); });
+}
+
+WindowPinger::~WindowPinger() {
+    _stop = true;
+    _thread.join();
+}
+
+WindowPinger::Replies WindowPinger::replies() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _replies;
+}
+
+void WindowPinger::run(unsigned int window, int intervalMs, int giveUpMs) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) || window == XCB_WINDOW_NONE) {
+        xcb_disconnect(c);
+        return;
+    }
+    const auto atom = [c](const char* name) {
+        const auto reply = xReply(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = atom("_NET_WM_PING");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The toolkit sends the reply to the root window with the event mask StructureNotify |
+    // SubstructureRedirect: a client that selects StructureNotify there receives it.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _replies.connected = true;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point since) {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+    };
+    uint32_t stamp = 0;
+    while (!_stop) {
+        ++stamp;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = stamp;
+        message.data.data32[2] = window;
+        const Clock::time_point sent = Clock::now();
+        // No event mask: the message goes to the client that made the window.
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        bool answered = false;
+        while (!answered && !_stop && msSince(sent) < giveUpMs && !xcb_connection_has_error(c)) {
+            xcb_generic_event_t* event = xcb_poll_for_event(c);
+            if (!event) {
+                pollfd wait{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&wait, 1, 20);
+                continue;
+            }
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                answered = reply->window == root && reply->type == protocols &&
+                           reply->data.data32[0] == ping && reply->data.data32[1] == stamp &&
+                           reply->data.data32[2] == window;
+            }
+            std::free(event);
+        }
+        if (_stop && !answered) {
+            // The last ping, cut short by the end: neither answered nor late.
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ++_replies.sent;
+            _replies.answered += answered ? 1 : 0;
+            _replies.slowestMs = std::max(_replies.slowestMs, msSince(sent));
+        }
+        while (!_stop && msSince(sent) < intervalMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    xcb_disconnect(c);
+}
+
+void collectNodes(const AccessibleNode& node, const QString& role, QStringList* out,
+                  bool visibleOnly) {
+    if (node.role == role && (!visibleOnly || node.visible)) {
+        *out << node.name;
+    }
+    for (const AccessibleNode& child : node.children) {
+        collectNodes(child, role, out, visibleOnly);
+    }
+}
+
+const AccessibleNode* findNode(const AccessibleNode& node,
+                               const std::function<bool(const AccessibleNode&)>& matches) {
+    if (matches(node)) {
+        return &node;
+    }
+    for (const AccessibleNode& child : node.children) {
+        if (const AccessibleNode* found = findNode(child, matches)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+QString dumpNodes(const AccessibleNode& node, int depth) {
+    QString out = QString(depth * 2, ' ') + node.role + " \"" + node.name + "\"" +
+                  (node.visible ? "" : " (hidden)") + "\n";
+    for (const AccessibleNode& child : node.children) {
+        out += dumpNodes(child, depth + 1);
+    }
+    return out;
+}
+
+AccessibilityBus::AccessibilityBus() {
+    _daemon.setProgram("dbus-daemon");
+    _daemon.setArguments({"--session", "--nofork", "--print-address=1"});
+    _daemon.start();
+    if (!_daemon.waitForStarted(10000)) {
+        return;
+    }
+    waitFor([&] { return _daemon.canReadLine(); }, 10000);
+    _address = QString::fromUtf8(_daemon.readLine()).trimmed();
+}
+
+AccessibilityBus::~AccessibilityBus() {
+    QDBusConnection::disconnectFromBus("a11y");
+    QDBusConnection::disconnectFromBus("session");
+    _daemon.kill();
+    _daemon.waitForFinished(10000);
+}
+
+bool AccessibilityBus::connect() {
+    QDBusConnection session = QDBusConnection::connectToBus(_address, "session");
+    if (!session.isConnected()) {
+        return false;
+    }
+    const QDBusMessage reply =
+        session.call(QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+                                                    "GetAddress"),
+                     QDBus::Block, 20000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return false;
+    }
+    _a11y = QDBusConnection::connectToBus(reply.arguments().front().toString(), "a11y");
+    return _a11y.isConnected();
+}
+
+AccessibleNode AccessibilityBus::application(const QString& name) {
+    for (const auto& [service, path] :
+         children("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")) {
+        if (property(service, path, "Name") == name) {
+            return node(service, path, 0);
+        }
+    }
+    return {};
+}
+
+QDBusMessage AccessibilityBus::call(const QString& service, const QString& path,
+                                    const QString& method, const QVariantList& arguments) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(service, path, "org.a11y.atspi.Accessible", method);
+    message.setArguments(arguments);
+    return _a11y.call(message, QDBus::Block, 10000);
+}
+
+QString AccessibilityBus::property(const QString& service, const QString& path,
+                                   const QString& name) {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
+    message.setArguments({"org.a11y.atspi.Accessible", name});
+    const QDBusMessage reply = _a11y.call(message, QDBus::Block, 10000);
+    if (reply.arguments().isEmpty()) {
+        return {};
+    }
+    return reply.arguments().front().value<QDBusVariant>().variant().toString();
+}
+
+std::vector<std::pair<QString, QString>> AccessibilityBus::children(const QString& service,
+                                                                    const QString& path) {
+    std::vector<std::pair<QString, QString>> out;
+    const QDBusMessage reply = call(service, path, "GetChildren");
+    if (reply.arguments().isEmpty()) {
+        return out;
+    }
+    const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString childService;
+        QDBusObjectPath childPath;
+        list.beginStructure();
+        list >> childService >> childPath;
+        list.endStructure();
+        out.emplace_back(childService, childPath.path());
+    }
+    list.endArray();
+    return out;
+}
+
+bool AccessibilityBus::visible(const QString& service, const QString& path) {
+    const QDBusMessage reply = call(service, path, "GetState");
+    if (reply.arguments().isEmpty()) {
+        return false;
+    }
+    const QDBusArgument words = reply.arguments().front().value<QDBusArgument>();
+    QList<uint> bits;
+    words >> bits;
+    // AT-SPI's state bits: 25 showing, 30 visible.
+    return !bits.isEmpty() && (bits.front() & (1u << 30)) && (bits.front() & (1u << 25));
+}
+
+AccessibleNode AccessibilityBus::node(const QString& service, const QString& path, int depth) {
+    AccessibleNode out;
+    const QDBusMessage role = call(service, path, "GetRoleName");
+    out.role = role.arguments().isEmpty() ? QString() : role.arguments().front().toString();
+    out.name = property(service, path, "Name");
+    out.visible = visible(service, path);
+    // Of the menus only the menu bar's entries are read, not the entries of their menus.
+    if (depth < 14 && out.role != "popup menu") {
+        for (const auto& [childService, childPath] : children(service, path)) {
+            out.children.push_back(node(childService, childPath, depth + 1));
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<PlayerProcess> startOnAccessibilityBus(AccessibilityBus& bus,
+                                                       const QStringList& arguments,
+                                                       const QString& ownHome) {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.sessionAddress().toUtf8());
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    auto player = std::make_unique<PlayerProcess>(arguments, ownHome);
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    return player;
 }
 
 } // namespace mirelo::processtest

@@ -13,7 +13,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace mirelo::test {
@@ -37,6 +44,8 @@ public:
     PlayerProcess& operator=(const PlayerProcess&) = delete;
 
     QProcess& process() { return _process; }
+    //! The process's peak resident memory in MB (VmHWM of /proc), -1 when unknown.
+    long long peakResidentMb() const;
     //! The engine log this program writes (`engineLogPath` unless it has a home of its own).
     QString engineLog() const;
     //! Waits for the process to end; false after the time-out.
@@ -118,6 +127,92 @@ private:
     //! The program's own home folder, empty when it has the test's.
     QString _home;
 };
+
+//! Pings a window of the program as a window manager does, on a thread and a display
+//! connection of its own: every `intervalMs` a `_NET_WM_PING` client message goes to the
+//! window, and the program's toolkit answers it on its GUI thread by sending it back to the
+//! root window, where the pinger watches for it (it selects StructureNotify there, never
+//! SubstructureRedirect: that would take the window manager's part and hold the program's
+//! windows unmapped). One ping is out at a time; one not answered within `giveUpMs` counts as
+//! unanswered and the next goes out. The pings stop with the object.
+class WindowPinger {
+public:
+    explicit WindowPinger(const QString& windowId, int intervalMs = 200, int giveUpMs = 5000);
+    ~WindowPinger();
+    WindowPinger(const WindowPinger&) = delete;
+    WindowPinger& operator=(const WindowPinger&) = delete;
+
+    //! Of the pings that were answered or given up on; the one out is not counted yet.
+    struct Replies {
+        int sent = 0;
+        int answered = 0;
+        //! The longest wait for a reply, an unanswered ping's wait among them.
+        int slowestMs = 0;
+        //! Whether the pinger could reach the display at all.
+        bool connected = false;
+    };
+    Replies replies() const;
+
+private:
+    void run(unsigned int window, int intervalMs, int giveUpMs);
+
+    mutable std::mutex _mutex;
+    Replies _replies;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
+};
+
+//! One object of a program's accessibility tree, as a screen reader sees it.
+struct AccessibleNode {
+    QString role;
+    QString name;
+    bool visible = false;
+    std::vector<AccessibleNode> children;
+};
+
+//! The names of every node of the role below the node (itself included), depth first.
+void collectNodes(const AccessibleNode& node, const QString& role, QStringList* out,
+                  bool visibleOnly = false);
+//! The first node below the node (itself included), depth first, that matches.
+const AccessibleNode* findNode(const AccessibleNode& node,
+                               const std::function<bool(const AccessibleNode&)>& matches);
+//! The tree as text, one node a line, for a failure's message.
+QString dumpNodes(const AccessibleNode& node, int depth = 0);
+
+//! A session bus for one program, with the accessibility bus (AT-SPI) that its launcher starts
+//! on demand: what the program's windows show is read as a screen reader reads it. The program
+//! is started with its address (`startOnAccessibilityBus`).
+class AccessibilityBus {
+public:
+    AccessibilityBus();
+    ~AccessibilityBus();
+    AccessibilityBus(const AccessibilityBus&) = delete;
+    AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+    QString sessionAddress() const { return _address; }
+
+    //! Connects to the accessibility bus; false when its launcher gives no address.
+    bool connect();
+    //! The tree of the application named so, empty when it has not joined the bus.
+    AccessibleNode application(const QString& name);
+
+private:
+    QDBusMessage call(const QString& service, const QString& path, const QString& method,
+                      const QVariantList& arguments = {});
+    QString property(const QString& service, const QString& path, const QString& name);
+    std::vector<std::pair<QString, QString>> children(const QString& service, const QString& path);
+    bool visible(const QString& service, const QString& path);
+    AccessibleNode node(const QString& service, const QString& path, int depth);
+
+    QProcess _daemon;
+    QString _address;
+    QDBusConnection _a11y{QString()};
+};
+
+//! Starts the program on the bus (with its accessibility on), so that its windows are read as
+//! a screen reader reads them; `ownHome` as `PlayerProcess` takes it.
+std::unique_ptr<PlayerProcess> startOnAccessibilityBus(AccessibilityBus& bus,
+                                                       const QStringList& arguments,
+                                                       const QString& ownHome = {});
 
 //! Empties the test's home folder, so that the program starts as for a new user.
 void emptyHome();
