@@ -5,6 +5,7 @@
 // of a plain start's, the person is shown what happened, and Ctrl+Q ends the program within
 // 5 s of the last answer it asks for.
 
+#include "tests/app/process/accessibilitybus.h"
 #include "tests/app/process/playerprocess.h"
 
 #include "tests/app/media/pdffixtures.h"
@@ -136,14 +137,16 @@ void HostileInputs::meet(const HostileInput& input) {
     EXPECT_TRUE(input.shown(app)) << "no longer shown: " << input.shownText << "\n"
                                   << dumpNodes(app).toStdString();
 
-    // A person reads the release notes and closes them, and the boxes the input brought.
-    ASSERT_TRUE(closeReleaseNotesIfShown(player));
+    // A person closes the boxes the input brought, then reads the release notes and closes
+    // them (a box over the notes would take the Escape meant for them).
     for (const QString& id : player.windowIds()) {
-        if (id != player.mainWindowId() && id != player.windowWithTitle("Mirelo")) {
+        if (id != player.mainWindowId() && id != player.windowWithTitle("Mirelo") &&
+            id != player.windowWithTitle("What's New")) {
             PlayerProcess::raise(id);
             PlayerProcess::pressKeys(id, {"Return"});
         }
     }
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
     ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
     const long long peak = player.peakResidentMb();
     EXPECT_GT(peak, 0);

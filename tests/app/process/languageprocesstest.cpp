@@ -3,6 +3,7 @@
 // accessibility bus (AT-SPI) that a desktop's screen reader reads, on a session bus of the
 // test's own.
 
+#include "tests/app/process/accessibilitybus.h"
 #include "tests/app/process/playerprocess.h"
 
 #include "tests/support/TestSupport.h"
