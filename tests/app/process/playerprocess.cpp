@@ -1142,6 +1142,7 @@ void WindowPinger::run(unsigned int window, int intervalMs, int giveUpMs) {
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
     };
     uint32_t stamp = 0;
+    const Clock::time_point first = Clock::now();
     while (!_stop) {
         ++stamp;
         xcb_client_message_event_t message{};
@@ -1181,7 +1182,12 @@ void WindowPinger::run(unsigned int window, int intervalMs, int giveUpMs) {
             std::lock_guard<std::mutex> lock(_mutex);
             ++_replies.sent;
             _replies.answered += answered ? 1 : 0;
-            _replies.slowestMs = std::max(_replies.slowestMs, msSince(sent));
+            const int waited = msSince(sent);
+            _replies.slowestMs = std::max(_replies.slowestMs, waited);
+            _replies.waits.emplace_back(
+                static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(sent - first).count()),
+                waited);
         }
         while (!_stop && msSince(sent) < intervalMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -147,6 +147,8 @@ public:
         int slowestMs = 0;
         //! Whether the pinger could reach the display at all.
         bool connected = false;
+        //! Each ping: when it went out (ms after the first) and how long its answer took.
+        std::vector<std::pair<int, int>> waits;
     };
     Replies replies() const;
 
