@@ -36,6 +36,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -698,6 +699,14 @@ void PlaylistController::showFolderProgress(const std::shared_ptr<FolderAdds>& r
             .arg(adds.walker->foldersListed())
             .arg(adds.walker->filesFound())
             .arg(adds.added));
+    // Once the walk has ended, the bar shows the share of its files added.
+    if (adds.walked) {
+        const auto clamped = [](size_t count) {
+            return static_cast<int>(std::min<size_t>(count, std::numeric_limits<int>::max()));
+        };
+        adds.progress->setMaximum(clamped(adds.walker->filesFound()));
+        adds.progress->setValue(clamped(adds.added));
+    }
 }
 
 void PlaylistController::AddMovieForShotgun(std::string& path, std::string& name,

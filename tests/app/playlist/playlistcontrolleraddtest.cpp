@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
@@ -422,6 +423,8 @@ TEST_F(PlaylistAdd, ALongFolderAddShowsItsProgressAndStopsAtCancel) {
     EXPECT_TRUE(
         label.startsWith("Adding the folder 'many': folders read: 1, files found: 400, added: "))
         << label.toStdString();
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(box->grab().save(QString(MIRELO_TEST_OUTPUT) + "/add-folder-progress.png"));
     box->cancel();
     ASSERT_TRUE(turnUntil(done, 10000));
     const size_t added = playlist->GetNumberOfMovies();
