@@ -167,8 +167,10 @@ void MainWindow::on_actionAdd_Folder_triggered() {
         return;
     }
     bool makeActive = GetApplicationState()->makeNewMediaActive;
-    GetPlaylistController()->AddFolder(folder.toStdString(), QDir(folder).dirName().toStdString(),
-                                       makeActive, 0);
+    // The tree is walked off the GUI thread and its files added in turns: a deep tree or a slow
+    // file server leaves the window answering, with a box to follow or cancel a long add.
+    GetPlaylistController()->AddFolderInTurns(folder.toStdString(),
+                                              QDir(folder).dirName().toStdString(), makeActive, {});
     openLocalFileBrowser();
 }
 

@@ -234,10 +234,12 @@ public:
     int AddMovie(AddMovieArgs& args);
     void AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent, int depth);
     //! The adds of `AddFolder(folderPath, groupName, makeCurrent, 0)`, the same files in the same
-    //! order, made in slices of at least one add and about `sliceMs` with the event loop
-    //! turning between them (the first slice at once, so the first file is added, and made
-    //! current, before the call returns); `done` runs after the last add, from the call itself
-    //! when one slice held them all.
+    //! order, with the folder tree walked on a worker: the files it finds are added in slices of
+    //! at least one add and about `sliceMs`, the event loop turning between them. The first
+    //! file found takes `makeCurrent`, which is cleared at the call. Adds that last over a
+    //! second show a box with their progress, whose Cancel stops the walk and the adds left.
+    //! `done` runs after the last add or a cancel (from the call itself when the walk found
+    //! nothing at once), never after a quit, which ends the walk.
     void AddFolderInTurns(std::string folderPath, std::string groupName, bool& makeCurrent,
                           std::function<void()> done, int sliceMs = 10);
     void AddMovieForShotgun(std::string& path, std::string& name, std::string& groupName,
@@ -409,6 +411,8 @@ private:
     void addFolderFile(const std::string& filePath, const std::string& groupName,
                        bool& makeCurrent);
     void addFolderSlice(std::shared_ptr<FolderAdds> adds);
+    //! Shows the adds' progress box once they have lasted long enough, with what they did.
+    void showFolderProgress(const std::shared_ptr<FolderAdds>& adds);
     void indexHash(Movie* movie);
     void unindexHash(Movie* movie, const std::string& hash);
     //! The items whose short hash is `hash`, in the order of `movies`.

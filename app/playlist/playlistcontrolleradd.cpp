@@ -22,16 +22,25 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/colour/ociocontroller.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <limits>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include <sys/stat.h>
@@ -353,48 +362,85 @@ void PlaylistController::refreshAfterAdd(const AddedFile& file) {
 
 namespace {
 
-//! The media files of a folder tree that `AddFolder` adds, in the order it adds them: the
-//! entries by name, a sub-folder's files before the entries after it, a numbered image file
-//! standing for its whole sequence once per folder.
 //! The folders a walk listed, by device and inode: a link to a folder above it (or to itself)
 //! would list the same folders again and again, down to the depth limit.
 using SeenFolders = std::set<std::pair<dev_t, ino_t>>;
 
-void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::string>& files,
-                  SeenFolders& seen) {
+//! What a folder walk reads of the settings, taken on the GUI thread where the walk is asked
+//! for: the walk itself may run on a worker.
+struct WalkSettings {
+    std::vector<std::string> allExtensions;
+    std::vector<std::string> imageExtensions;
+    int maxDepth = 0;
+    //! A numbered image file stands for its whole sequence (files of at most 9 digits).
+    bool sequencesOnce = false;
+};
+
+WalkSettings currentWalkSettings() {
+    ApplicationState* state = GetApplicationState();
+    WalkSettings settings;
+    settings.allExtensions = state->GetAllSupportedExt();
+    settings.imageExtensions = state->GetSupportedImageExt();
+    settings.maxDepth = state->folderRecursionMaxDepth;
+    settings.sequencesOnce = 9 == state->maxNumberFileNameDigits;
+    return settings;
+}
+
+//! One walk of a folder tree: each media file goes to `found` as it is met, each folder
+//! listed to `listed`; a set `stop` ends the walk between two entries.
+struct FolderWalk {
+    WalkSettings settings;
+    SeenFolders seen;
+    std::function<void(std::string)> found;
+    std::function<void()> listed;
+    const std::atomic<bool>* stop = nullptr;
+
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
+};
+
+//! The media files of a folder tree that `AddFolder` adds, in the order it adds them: the
+//! entries by name, a sub-folder's files before the entries after it, a numbered image file
+//! standing for its whole sequence once per folder.
+void mediaFilesOf(const std::string& folderPath, int depth, FolderWalk& walk) {
     struct stat status {};
-    if (0 != ::stat(folderPath.c_str(), &status) ||
-        !seen.emplace(status.st_dev, status.st_ino).second) {
+    if (walk.stopped() || 0 != ::stat(folderPath.c_str(), &status) ||
+        !walk.seen.emplace(status.st_dev, status.st_ino).second) {
         return;
     }
-    ApplicationState* state = GetApplicationState();
-    const std::vector<std::string> allExtensions = state->GetAllSupportedExt();
-    const std::vector<std::string> imageExtensions = state->GetSupportedImageExt();
+    const WalkSettings& settings = walk.settings;
     std::vector<vl::file::Path> sequences;
     vl::file::PathOptions options;
     options.maxNumberDigits = 9;
 
     // Listed by the names' bytes: Qt's listing leaves out a name that is not UTF-8.
-    for (const std::string& entryPath : localpath::entriesOf(folderPath)) {
+    const std::vector<std::string> entries = localpath::entriesOf(folderPath);
+    if (walk.listed) {
+        walk.listed();
+    }
+    for (const std::string& entryPath : entries) {
+        if (walk.stopped()) {
+            return;
+        }
         QString path = localpath::text(entryPath);
         path = GetApplicationController()->CheckAndResolveSymLinks(path);
         const QFileInfo entry(path);
         if (localpath::Kind::Folder == localpath::kindOf(localpath::bytes(path))) {
-            if (depth < state->folderRecursionMaxDepth) {
-                mediaFilesOf(localpath::bytes(path), depth + 1, files, seen);
+            if (depth < settings.maxDepth) {
+                mediaFilesOf(localpath::bytes(path), depth + 1, walk);
             }
             continue;
         }
         const std::string suffix = entry.suffix().toLower().toStdString();
-        const bool image = std::find(imageExtensions.begin(), imageExtensions.end(), suffix) !=
-                           imageExtensions.end();
-        const bool media =
-            std::find(allExtensions.begin(), allExtensions.end(), suffix) != allExtensions.end();
+        const bool image =
+            std::find(settings.imageExtensions.begin(), settings.imageExtensions.end(), suffix) !=
+            settings.imageExtensions.end();
+        const bool media = std::find(settings.allExtensions.begin(), settings.allExtensions.end(),
+                                     suffix) != settings.allExtensions.end();
         if (!image && !media) {
             continue;
         }
         std::string filePath = localpath::bytes(path);
-        if (image && 9 == state->maxNumberFileNameDigits) {
+        if (image && settings.sequencesOnce) {
             const vl::file::Path parsed(filePath, options);
             if (!parsed.getNumber().empty()) {
                 if (std::any_of(sequences.begin(), sequences.end(), [&parsed](const auto& known) {
@@ -405,14 +451,89 @@ void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::str
                 sequences.push_back(parsed);
             }
         }
-        files.push_back(std::move(filePath));
+        walk.found(std::move(filePath));
     }
 }
 
 void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::string>& files) {
-    SeenFolders seen;
-    mediaFilesOf(folderPath, depth, files, seen);
+    FolderWalk walk;
+    walk.settings = currentWalkSettings();
+    walk.found = [&files](std::string path) { files.push_back(std::move(path)); };
+    mediaFilesOf(folderPath, depth, walk);
 }
+
+//! A walk of a folder tree on a thread of its own, for the adds in turns: a slow file server
+//! or a deep tree holds only that thread. The GUI thread's turns take what it found so far.
+//! Its end stops the walk between two entries and waits a little for the thread; a thread
+//! still held in a listing then (a file server that does not answer) ends by itself once the
+//! listing returns, touching nothing but its own shared state and the files.
+class FolderWalker {
+public:
+    FolderWalker(std::string folder, WalkSettings settings)
+        : _shared(std::make_shared<Shared>()) {
+        _thread = std::thread([shared = _shared, folder = std::move(folder),
+                               settings = std::move(settings)]() mutable {
+            FolderWalk walk;
+            walk.settings = std::move(settings);
+            walk.stop = &shared->stop;
+            walk.listed = [&shared] { shared->folders.fetch_add(1, std::memory_order_relaxed); };
+            walk.found = [&shared](std::string path) {
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->found.push_back(std::move(path));
+                ++shared->files;
+            };
+            mediaFilesOf(folder, 0, walk);
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->finished = true;
+            shared->ended.notify_all();
+        });
+    }
+    ~FolderWalker() {
+        _shared->stop = true;
+        std::unique_lock<std::mutex> lock(_shared->mutex);
+        const bool ended = _shared->ended.wait_for(lock, std::chrono::milliseconds(500),
+                                                   [this] { return _shared->finished; });
+        lock.unlock();
+        if (ended) {
+            _thread.join();
+        } else {
+            _thread.detach();
+        }
+    }
+    FolderWalker(const FolderWalker&) = delete;
+    FolderWalker& operator=(const FolderWalker&) = delete;
+
+    //! The files found since the last take, in the walk's order; `finished` tells whether the
+    //! walk has ended (nothing more comes then).
+    std::vector<std::string> take(bool& finished) {
+        std::lock_guard<std::mutex> lock(_shared->mutex);
+        finished = _shared->finished;
+        return std::exchange(_shared->found, {});
+    }
+    size_t foldersListed() const { return _shared->folders.load(std::memory_order_relaxed); }
+    size_t filesFound() {
+        std::lock_guard<std::mutex> lock(_shared->mutex);
+        return _shared->files;
+    }
+
+private:
+    struct Shared {
+        std::atomic<bool> stop{false};
+        std::atomic<size_t> folders{0};
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::vector<std::string> found;
+        size_t files = 0;
+        bool finished = false;
+    };
+    std::shared_ptr<Shared> _shared;
+    std::thread _thread;
+};
+
+//! Adds in turns that last longer than this show their progress in a box.
+constexpr int folderProgressAfterMs = 1000;
+//! The pause before a turn looks again for what a walk that found nothing new finds.
+constexpr int folderWalkPollMs = 20;
 
 } // namespace
 
@@ -445,13 +566,37 @@ void PlaylistController::AddFolder(std::string folderPath, std::string groupName
 }
 
 struct PlaylistController::FolderAdds {
+    QString folderName;
+    std::unique_ptr<FolderWalker> walker;
+    bool walked = false;
+    //! The batch of found files being added, and the next of them.
     std::vector<std::string> files;
     size_t next = 0;
+    size_t added = 0;
     std::string groupName;
     bool makeCurrent = false;
+    //! The batch's hashes, read ahead while its files are added.
     std::unique_ptr<FileHashesAhead> hashes;
     std::function<void()> done;
     int sliceMs = 10;
+    QElapsedTimer started;
+    std::unique_ptr<QProgressDialog> progress;
+    //! Cancelled in the progress box (the adds made stay; `done` runs), or the program quits
+    //! (`done` does not run).
+    bool cancelled = false;
+    bool quitting = false;
+    QMetaObject::Connection quit;
+
+    //! Stops the walk and the hashes of the batch and puts the box away.
+    void end() {
+        QObject::disconnect(quit);
+        walker.reset();
+        hashes.reset();
+        if (progress) {
+            progress->hide();
+            progress.release()->deleteLater();
+        }
+    }
 };
 
 void PlaylistController::AddFolderInTurns(std::string folderPath, std::string groupName,
@@ -459,37 +604,109 @@ void PlaylistController::AddFolderInTurns(std::string folderPath, std::string gr
                                           int sliceMs) {
     auto adds = std::make_shared<FolderAdds>();
     adds->sliceMs = sliceMs;
-    mediaFilesOf(folderPath, 0, adds->files);
-    adds->hashes = std::make_unique<FileHashesAhead>(adds->files);
+    adds->folderName = QFileInfo(QString::fromStdString(folderPath)).fileName();
+    adds->walker = std::make_unique<FolderWalker>(std::move(folderPath), currentWalkSettings());
     adds->groupName = std::move(groupName);
-    adds->makeCurrent = makeCurrent;
-    if (!adds->files.empty()) {
-        makeCurrent = false;
-    }
+    adds->makeCurrent = std::exchange(makeCurrent, false);
     adds->done = std::move(done);
+    adds->started.start();
+    // A quit ends the walk and the adds left, and nothing more is started for them.
+    std::weak_ptr<FolderAdds> weak = adds;
+    adds->quit =
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [weak] {
+            if (auto running = weak.lock()) {
+                running->quitting = true;
+                running->end();
+            }
+        });
     addFolderSlice(std::move(adds));
 }
 
 void PlaylistController::addFolderSlice(std::shared_ptr<FolderAdds> adds) {
+    if (adds->quitting) {
+        return;
+    }
     QElapsedTimer slice;
     slice.start();
-    // The first add waits for its file's hashes; later ones wait for the next turn instead.
-    while (adds->next < adds->files.size() &&
-           (0 == adds->next || adds->hashes->Ready(adds->files[adds->next]))) {
+    while (!adds->cancelled) {
+        if (adds->next == adds->files.size()) {
+            // The batch is added: its hashes go, and the files the walk found since are the
+            // next batch, read ahead in their turn.
+            adds->hashes.reset();
+            bool finished = false;
+            adds->files = adds->walker->take(finished);
+            adds->next = 0;
+            adds->walked = finished;
+            if (adds->files.empty()) {
+                break;
+            }
+            adds->hashes = std::make_unique<FileHashesAhead>(adds->files);
+        }
+        // The first add of a batch waits for its file's hashes; later ones wait for the next
+        // turn instead.
+        if (0 != adds->next && !adds->hashes->Ready(adds->files[adds->next])) {
+            break;
+        }
         addFolderFile(adds->files[adds->next++], adds->groupName, adds->makeCurrent);
+        ++adds->added;
         if (slice.elapsed() >= adds->sliceMs) {
             break;
         }
     }
-    if (adds->next < adds->files.size()) {
+    if (!adds->cancelled && !(adds->walked && adds->next == adds->files.size())) {
+        showFolderProgress(adds);
+        const bool waitingForTheWalk = adds->next == adds->files.size();
         // A pause, not a zero timer, so the loop waits for input between the slices.
-        QTimer::singleShot(pauseAfterTurnMs(slice.nsecsElapsed()), this,
-                           [this, adds] { addFolderSlice(adds); });
+        const int pause = std::max(pauseAfterTurnMs(slice.nsecsElapsed()),
+                                   waitingForTheWalk ? folderWalkPollMs : 0);
+        QTimer::singleShot(pause, this, [this, adds] { addFolderSlice(adds); });
         return;
     }
-    adds->hashes.reset();
+    adds->end();
     if (adds->done) {
         adds->done();
+    }
+}
+
+void PlaylistController::showFolderProgress(const std::shared_ptr<FolderAdds>& running) {
+    FolderAdds& adds = *running;
+    if (!adds.progress && adds.started.elapsed() >= folderProgressAfterMs) {
+        adds.progress = std::make_unique<QProgressDialog>(playlistneighbours::mainWindow(),
+                                                          Qt::Dialog | Qt::WindowTitleHint);
+        QProgressDialog& box = *adds.progress;
+        // It closes by itself: no box is ever made inside it.
+        MessageBoxes::MarkClosesByItself(&box);
+        box.setWindowTitle(tr("Add Folder"));
+        box.setMinimumDuration(0);
+        box.setAutoClose(false);
+        box.setAutoReset(false);
+        box.setRange(0, 0);
+        // The person goes on working meanwhile; Cancel stops the walk and the adds left.
+        box.setWindowModality(Qt::NonModal);
+        std::weak_ptr<FolderAdds> weak = running;
+        connect(&box, &QProgressDialog::canceled, this, [weak] {
+            if (auto cancelled = weak.lock()) {
+                cancelled->cancelled = true;
+            }
+        });
+        box.show();
+    }
+    if (!adds.progress) {
+        return;
+    }
+    adds.progress->setLabelText(
+        tr("Adding the folder '%1': folders read: %2, files found: %3, added: %4")
+            .arg(adds.folderName)
+            .arg(adds.walker->foldersListed())
+            .arg(adds.walker->filesFound())
+            .arg(adds.added));
+    // Once the walk has ended, the bar shows the share of its files added.
+    if (adds.walked) {
+        const auto clamped = [](size_t count) {
+            return static_cast<int>(std::min<size_t>(count, std::numeric_limits<int>::max()));
+        };
+        adds.progress->setMaximum(clamped(adds.walker->filesFound()));
+        adds.progress->setValue(clamped(adds.added));
     }
 }
 

@@ -154,6 +154,10 @@ void GatheredRefreshes::inATurnOfItsOwn(QObject* context, std::function<void()> 
     state.later.emplace_back(context, std::move(work));
 }
 
+QWidget* mainWindow() {
+    return getMainWindow();
+}
+
 void checkFor360Drawings() {
     if (MainWindow* window = getMainWindow()) {
         window->CheckFor360Drawings();

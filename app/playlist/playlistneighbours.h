@@ -10,6 +10,7 @@
 class FileTransferAccount;
 class PlaylistTable;
 class QObject;
+class QWidget;
 class QDropEvent;
 class QKeyEvent;
 class QMouseEvent;
@@ -45,6 +46,7 @@ public:
 };
 
 // Main window.
+QWidget* mainWindow();      //!< the main window, null while there is none
 void refreshMainWindow();   //!< MainWindow::updateUINow
 void checkFor360Drawings(); //!< MainWindow::CheckFor360Drawings
 void updateBannerText();    //!< MainWindow::UpdateBannerText

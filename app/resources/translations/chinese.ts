@@ -6542,6 +6542,14 @@ Choose Overwrite instead if you want to replace it.</source>
         <source>Media has been removed from this session because it was removed from its original Mirelo collection</source>
         <translation>该媒体已从此会话中移除，因为它已从其原始 Mirelo 合集中移除</translation>
     </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>添加文件夹</translation>
+    </message>
+    <message>
+        <source>Adding the folder &apos;%1&apos;: folders read: %2, files found: %3, added: %4</source>
+        <translation>正在添加文件夹“%1”：已读取文件夹：%2，找到文件：%3，已添加：%4</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesDialog</name>

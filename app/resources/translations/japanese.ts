@@ -6542,6 +6542,14 @@ Choose Overwrite instead if you want to replace it.</source>
         <source>Media has been removed from this session because it was removed from its original Mirelo collection</source>
         <translation>元の Mirelo コレクションから削除されたため、メディアをこのセッションから削除しました</translation>
     </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>フォルダーを追加</translation>
+    </message>
+    <message>
+        <source>Adding the folder &apos;%1&apos;: folders read: %2, files found: %3, added: %4</source>
+        <translation>フォルダー「%1」を追加中: 読み込んだフォルダー: %2、見つかったファイル: %3、追加済み: %4</translation>
+    </message>
 </context>
 <context>
     <name>PreferencesDialog</name>

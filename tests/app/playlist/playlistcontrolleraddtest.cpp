@@ -9,9 +9,13 @@
 #include "app/orvane/orvanemetadata.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <filesystem>
@@ -328,12 +332,12 @@ TEST_F(PlaylistAdd, AFolderAddedInTurnsAddsTheSameFilesInOrderWhileTheLoopTurns)
     playlist = GetPlaylistController();
     makeCurrent = true;
     bool done = false;
-    // One add a slice: each turn of the loop between them sees the playlist grow by one.
+    // One add a slice: each turn of the loop between them sees the playlist grow by one. The
+    // tree is walked on a worker, so the call returns before the walk has found anything.
     playlist->AddFolderInTurns(
         path, "G", makeCurrent, [&done] { done = true; }, 0);
     EXPECT_FALSE(makeCurrent);
-    ASSERT_EQ(1u, playlist->GetNumberOfMovies());
-    EXPECT_EQ(inOneGo[0], playlist->GetMovie(current())->name);
+    EXPECT_LE(playlist->GetNumberOfMovies(), 1u);
     EXPECT_FALSE(done);
     std::set<size_t> seen;
     QElapsedTimer clock;
@@ -352,6 +356,85 @@ TEST_F(PlaylistAdd, AFolderAddedInTurnsAddsTheSameFilesInOrderWhileTheLoopTurns)
     QString group = "G";
     EXPECT_EQ(7u, playlist->GetPlayListForGroup(group, true).size());
     EXPECT_EQ(inOneGo[0], playlist->GetMovie(current())->name);
+}
+
+//! Turns the event loop until `done` is set or the time is up.
+bool turnUntil(const bool& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return done;
+}
+
+// Added in turns, a folder with links to itself and to the folder above is walked once, on
+// the worker: each file is added once and no duplicate is named.
+TEST_F(PlaylistAdd, AFolderWithLinksToItselfAddedInTurnsAddsEachFileOnce) {
+    writeFile("loop/1.mov", 1);
+    writeFile("loop/d/2.mov", 2);
+    for (int link = 0; link < 20; ++link) {
+        ASSERT_TRUE(QFile::link(folder.filePath("loop"),
+                                folder.filePath(QString("loop/self%1").arg(link))));
+    }
+    ASSERT_TRUE(QFile::link(folder.filePath("loop"), folder.filePath("loop/d/up")));
+    GetApplicationState()->folderRecursionMaxDepth = 4;
+    MessageBoxes::SetRecordingForTests(true);
+    bool makeCurrent = false;
+    bool done = false;
+    GetPlaylistController()->AddFolderInTurns(folder.filePath("loop").toStdString(), "",
+                                              makeCurrent, [&done] { done = true; });
+    ASSERT_TRUE(turnUntil(done, 30000));
+    EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+    EXPECT_TRUE(MessageBoxes::RecordedForTests().isEmpty())
+        << MessageBoxes::RecordedForTests().join(", ").toStdString();
+    MessageBoxes::SetRecordingForTests(false);
+}
+
+// Adds that last show a box naming the folder and what was done; its Cancel stops the adds
+// left, keeps those made and runs `done`.
+TEST_F(PlaylistAdd, ALongFolderAddShowsItsProgressAndStopsAtCancel) {
+    constexpr int files = 400;
+    for (int file = 0; file < files; ++file) {
+        writeFile(QString("many/%1.mov").arg(file, 3, 10, QChar('0')), file + 1);
+    }
+    bool makeCurrent = false;
+    bool done = false;
+    PlaylistController* playlist = GetPlaylistController();
+    // One add a turn, each turn followed by a pause: the adds last well over a second.
+    playlist->AddFolderInTurns(
+        folder.filePath("many").toStdString(), "", makeCurrent, [&done] { done = true; }, 0);
+    QProgressDialog* box = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    while (!box && !done && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(window);
+            if (progress && progress->isVisible() && progress->windowTitle() == "Add Folder") {
+                box = progress;
+            }
+        }
+    }
+    ASSERT_NE(nullptr, box) << "no progress box";
+    ASSERT_FALSE(done);
+    // The label is set at the next turn after the box is made.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QString label = box->labelText();
+    EXPECT_TRUE(
+        label.startsWith("Adding the folder 'many': folders read: 1, files found: 400, added: "))
+        << label.toStdString();
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(box->grab().save(QString(MIRELO_TEST_OUTPUT) + "/add-folder-progress.png"));
+    box->cancel();
+    ASSERT_TRUE(turnUntil(done, 10000));
+    const size_t added = playlist->GetNumberOfMovies();
+    EXPECT_GT(added, 0u);
+    EXPECT_LT(added, static_cast<size_t>(files));
+    bool later = false;
+    QTimer::singleShot(300, [&later] { later = true; });
+    turnUntil(later, 5000);
+    EXPECT_EQ(added, playlist->GetNumberOfMovies()) << "adds went on after the cancel";
 }
 
 TEST_F(PlaylistAdd, FlowMediaOnTheWebGetsAnEncryptedKeyAndItsOwnAccount) {

@@ -3,17 +3,13 @@
 // accessibility bus (AT-SPI) that a desktop's screen reader reads, on a session bus of the
 // test's own.
 
+#include "tests/app/process/accessibilitybus.h"
 #include "tests/app/process/playerprocess.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -26,167 +22,6 @@
 using namespace mirelo::processtest;
 
 namespace {
-
-//! One object of the program's accessibility tree, as a screen reader sees it.
-struct Node {
-    QString role;
-    QString name;
-    bool visible = false;
-    std::vector<Node> children;
-};
-
-//! The names of every node of the role below the node (itself included), depth first.
-void collect(const Node& node, const QString& role, QStringList* out, bool visibleOnly = false) {
-    if (node.role == role && (!visibleOnly || node.visible)) {
-        *out << node.name;
-    }
-    for (const Node& child : node.children) {
-        collect(child, role, out, visibleOnly);
-    }
-}
-
-const Node* find(const Node& node, const std::function<bool(const Node&)>& matches) {
-    if (matches(node)) {
-        return &node;
-    }
-    for (const Node& child : node.children) {
-        if (const Node* found = find(child, matches)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-QString dump(const Node& node, int depth = 0) {
-    QString out = QString(depth * 2, ' ') + node.role + " \"" + node.name + "\"" +
-                  (node.visible ? "" : " (hidden)") + "\n";
-    for (const Node& child : node.children) {
-        out += dump(child, depth + 1);
-    }
-    return out;
-}
-
-//! A session bus for one program, with the accessibility bus that its launcher starts on
-//! demand; the program is started with its address.
-class AccessibilityBus {
-public:
-    AccessibilityBus() {
-        _daemon.setProgram("dbus-daemon");
-        _daemon.setArguments({"--session", "--nofork", "--print-address=1"});
-        _daemon.start();
-        if (!_daemon.waitForStarted(10000)) {
-            return;
-        }
-        waitFor([&] { return _daemon.canReadLine(); }, 10000);
-        _address = QString::fromUtf8(_daemon.readLine()).trimmed();
-    }
-    ~AccessibilityBus() {
-        QDBusConnection::disconnectFromBus("a11y");
-        QDBusConnection::disconnectFromBus("session");
-        _daemon.kill();
-        _daemon.waitForFinished(10000);
-    }
-    QString sessionAddress() const { return _address; }
-
-    //! Connects to the accessibility bus; false when its launcher gives no address.
-    bool connect() {
-        QDBusConnection session = QDBusConnection::connectToBus(_address, "session");
-        if (!session.isConnected()) {
-            return false;
-        }
-        const QDBusMessage reply =
-            session.call(QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                        "org.a11y.Bus", "GetAddress"),
-                         QDBus::Block, 20000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            return false;
-        }
-        _a11y = QDBusConnection::connectToBus(reply.arguments().front().toString(), "a11y");
-        return _a11y.isConnected();
-    }
-
-    //! The tree of the application named so, empty when it has not joined the bus.
-    Node application(const QString& name) {
-        for (const auto& [service, path] :
-             children("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")) {
-            if (property(service, path, "Name") == name) {
-                return node(service, path, 0);
-            }
-        }
-        return {};
-    }
-
-private:
-    QDBusMessage call(const QString& service, const QString& path, const QString& method,
-                      const QVariantList& arguments = {}) {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(service, path, "org.a11y.atspi.Accessible", method);
-        message.setArguments(arguments);
-        return _a11y.call(message, QDBus::Block, 10000);
-    }
-
-    QString property(const QString& service, const QString& path, const QString& name) {
-        QDBusMessage message =
-            QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
-        message.setArguments({"org.a11y.atspi.Accessible", name});
-        const QDBusMessage reply = _a11y.call(message, QDBus::Block, 10000);
-        if (reply.arguments().isEmpty()) {
-            return {};
-        }
-        return reply.arguments().front().value<QDBusVariant>().variant().toString();
-    }
-
-    std::vector<std::pair<QString, QString>> children(const QString& service, const QString& path) {
-        std::vector<std::pair<QString, QString>> out;
-        const QDBusMessage reply = call(service, path, "GetChildren");
-        if (reply.arguments().isEmpty()) {
-            return out;
-        }
-        const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            QString childService;
-            QDBusObjectPath childPath;
-            list.beginStructure();
-            list >> childService >> childPath;
-            list.endStructure();
-            out.emplace_back(childService, childPath.path());
-        }
-        list.endArray();
-        return out;
-    }
-
-    bool visible(const QString& service, const QString& path) {
-        const QDBusMessage reply = call(service, path, "GetState");
-        if (reply.arguments().isEmpty()) {
-            return false;
-        }
-        const QDBusArgument words = reply.arguments().front().value<QDBusArgument>();
-        QList<uint> bits;
-        words >> bits;
-        // AT-SPI's state bits: 25 showing, 30 visible.
-        return !bits.isEmpty() && (bits.front() & (1u << 30)) && (bits.front() & (1u << 25));
-    }
-
-    Node node(const QString& service, const QString& path, int depth) {
-        Node out;
-        const QDBusMessage role = call(service, path, "GetRoleName");
-        out.role = role.arguments().isEmpty() ? QString() : role.arguments().front().toString();
-        out.name = property(service, path, "Name");
-        out.visible = visible(service, path);
-        // Of the menus only the menu bar's entries are read, not the entries of their menus.
-        if (depth < 14 && out.role != "popup menu") {
-            for (const auto& [childService, childPath] : children(service, path)) {
-                out.children.push_back(node(childService, childPath, depth + 1));
-            }
-        }
-        return out;
-    }
-
-    QProcess _daemon;
-    QString _address;
-    QDBusConnection _a11y{QString()};
-};
 
 //! The texts of a translation file: source text to its translation.
 QMap<QString, QString> translations(const QString& tsFile) {
@@ -259,19 +94,9 @@ protected:
     QMap<QString, QString> texts;
 };
 
-//! Starts the program on the bus, so that its windows are read as a screen reader reads them.
-std::unique_ptr<PlayerProcess> startOn(AccessibilityBus& bus, const QStringList& arguments) {
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.sessionAddress().toUtf8());
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    auto player = std::make_unique<PlayerProcess>(arguments);
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
-    return player;
-}
-
 void Languages::chooseInThePreferences(AccessibilityBus& bus, const Language& language) {
     const QString name = language.file;
-    const std::unique_ptr<PlayerProcess> player = startOn(bus, {});
+    const std::unique_ptr<PlayerProcess> player = startOnAccessibilityBus(bus, {});
     ASSERT_TRUE(bus.connect()) << "no accessibility bus";
     const QString window = waitForMainWindow(*player);
     ASSERT_FALSE(window.isEmpty()) << "no window at the first start";
@@ -285,14 +110,14 @@ void Languages::chooseInThePreferences(AccessibilityBus& bus, const Language& la
     ASSERT_TRUE(typeKeys(languages, QString(language.index, '\v') + "\n"));
 
     // The question, in the language just chosen: its text, title and buttons.
-    Node app;
-    const Node* question = nullptr;
+    AccessibleNode app;
+    const AccessibleNode* question = nullptr;
     waitFor(
         [&] {
             app = bus.application("Mirelo Player");
             question = nullptr;
-            for (const Node& shown : app.children) {
-                if (shown.visible && find(shown, [](const Node& n) {
+            for (const AccessibleNode& shown : app.children) {
+                if (shown.visible && findNode(shown, [](const AccessibleNode& n) {
                         return n.visible && n.role == "label" && hasScript(n.name);
                     })) {
                     question = &shown;
@@ -304,13 +129,13 @@ void Languages::chooseInThePreferences(AccessibilityBus& bus, const Language& la
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
                               outputPath(name + "_restart_question.png"));
     ASSERT_NE(nullptr, question) << "no restart question in the language:\n"
-                                 << dump(app).toStdString();
+                                 << dumpNodes(app).toStdString();
     if (!question->name.isEmpty()) {
         EXPECT_TRUE(inLanguage(question->name)) << "the restart question's title";
     }
     QStringList answers;
-    collect(*question, "push button", &answers, true);
-    EXPECT_EQ(2, answers.size()) << dump(*question).toStdString();
+    collectNodes(*question, "push button", &answers, true);
+    EXPECT_EQ(2, answers.size()) << dumpNodes(*question).toStdString();
     for (const QString& answer : answers) {
         EXPECT_TRUE(inLanguage(answer)) << "a button of the restart question";
     }
@@ -336,48 +161,49 @@ void Languages::meetTheProgramIn(const Language& language) {
 
     mirelo::test::TempDir dir;
     const QString missing = QString::fromStdString((dir / "missing.mov").string());
-    const std::unique_ptr<PlayerProcess> started = startOn(bus, {missing});
+    const std::unique_ptr<PlayerProcess> started = startOnAccessibilityBus(bus, {missing});
     PlayerProcess& player = *started;
 
     // The main window with its menu bar and the box about the missing file (the release notes
     // were read at the first start).
     const QString boxText = translated("These files given to the program could not be opened:\n");
     ASSERT_FALSE(boxText.isEmpty());
-    Node app;
+    AccessibleNode app;
     const auto boxUp = [&] {
-        return find(app, [&](const Node& n) {
+        return findNode(app, [&](const AccessibleNode& n) {
             return n.visible && n.role == "label" && n.name.startsWith(boxText.trimmed());
         });
     };
     waitFor(
         [&] {
             app = bus.application("Mirelo Player");
-            return boxUp() && find(app, [](const Node& n) { return n.role == "menu bar"; });
+            return boxUp() &&
+                   findNode(app, [](const AccessibleNode& n) { return n.role == "menu bar"; });
         },
         60000);
     const QString name = language.file;
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath(name + "_start.png"));
     ASSERT_TRUE(boxUp()) << "no box about the missing file in the language:\n"
-                         << dump(app).toStdString();
+                         << dumpNodes(app).toStdString();
 
     // The menu bar's entries that a person sees (the developer menus stay hidden).
     QStringList menus;
-    for (const Node& entry :
-         find(app, [](const Node& n) { return n.role == "menu bar"; })->children) {
+    for (const AccessibleNode& entry :
+         findNode(app, [](const AccessibleNode& n) { return n.role == "menu bar"; })->children) {
         if (entry.visible) {
             menus << entry.name;
         }
     }
-    ASSERT_GE(menus.size(), 8) << dump(app).toStdString();
+    ASSERT_GE(menus.size(), 8) << dumpNodes(app).toStdString();
     for (const QString& menu : menus) {
         EXPECT_TRUE(inLanguage(menu)) << "menu bar";
     }
     // The box: its text names the file after the translated sentence; its button.
-    const Node* label = boxUp();
+    const AccessibleNode* label = boxUp();
     EXPECT_TRUE(label->name.contains("missing.mov")) << label->name.toStdString();
     EXPECT_FALSE(label->name.contains("could not be opened")) << label->name.toStdString();
     // Every window on screen: its title and its buttons.
-    for (const Node& window : app.children) {
+    for (const AccessibleNode& window : app.children) {
         if (!window.visible) {
             continue;
         }
@@ -385,7 +211,7 @@ void Languages::meetTheProgramIn(const Language& language) {
             EXPECT_TRUE(inLanguage(window.name)) << "window title";
         }
         QStringList buttons;
-        collect(window, "push button", &buttons, true);
+        collectNodes(window, "push button", &buttons, true);
         for (const QString& button : buttons) {
             if (!button.isEmpty()) {
                 EXPECT_TRUE(inLanguage(button))
@@ -403,14 +229,14 @@ void Languages::meetTheProgramIn(const Language& language) {
         }
     }
     ASSERT_TRUE(waitFor([&] { return !(app = bus.application("Mirelo Player"), boxUp()); }, 20000));
-    const Node* signIn = nullptr;
+    const AccessibleNode* signIn = nullptr;
     waitFor(
         [&] {
             app = bus.application("Mirelo Player");
             signIn = nullptr;
-            for (const Node& window : app.children) {
+            for (const AccessibleNode& window : app.children) {
                 QStringList buttons;
-                collect(window, "push button", &buttons, true);
+                collectNodes(window, "push button", &buttons, true);
                 if (window.visible && window.name == "Mirelo" && !buttons.isEmpty()) {
                     signIn = &window;
                 }
@@ -419,13 +245,13 @@ void Languages::meetTheProgramIn(const Language& language) {
         },
         30000);
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath(name + "_signin.png"));
-    ASSERT_NE(nullptr, signIn) << "no sign-in window:\n" << dump(app).toStdString();
+    ASSERT_NE(nullptr, signIn) << "no sign-in window:\n" << dumpNodes(app).toStdString();
     QStringList shown;
-    collect(*signIn, "push button", &shown, true);
-    collect(*signIn, "label", &shown, true);
-    collect(*signIn, "radio button", &shown, true);
-    collect(*signIn, "check box", &shown, true);
-    EXPECT_GE(shown.size(), 2) << dump(*signIn).toStdString();
+    collectNodes(*signIn, "push button", &shown, true);
+    collectNodes(*signIn, "label", &shown, true);
+    collectNodes(*signIn, "radio button", &shown, true);
+    collectNodes(*signIn, "check box", &shown, true);
+    EXPECT_GE(shown.size(), 2) << dumpNodes(*signIn).toStdString();
     for (const QString& text : shown) {
         if (!text.isEmpty() && !text.startsWith("http")) {
             EXPECT_TRUE(inLanguage(text)) << "the sign-in window";

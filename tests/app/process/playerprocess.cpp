@@ -17,12 +17,14 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <type_traits>
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <xcb/xcb.h>
 
@@ -214,6 +216,19 @@ PlayerProcess::~PlayerProcess() {
         _process.kill();
         _process.waitForFinished(10000);
     }
+}
+
+long long PlayerProcess::peakResidentMb() const {
+    QFile status(QString("/proc/%1/status").arg(_process.processId()));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        }
+    }
+    return -1;
 }
 
 QString PlayerProcess::engineLog() const {
@@ -1104,6 +1119,105 @@ QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutM
         },
         timeoutMs);
     return found;
+}
+
+WindowPinger::WindowPinger(const QString& windowId, int intervalMs, int giveUpMs) {
+    const xcb_window_t window = toWindow(windowId);
+    _thread =
+        std::thread([this, window, intervalMs, giveUpMs] { run(window, intervalMs, giveUpMs); });
+}
+
+WindowPinger::~WindowPinger() {
+    _stop = true;
+    _thread.join();
+}
+
+WindowPinger::Replies WindowPinger::replies() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _replies;
+}
+
+void WindowPinger::run(unsigned int window, int intervalMs, int giveUpMs) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) || window == XCB_WINDOW_NONE) {
+        xcb_disconnect(c);
+        return;
+    }
+    const auto atom = [c](const char* name) {
+        const auto reply = xReply(xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = atom("_NET_WM_PING");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The toolkit sends the reply to the root window with the event mask StructureNotify |
+    // SubstructureRedirect: a client that selects StructureNotify there receives it.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _replies.connected = true;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point since) {
+        return static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+    };
+    uint32_t stamp = 0;
+    const Clock::time_point first = Clock::now();
+    while (!_stop) {
+        ++stamp;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = stamp;
+        message.data.data32[2] = window;
+        const Clock::time_point sent = Clock::now();
+        // No event mask: the message goes to the client that made the window.
+        xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        bool answered = false;
+        while (!answered && !_stop && msSince(sent) < giveUpMs && !xcb_connection_has_error(c)) {
+            xcb_generic_event_t* event = xcb_poll_for_event(c);
+            if (!event) {
+                pollfd wait{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&wait, 1, 20);
+                continue;
+            }
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                answered = reply->window == root && reply->type == protocols &&
+                           reply->data.data32[0] == ping && reply->data.data32[1] == stamp &&
+                           reply->data.data32[2] == window;
+            }
+            std::free(event);
+        }
+        if (_stop && !answered) {
+            // The last ping, cut short by the end: neither answered nor late.
+            break;
+        }
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            ++_replies.sent;
+            _replies.answered += answered ? 1 : 0;
+            const int waited = msSince(sent);
+            _replies.slowestMs = std::max(_replies.slowestMs, waited);
+            _replies.waits.emplace_back(
+                static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(sent - first).count()),
+                waited);
+        }
+        while (!_stop && msSince(sent) < intervalMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    xcb_disconnect(c);
 }
 
 } // namespace mirelo::processtest

@@ -13,8 +13,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace mirelo::test {
@@ -45,6 +48,8 @@ public:
     PlayerProcess& operator=(const PlayerProcess&) = delete;
 
     QProcess& process() { return _process; }
+    //! The process's peak resident memory in MB (VmHWM of /proc), -1 when unknown.
+    long long peakResidentMb() const;
     //! The engine log this program writes (`engineLogPath` unless it has a home of its own).
     QString engineLog() const;
     //! Waits for the process to end; false after the time-out.
@@ -128,6 +133,42 @@ private:
     QProcess _process;
     //! The program's own home folder, empty when it has the test's.
     QString _home;
+};
+
+//! Pings a window of the program as a window manager does, on a thread and a display
+//! connection of its own: every `intervalMs` a `_NET_WM_PING` client message goes to the
+//! window, and the program's toolkit answers it on its GUI thread by sending it back to the
+//! root window, where the pinger watches for it (it selects StructureNotify there, never
+//! SubstructureRedirect: that would take the window manager's part and hold the program's
+//! windows unmapped). One ping is out at a time; one not answered within `giveUpMs` counts as
+//! unanswered and the next goes out. The pings stop with the object.
+class WindowPinger {
+public:
+    explicit WindowPinger(const QString& windowId, int intervalMs = 200, int giveUpMs = 5000);
+    ~WindowPinger();
+    WindowPinger(const WindowPinger&) = delete;
+    WindowPinger& operator=(const WindowPinger&) = delete;
+
+    //! Of the pings that were answered or given up on; the one out is not counted yet.
+    struct Replies {
+        int sent = 0;
+        int answered = 0;
+        //! The longest wait for a reply, an unanswered ping's wait among them.
+        int slowestMs = 0;
+        //! Whether the pinger could reach the display at all.
+        bool connected = false;
+        //! Each ping: when it went out (ms after the first) and how long its answer took.
+        std::vector<std::pair<int, int>> waits;
+    };
+    Replies replies() const;
+
+private:
+    void run(unsigned int window, int intervalMs, int giveUpMs);
+
+    mutable std::mutex _mutex;
+    Replies _replies;
+    std::atomic<bool> _stop{false};
+    std::thread _thread;
 };
 
 //! Empties the test's home folder, so that the program starts as for a new user.

@@ -1119,20 +1119,6 @@ TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
 
 namespace {
 
-//! The peak resident memory of a running process in MB (its VmHWM), -1 when unknown.
-long long peakResidentMb(PlayerProcess& player) {
-    QFile status(QString("/proc/%1/status").arg(player.process().processId()));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-        }
-    }
-    return -1;
-}
-
 //! Starts the program, waits for its window and for the release notes (its start-up done),
 //! and gives its peak memory then; the program is ended with SIGINT.
 long long startedPeakMb(const char* what) {
@@ -1140,7 +1126,7 @@ long long startedPeakMb(const char* what) {
     EXPECT_FALSE(waitForMainWindow(player).isEmpty()) << what << ": no window";
     EXPECT_FALSE(player.waitForWindow("What's New", 30000).isEmpty())
         << what << ": no release notes";
-    const long long peak = peakResidentMb(player);
+    const long long peak = player.peakResidentMb();
     expectSigIntEndsWithMinusOne(player);
     return peak;
 }
