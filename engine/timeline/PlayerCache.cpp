@@ -131,6 +131,15 @@ Player::Private::missingRunAt(const opentime::RationalTime& time) const {
     return time.to_seconds() <= i->second.last.to_seconds() ? &i->second : nullptr;
 }
 
+void Player::Private::eraseMissingRuns(const opentime::RationalTime& first,
+                                       const opentime::RationalTime& last) {
+    const double from = first.to_seconds();
+    const double to = last.to_seconds();
+    std::erase_if(thread.missingVideo, [from, to](const auto& i) {
+        return i.first.to_seconds() <= to && from <= i.second.last.to_seconds();
+    });
+}
+
 bool Player::Private::videoCached(const opentime::RationalTime& time) const {
     return thread.videoDataCache.count(time) || missingRunAt(time);
 }
@@ -345,7 +354,12 @@ bool Player::Private::cacheAskVideo(const CacheWindow& w, const Thread::CacheInp
     // The current frame is asked for before the window is gone through: a long window of small
     // frames takes a while to go through.
     for (const auto& time : getFrames(w.videoRanges.front(), direction, 1)) {
-        if (!videoCached(time) && !thread.videoDataRequests.count(time)) {
+        const bool recheck = !thread.missingChecked && thread.compare.empty() &&
+                             !thread.videoDataCache.count(time) && missingRunAt(time);
+        if (recheck) {
+            thread.missingChecked = true;
+        }
+        if ((recheck || !videoCached(time)) && !thread.videoDataRequests.count(time)) {
             changed = cacheAskFrames(w, options, {time}) || changed;
         }
     }
@@ -516,8 +530,10 @@ bool Player::Private::cacheTakeVideo() {
             }
         } else if (1 == frames.size() && frames.front().missing.duration().value() > 1.0 &&
                    frames.front().missing.contains(i->first)) {
-            // A frame of a run of missing files: the run is kept once, for all its frames.
+            // A frame of a run of missing files: the run is kept once, for all its frames,
+            // in place of the runs known before where it overlaps them.
             const opentime::TimeRange& run = frames.front().missing;
+            eraseMissingRuns(run.start_time(), run.end_time_inclusive());
             Thread::MissingRun entry;
             entry.last = run.end_time_inclusive();
             entry.frames = std::move(frames);
@@ -528,6 +544,13 @@ bool Player::Private::cacheTakeVideo() {
         } else {
             frametrace::stamp(timeline->getPath().get(), i->first.to_seconds(),
                               frametrace::Stage::Cached);
+            if (missingRunAt(i->first)) {
+                // A frame of a run known before is there now: the run's frames are looked for
+                // again.
+                eraseMissingRuns(i->first, i->first);
+                thread.windowAsked = false;
+                thread.unasked.clear();
+            }
             thread.videoDataCache[i->first] = std::move(frames);
             thread.videoErrors.erase(i->first);
         }
@@ -676,8 +699,9 @@ void Player::Private::clearRequests() {
     thread.audioDataRequests.clear();
     thread.unasked.clear();
     thread.windowAsked = false;
-    // A new request looks for the missing frames again.
-    thread.missingVideo.clear();
+    // A new request looks for its frame again when it is in a run of missing frames; the
+    // run's other frames stay as they are until its answer says otherwise.
+    thread.missingChecked = false;
     // Kept frames stay; their slots in flight are asked for again when needed.
     for (auto i = thread.relinkedVideo.begin(); i != thread.relinkedVideo.end();) {
         cancelVideo(i->second);

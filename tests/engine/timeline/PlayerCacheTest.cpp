@@ -708,22 +708,46 @@ TEST(PlayerCache, ASparseSequenceAsksForEachMissingFrameOnceAndRestsOnTheRun) {
     }
     EXPECT_EQ(frames.size(), asked().size()) << "asked for again while at rest";
 
-    // A seek into the run looks for its frame again, once, and shows it without a picture.
+    // A seek into the run looks for its frame again, once, the run's other frames not, and
+    // shows it without a picture.
+    const auto showsAt = [&](double frame, bool picture) {
+        return test::tickUntil(player, [&] {
+            const auto video = player->observeCurrentVideo()->get();
+            return !video.empty() && frame == video[0].time.value() && !video[0].layers.empty() &&
+                   picture == static_cast<bool>(video[0].layers[0].image);
+        });
+    };
     player->seek(RationalTime(5000, 24));
-    ASSERT_TRUE(test::tickUntil(player, [&] {
-        const auto video = player->observeCurrentVideo()->get();
-        return !video.empty() && 5000.0 == video[0].time.value() && !video[0].layers.empty() &&
-               !video[0].layers[0].image;
-    }));
+    ASSERT_TRUE(showsAt(5000, false));
     ASSERT_TRUE(waitAtRest());
+    const auto afterSeek = asked();
+    EXPECT_EQ(std::vector<double>{5000.0},
+              std::vector<double>(afterSeek.begin() + static_cast<std::ptrdiff_t>(frames.size()),
+                                  afterSeek.end()));
+
+    // Files that came into the run are read once a request finds them.
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->missing = TimeRange(6000, 999998 - 5999, 24);
+    }
     frames = asked();
-    EXPECT_EQ(1, std::count(frames.begin(), frames.end(), 5000.0));
-    EXPECT_LT(frames.size(), 4000U);
+    player->seek(RationalTime(5001, 24));
+    ASSERT_TRUE(showsAt(5001, true));
+    ASSERT_TRUE(waitAtRest());
+    const auto later = asked();
+    const std::set<double> read(later.begin() + static_cast<std::ptrdiff_t>(frames.size()),
+                                later.end());
+    EXPECT_TRUE(read.count(4990) && read.count(5999) && read.count(6000)) << read.size();
+    EXPECT_EQ(later.size() - frames.size(), read.size()) << "a frame asked for twice";
+    // Those asked for before the new run was known, no more.
+    EXPECT_LT(std::distance(read.upper_bound(6000), read.end()), 1000);
+    frames = later;
 
     // Playback runs on over the missing frames instead of waiting for them.
+    player->seek(RationalTime(7000, 24));
     player->setPlayback(Playback::Forward);
     EXPECT_TRUE(test::tickUntil(
-        player, [&] { return player->observeCurrentTime()->get().value() >= 5012.0; }));
+        player, [&] { return player->observeCurrentTime()->get().value() >= 7012.0; }));
     player->setPlayback(Playback::Stop);
     EXPECT_LT(residentMegabytes() - before, 200.0);
 }
