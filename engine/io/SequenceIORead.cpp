@@ -1,5 +1,6 @@
 #include "engine/io/SequenceIO.h"
 
+#include "engine/core/FileInfo.h"
 #include "engine/core/Format.h"
 #include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
@@ -186,6 +187,10 @@ bool ISequenceRead::Private::knownMissing(const file::Path& path, int64_t frame,
 bool ISequenceRead::Private::findMissing(const file::Path& path, int64_t frame, int64_t& first,
                                          int64_t& last, bool& added) {
     added = false;
+    if (file::exists(path.get(static_cast<int>(frame), file::PathType::NoProtocol))) {
+        // The file is there: it failed for another reason.
+        return false;
+    }
     const std::string folder = folderOf(path);
     const int64_t modified = folderModified(folder);
     if (!listing.listed || modified != listing.modified) {
@@ -193,9 +198,12 @@ bool ISequenceRead::Private::findMissing(const file::Path& path, int64_t frame, 
         listing.listed = true;
         listing.modified = modified;
         if (DIR* dir = ::opendir(folder.c_str())) {
+            // Numbers as long as the sequence's own are frame numbers too.
+            file::PathOptions options;
+            options.maxNumberDigits = std::max(options.maxNumberDigits, path.getNumber().size());
             while (const struct dirent* entry = ::readdir(dir)) {
                 const std::string name = entry->d_name;
-                const file::Path other(path.getDirectory(), name);
+                const file::Path other(path.getDirectory(), name, options);
                 if (path.sequence(other) &&
                     path.get(other.getFrame(), file::PathType::FileName) == name) {
                     listing.frames.push_back(other.getFrame());
