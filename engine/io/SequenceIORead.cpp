@@ -30,6 +30,21 @@ namespace {
 const std::chrono::milliseconds waitSlice(5);
 const float statusSeconds = 10.F;
 
+//! Whether a run of missing frames of the sequence is reported for the first time in this
+//! process: the readers that open one sequence side by side (the player's, a preview's) name
+//! each run once between them. The record is bounded; past its bound it starts again.
+bool firstReport(const std::string& sequence, int64_t first, int64_t last) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    constexpr size_t kept = 4096;
+    const std::string key = sequence + "\n" + std::to_string(first) + "\n" + std::to_string(last);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reported.size() >= kept) {
+        reported.clear();
+    }
+    return reported.insert(key).second;
+}
+
 //! The frames first to last at the rate.
 opentime::TimeRange missingRange(int64_t first, int64_t last, double rate) {
     return opentime::TimeRange(opentime::RationalTime(static_cast<double>(first), rate),
@@ -538,7 +553,7 @@ void ISequenceRead::_thread() {
                                                    first, last, added);
                 if (missing) {
                     request->result.missing = missingRange(first, last, request->time.rate());
-                    if (added) {
+                    if (added && firstReport(_path.get(), first, last)) {
                         _logError(
                             _path.get(), _path.get(-1, file::PathType::NoProtocol),
                             first == last

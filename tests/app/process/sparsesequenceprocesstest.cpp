@@ -142,7 +142,7 @@ TEST_F(SparseSequenceProcess, PausedOnAMissingFrameTheProgramShowsItAndRests) {
     // The player's, the timeline's and the reader's reports every 10 s, some 30 lines each time.
     EXPECT_LT(lines, 150) << "log lines written while paused";
     EXPECT_EQ(0, log.count("Cannot open")) << "a missing frame logged on its own";
-    EXPECT_GE(log.count("shot.000000001.png: frames 2 to 999999998 are missing"), 1)
+    EXPECT_EQ(1, log.count("shot.000000001.png: frames 2 to 999999998 are missing"))
         << log.toStdString();
     std::cout << "paused on the missing frame for " << seconds << " s: " << cpu * 100.0
               << " % of a core, " << rss0 << " MB to at most " << rssMax << " MB, " << lines
