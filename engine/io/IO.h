@@ -70,6 +70,10 @@ struct VideoData {
     opentime::RationalTime time = time::invalidTime;
     uint16_t layer = 0;
     std::shared_ptr<image::Image> image;
+    //! For a frame of a sequence whose file is not in its folder: the frames around it, this
+    //! one among them, whose files are not there either (at the rate of `time`), so that a
+    //! caller need not ask for each of them; otherwise the invalid range.
+    opentime::TimeRange missing = time::invalidTimeRange;
 };
 
 //! Decoded audio starting at a time; no audio when nothing was decoded.

@@ -1,11 +1,13 @@
 #include "engine/io/SequenceIO.h"
 
+#include "engine/core/FileInfo.h"
 #include "engine/core/Format.h"
 #include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 #include "engine/io/Cache.h"
 #include "engine/io/SequenceIOPrivate.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +19,9 @@
 #include <sstream>
 #include <thread>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace vl {
 namespace io {
 
@@ -24,6 +29,27 @@ namespace {
 
 const std::chrono::milliseconds waitSlice(5);
 const float statusSeconds = 10.F;
+
+//! Whether a run of missing frames of the sequence is reported for the first time in this
+//! process: the readers that open one sequence side by side (the player's, a preview's) name
+//! each run once between them. The record is bounded; past its bound it starts again.
+bool firstReport(const std::string& sequence, int64_t first, int64_t last) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    constexpr size_t kept = 4096;
+    const std::string key = sequence + "\n" + std::to_string(first) + "\n" + std::to_string(last);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (reported.size() >= kept) {
+        reported.clear();
+    }
+    return reported.insert(key).second;
+}
+
+//! The frames first to last at the rate.
+opentime::TimeRange missingRange(int64_t first, int64_t last, double rate) {
+    return opentime::TimeRange(opentime::RationalTime(static_cast<double>(first), rate),
+                               opentime::RationalTime(static_cast<double>(last - first + 1), rate));
+}
 
 } // namespace
 
@@ -65,6 +91,24 @@ struct ISequenceRead::Private {
 
     //! Records the failed frame; true when it begins a run of its own.
     bool addFailedFrame(int64_t frame);
+
+    //! The frame numbers of the sequence's files in its folder, sorted, listed when a frame's
+    //! file is first found missing and again once the folder has changed (its modification
+    //! time), with the runs of frames found missing from that listing, first to last.
+    struct Listing {
+        bool listed = false;
+        int64_t modified = 0;
+        std::vector<int64_t> frames;
+        std::map<int64_t, int64_t> missingRuns;
+    };
+    Listing listing;
+    //! The run of frames a frame already found missing lies in, while the folder is as it was
+    //! listed; false for any other frame.
+    bool knownMissing(const file::Path&, int64_t frame, int64_t& first, int64_t& last);
+    //! Whether the frame's file is not in the folder (listed again when it changed), and the
+    //! run of frames around it whose files are not there either; `added` tells whether the run
+    //! was not known before.
+    bool findMissing(const file::Path&, int64_t frame, int64_t& first, int64_t& last, bool& added);
     std::chrono::steady_clock::time_point logTimer;
     std::condition_variable cv;
     std::thread thread;
@@ -112,6 +156,91 @@ bool ISequenceRead::Private::addFailedFrame(int64_t frame) {
         return false;
     }
     failedRuns.emplace(frame, frame);
+    return true;
+}
+
+namespace {
+
+//! The folder of a sequence's files as opendir and stat take it.
+std::string folderOf(const file::Path& path) {
+    const std::string directory = path.getDirectory();
+    return directory.empty() ? std::string(".") : directory;
+}
+
+//! The folder's modification time in nanoseconds; 0 when it cannot be read.
+int64_t folderModified(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        return 0;
+    }
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 +
+           static_cast<int64_t>(info.st_mtim.tv_nsec);
+}
+
+} // namespace
+
+bool ISequenceRead::Private::knownMissing(const file::Path& path, int64_t frame, int64_t& first,
+                                          int64_t& last) {
+    if (!listing.listed || listing.missingRuns.empty()) {
+        return false;
+    }
+    auto i = listing.missingRuns.upper_bound(frame);
+    if (i == listing.missingRuns.begin() || std::prev(i)->second < frame) {
+        return false;
+    }
+    if (folderModified(folderOf(path)) != listing.modified) {
+        // Files came or went: every frame is looked for again.
+        listing = Listing();
+        return false;
+    }
+    --i;
+    first = i->first;
+    last = i->second;
+    return true;
+}
+
+bool ISequenceRead::Private::findMissing(const file::Path& path, int64_t frame, int64_t& first,
+                                         int64_t& last, bool& added) {
+    added = false;
+    if (file::exists(path.get(static_cast<int>(frame), file::PathType::NoProtocol))) {
+        // The file is there: it failed for another reason.
+        return false;
+    }
+    const std::string folder = folderOf(path);
+    const int64_t modified = folderModified(folder);
+    if (!listing.listed || modified != listing.modified) {
+        listing = Listing();
+        listing.listed = true;
+        listing.modified = modified;
+        if (DIR* dir = ::opendir(folder.c_str())) {
+            // Numbers as long as the sequence's own are frame numbers too.
+            file::PathOptions options;
+            options.maxNumberDigits = std::max(options.maxNumberDigits, path.getNumber().size());
+            while (const struct dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                const file::Path other(path.getDirectory(), name, options);
+                if (path.sequence(other) &&
+                    path.get(other.getFrame(), file::PathType::FileName) == name) {
+                    listing.frames.push_back(other.getFrame());
+                }
+            }
+            ::closedir(dir);
+        } else {
+            // A folder that cannot be listed says nothing of which files are there.
+            listing.listed = false;
+            return false;
+        }
+        std::sort(listing.frames.begin(), listing.frames.end());
+    }
+    const auto next = std::lower_bound(listing.frames.begin(), listing.frames.end(), frame);
+    if (next != listing.frames.end() && *next == frame) {
+        // The file is there: it failed for another reason.
+        return false;
+    }
+    // File numbers are 32-bit; the runs end where the numbers do.
+    first = next == listing.frames.begin() ? std::numeric_limits<int32_t>::min() : *(next - 1) + 1;
+    last = next == listing.frames.end() ? std::numeric_limits<int32_t>::max() : *next - 1;
+    added = listing.missingRuns.emplace(first, last).second;
     return true;
 }
 
@@ -329,6 +458,18 @@ void ISequenceRead::_thread() {
                     request->promise.set_value(cached);
                     continue;
                 }
+                int64_t first = 0;
+                int64_t last = 0;
+                if (hasNumber && _memory.empty() &&
+                    p.knownMissing(_path, toFrame<int32_t>(request->time.value()), first, last)) {
+                    // A frame of a run already found missing is answered at once.
+                    VideoData missing;
+                    missing.time = request->time;
+                    missing.missing = missingRange(first, last, request->time.rate());
+                    videoRequests.pop_front();
+                    request->promise.set_value(missing);
+                    continue;
+                }
                 const std::string fileName =
                     hasNumber ? _path.get(toFrame<int32_t>(request->time.value()),
                                           file::PathType::NoProtocol)
@@ -399,18 +540,37 @@ void ISequenceRead::_thread() {
             }
             if (done) {
                 request->future.wait();
-                // A failure is logged once for its file, before it is answered, and kept like
-                // a frame, so the frame is not decoded again at every request until the cache
-                // lets it go.
-                if (!request->ok && !request->error.empty() &&
-                    (hasNumber ? p.addFailedFrame(toFrame<int64_t>(request->time.value()))
-                               : p.failedFiles.insert(request->fileName).second)) {
+                // A frame whose file is not in the folder is answered with the run of frames
+                // missing around it, the run logged once with its range; the run, not the
+                // cache, keeps it until the folder changes. Another failure is logged once for
+                // its file, before it is answered, and kept like a frame, so the frame is not
+                // decoded again at every request until the cache lets it go.
+                int64_t first = 0;
+                int64_t last = 0;
+                bool added = false;
+                const bool missing = !request->ok && hasNumber && _memory.empty() &&
+                                     p.findMissing(_path, toFrame<int32_t>(request->time.value()),
+                                                   first, last, added);
+                if (missing) {
+                    request->result.missing = missingRange(first, last, request->time.rate());
+                    if (added && firstReport(_path.get(), first, last)) {
+                        _logError(
+                            _path.get(), _path.get(-1, file::PathType::NoProtocol),
+                            first == last
+                                ? std::string(string::Format("frame {0} is missing").arg(first))
+                                : std::string(string::Format("frames {0} to {1} are missing")
+                                                  .arg(first)
+                                                  .arg(last)));
+                    }
+                } else if (!request->ok && !request->error.empty() &&
+                           (hasNumber ? p.addFailedFrame(toFrame<int64_t>(request->time.value()))
+                                      : p.failedFiles.insert(request->fileName).second)) {
                     _logError(request->fileName, request->fileName, request->error);
                 }
                 request->promise.set_value(request->result);
                 frametrace::stamp(_path.get(), request->time.to_seconds(),
                                   frametrace::Stage::Answered);
-                if (_cache) {
+                if (_cache && !missing) {
                     _cache->addVideo(request->key, request->result);
                 }
                 i = p.videoRequestsInProgress.erase(i);

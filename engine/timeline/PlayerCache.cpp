@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <optional>
 #include <set>
@@ -63,8 +64,12 @@ int64_t toCount(double value) {
 //! The frame times of a range in request order: from the start up for Forward, from the
 //! inclusive end down for Reverse. At most `limit` frames, the cache's window, whatever the
 //! range claims; none past a time where adding a frame no longer changes the value.
-std::vector<opentime::RationalTime> getFrames(const opentime::TimeRange& range,
-                                              CacheDirection direction, size_t limit) {
+//! `skip`, when given, names the last frame of a run that holds a time (whose frames are left
+//! out, counted towards the limit as if they were there).
+std::vector<opentime::RationalTime>
+getFrames(const opentime::TimeRange& range, CacheDirection direction, size_t limit,
+          const std::function<std::optional<opentime::RationalTime>(const opentime::RationalTime&)>&
+              skip = {}) {
     std::vector<opentime::RationalTime> out;
     const double rate = range.duration().rate();
     const opentime::RationalTime start = range.start_time();
@@ -73,8 +78,23 @@ std::vector<opentime::RationalTime> getFrames(const opentime::TimeRange& range,
     if (!(rate > 0.0) || !std::isfinite(first) || !std::isfinite(end)) {
         return out;
     }
-    for (double value = first; value <= end && out.size() < limit; value += 1.0) {
-        out.push_back(opentime::RationalTime(value, rate));
+    double walked = 0.0;
+    const double most = static_cast<double>(limit);
+    for (double value = first; value <= end && walked < most; value += 1.0) {
+        const opentime::RationalTime time(value, rate);
+        if (skip) {
+            if (const auto last = skip(time)) {
+                // The run's frames are passed over at once.
+                const double next = std::floor(last->value_rescaled_to(rate) + 1.0e-9);
+                if (next > value && std::isfinite(next)) {
+                    walked += next - value + 1.0;
+                    value = next;
+                    continue;
+                }
+            }
+        }
+        out.push_back(time);
+        walked += 1.0;
         if (value + 1.0 == value) {
             break;
         }
@@ -100,6 +120,46 @@ bool inFlight(const VideoRequest& request) {
 }
 
 } // namespace
+
+const Player::Private::Thread::MissingRun*
+Player::Private::missingRunAt(const opentime::RationalTime& time) const {
+    auto i = thread.missingVideo.upper_bound(time);
+    if (i == thread.missingVideo.begin()) {
+        return nullptr;
+    }
+    --i;
+    return time.to_seconds() <= i->second.last.to_seconds() ? &i->second : nullptr;
+}
+
+void Player::Private::eraseMissingRuns(const opentime::RationalTime& first,
+                                       const opentime::RationalTime& last) {
+    const double from = first.to_seconds();
+    const double to = last.to_seconds();
+    std::erase_if(thread.missingVideo, [from, to](const auto& i) {
+        return i.first.to_seconds() <= to && from <= i.second.last.to_seconds();
+    });
+}
+
+bool Player::Private::videoCached(const opentime::RationalTime& time) const {
+    return thread.videoDataCache.count(time) || missingRunAt(time);
+}
+
+bool Player::Private::cachedVideo(const opentime::RationalTime& time,
+                                  std::vector<VideoData>& out) const {
+    const auto i = thread.videoDataCache.find(time);
+    if (i != thread.videoDataCache.end()) {
+        out = i->second;
+        return true;
+    }
+    if (const auto* run = missingRunAt(time)) {
+        out = run->frames;
+        for (auto& frame : out) {
+            frame.time = time;
+        }
+        return true;
+    }
+    return false;
+}
 
 double Player::Private::cacheFramesAhead(double rate) const {
     const double parts = 1.0 + static_cast<double>(thread.compare.size());
@@ -203,6 +263,14 @@ bool Player::Private::cacheDrop(const CacheWindow& w) {
     }
     std::erase_if(thread.videoErrors,
                   [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); });
+    std::erase_if(thread.missingVideo, [&videoRanges](const auto& i) {
+        const double first = i.first.to_seconds();
+        const double last = i.second.last.to_seconds();
+        return std::none_of(videoRanges.begin(), videoRanges.end(), [&](const auto& range) {
+            return first < range.end_time_exclusive().to_seconds() &&
+                   range.start_time().to_seconds() <= last;
+        });
+    });
     {
         std::unique_lock<std::mutex> lock(audioMutex.mutex);
         if (std::erase_if(audioMutex.audioDataCache,
@@ -286,7 +354,12 @@ bool Player::Private::cacheAskVideo(const CacheWindow& w, const Thread::CacheInp
     // The current frame is asked for before the window is gone through: a long window of small
     // frames takes a while to go through.
     for (const auto& time : getFrames(w.videoRanges.front(), direction, 1)) {
-        if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
+        const bool recheck = !thread.missingChecked && thread.compare.empty() &&
+                             !thread.videoDataCache.count(time) && missingRunAt(time);
+        if (recheck) {
+            thread.missingChecked = true;
+        }
+        if ((recheck || !videoCached(time)) && !thread.videoDataRequests.count(time)) {
             changed = cacheAskFrames(w, options, {time}) || changed;
         }
     }
@@ -301,7 +374,7 @@ bool Player::Private::cacheAskVideo(const CacheWindow& w, const Thread::CacheInp
         while (!thread.unasked.empty() && missing.size() < maxFramesAskedPerPass) {
             const opentime::RationalTime time = thread.unasked.front();
             thread.unasked.pop_front();
-            if (!thread.videoDataCache.count(time) && !thread.videoDataRequests.count(time)) {
+            if (!videoCached(time) && !thread.videoDataRequests.count(time)) {
                 missing.push_back(time);
             }
         }
@@ -313,8 +386,12 @@ bool Player::Private::cacheAskVideo(const CacheWindow& w, const Thread::CacheInp
         // Each missing frame once (the current frame is in the window too): looked up in a set
         // ordered as the cache's own maps, so the walk grows with the window, not its square.
         std::set<opentime::RationalTime> seen;
+        const auto skip = [this](const opentime::RationalTime& time) {
+            const auto* run = missingRunAt(time);
+            return run ? std::optional<opentime::RationalTime>(run->last) : std::nullopt;
+        };
         for (const auto& range : w.videoRanges) {
-            for (const auto& time : getFrames(range, direction, windowFrames)) {
+            for (const auto& time : getFrames(range, direction, windowFrames, skip)) {
                 if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
                     !seen.insert(time).second) {
                     continue;
@@ -398,6 +475,7 @@ bool Player::Private::cacheAskAudio(const CacheWindow& w) {
 
 bool Player::Private::cacheTakeVideo() {
     bool changed = false;
+    std::vector<opentime::TimeRange> runs;
     // Take the finished frames. A read that failed is asked for again a few times, then the
     // frame is cached without layers.
     for (auto i = thread.videoDataRequests.begin(); i != thread.videoDataRequests.end();) {
@@ -450,14 +528,54 @@ bool Player::Private::cacheTakeVideo() {
                     }
                 }
             }
+        } else if (1 == frames.size() && frames.front().missing.duration().value() > 1.0 &&
+                   frames.front().missing.contains(i->first)) {
+            // A frame of a run of missing files: the run is kept once, for all its frames,
+            // in place of the runs known before where it overlaps them.
+            const opentime::TimeRange& run = frames.front().missing;
+            eraseMissingRuns(run.start_time(), run.end_time_inclusive());
+            Thread::MissingRun entry;
+            entry.last = run.end_time_inclusive();
+            entry.frames = std::move(frames);
+            thread.missingVideo[run.start_time()] = std::move(entry);
+            runs.push_back(run);
+            thread.videoDataCache.erase(i->first);
+            thread.videoErrors.erase(i->first);
         } else {
             frametrace::stamp(timeline->getPath().get(), i->first.to_seconds(),
                               frametrace::Stage::Cached);
+            if (missingRunAt(i->first)) {
+                // A frame of a run known before is there now: the run's frames are looked for
+                // again.
+                eraseMissingRuns(i->first, i->first);
+                thread.windowAsked = false;
+                thread.unasked.clear();
+            }
             thread.videoDataCache[i->first] = std::move(frames);
             thread.videoErrors.erase(i->first);
         }
         i = thread.videoDataRequests.erase(i);
         changed = true;
+    }
+    // The frames of a new run still asked for are not wanted any more.
+    for (const auto& run : runs) {
+        const double first = run.start_time().to_seconds();
+        const double last = run.end_time_inclusive().to_seconds();
+        std::vector<uint64_t> ids;
+        for (auto i = thread.videoDataRequests.lower_bound(run.start_time());
+             i != thread.videoDataRequests.end() && i->first.to_seconds() <= last;) {
+            if (i->first.to_seconds() >= first && 1 == i->second.size()) {
+                if (inFlight(i->second.front())) {
+                    ids.push_back(i->second.front().id);
+                }
+                i = thread.videoDataRequests.erase(i);
+            } else {
+                ++i;
+            }
+        }
+        if (!ids.empty()) {
+            timeline->cancelRequests(ids);
+        }
     }
 
     return changed;
@@ -581,6 +699,9 @@ void Player::Private::clearRequests() {
     thread.audioDataRequests.clear();
     thread.unasked.clear();
     thread.windowAsked = false;
+    // A new request looks for its frame again when it is in a run of missing frames; the
+    // run's other frames stay as they are until its answer says otherwise.
+    thread.missingChecked = false;
     // Kept frames stay; their slots in flight are asked for again when needed.
     for (auto i = thread.relinkedVideo.begin(); i != thread.relinkedVideo.end();) {
         cancelVideo(i->second);
@@ -691,6 +812,8 @@ void Player::Private::relinkCompare(const std::vector<std::shared_ptr<Timeline>>
             i = thread.videoDataRequests.erase(i);
         }
     }
+    // The runs of missing frames stand for the timeline's frame alone.
+    thread.missingVideo.clear();
     thread.atRest = false;
     thread.unasked.clear();
     thread.windowAsked = false;
@@ -702,6 +825,7 @@ void Player::Private::clearCache() {
     thread.unasked.clear();
     thread.windowAsked = false;
     thread.videoDataCache.clear();
+    thread.missingVideo.clear();
     thread.relinkedVideo.clear();
     thread.videoErrors.clear();
     thread.audioErrors.clear();

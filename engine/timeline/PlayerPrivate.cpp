@@ -56,7 +56,7 @@ const std::chrono::milliseconds startPrerollLimit(500);
 
 bool Player::Private::startFramesCached(const opentime::RationalTime& start, Playback playback,
                                         Clock::time_point now) {
-    if (0 == thread.videoDataCache.count(start)) {
+    if (!videoCached(start)) {
         return false;
     }
     if (Playback::Stop == playback) {
@@ -80,7 +80,7 @@ bool Player::Private::startFramesCached(const opentime::RationalTime& start, Pla
             // The range ends (or loops) before: what lies within it is cached.
             return true;
         }
-        if (0 == thread.videoDataCache.count(time)) {
+        if (!videoCached(time)) {
             return false;
         }
     }
@@ -361,10 +361,10 @@ void Player::_thread() {
             }
         }
         if (!p->ioInfo.video.empty()) {
-            const auto i = p->thread.videoDataCache.find(currentTime);
-            if (i != p->thread.videoDataCache.end()) {
+            std::vector<VideoData> cached;
+            if (p->cachedVideo(currentTime, cached)) {
                 std::unique_lock<std::mutex> lock(p->mutex.mutex);
-                p->mutex.currentVideoData = i->second;
+                p->mutex.currentVideoData = std::move(cached);
             } else {
                 {
                     const double seconds = currentTime.to_seconds();

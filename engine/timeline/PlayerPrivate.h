@@ -133,6 +133,19 @@ struct Player::Private {
         //! frames of the timeline and of the compare timelines still linked, cached or in
         //! flight. The upkeep asks for the missing slots alone, in its usual order.
         std::map<opentime::RationalTime, std::vector<VideoRequest>> relinkedVideo;
+        //! Runs of frames the timeline answered as missing (every layer's file missing from
+        //! its folder, `VideoData::missing`), by first frame: the last frame and the frames
+        //! the timeline gave, which stand for each frame of the run. One entry a run, however
+        //! long: its frames count as cached and are not asked for. A new request (a seek, a
+        //! change of playback) asks for its current frame once more when it lies in a run
+        //! (`missingChecked`): the answer replaces the run, or, a picture now, drops it. A
+        //! cleared cache forgets them.
+        struct MissingRun {
+            opentime::RationalTime last;
+            std::vector<VideoData> frames;
+        };
+        std::map<opentime::RationalTime, MissingRun> missingVideo;
+        bool missingChecked = false;
         //! Audio requests in flight, by second index.
         std::map<int64_t, AudioRequest> audioDataRequests;
         //! Failed reads by time and by second index; an entry that keeps failing is given up.
@@ -197,6 +210,15 @@ struct Player::Private {
     bool startFramesCached(const opentime::RationalTime&, Playback, Clock::time_point now);
     //! The frames the cache's window holds ahead of the current time; player thread.
     double cacheFramesAhead(double rate) const;
+    //! The run of missing frames that holds the time; null when none does; player thread.
+    const Thread::MissingRun* missingRunAt(const opentime::RationalTime&) const;
+    //! Drops the runs of missing frames that touch the frames first to last; player thread.
+    void eraseMissingRuns(const opentime::RationalTime& first, const opentime::RationalTime& last);
+    //! Whether the frame is cached or in a run of missing frames; player thread.
+    bool videoCached(const opentime::RationalTime&) const;
+    //! The cached frames of the time, those of its run of missing frames at the time when it
+    //! is in one; false when neither holds it; player thread.
+    bool cachedVideo(const opentime::RationalTime&, std::vector<VideoData>&) const;
 
     //! Shared by the owner thread, the player thread and the audio callback.
     struct AudioMutex {

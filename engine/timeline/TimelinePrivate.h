@@ -110,6 +110,11 @@ struct Timeline::Private {
         Transition transition = Transition::None;
         float transitionValue = 0.F;
         std::vector<ReaderVideo> reads;
+        //! A layer of one clip and no transition: the clip's trimmed range in its track and its
+        //! own trimmed range, for the run of frames its reader finds missing.
+        bool plain = false;
+        opentime::TimeRange clipRange;
+        opentime::TimeRange trimmedRange;
     };
 
     struct VideoRequest {
@@ -119,6 +124,8 @@ struct Timeline::Private {
         std::shared_ptr<const io::Options> options;
         std::promise<VideoData> promise;
         std::vector<VideoLayerData> layerData;
+        //! Whether every video track has a layer at the time.
+        bool everyTrack = false;
         //! Cancelled while in progress: its reads no longer count as wanted.
         bool cancelled = false;
     };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace otio = opentimelineio;
 
@@ -352,6 +353,7 @@ std::pair<size_t, size_t> Timeline::Private::TrackLayout::itemsAround(double sec
 
 void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request) {
     const opentime::RationalTime time = request->time - timeRange.start_time();
+    request->everyTrack = true;
     for (const auto& layout : thread.layouts) {
         const otio::Track* track = layout.track;
         if (otio::Track::Kind::video != track->kind()) {
@@ -359,6 +361,7 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
         }
         const int64_t found = layout.itemAt(time);
         if (found < 0) {
+            request->everyTrack = false;
             continue;
         }
         const size_t index = static_cast<size_t>(found);
@@ -378,6 +381,10 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
             const auto& range = *layout.ranges[index];
             if (auto clip = dynamic_cast<const otio::Clip*>(item)) {
                 videoData.image = readVideo(clip, range, time, *request->options, &videoData.reads);
+                videoData.plain = !dynamic_cast<const otio::Transition*>(childAt(1).first) &&
+                                  !dynamic_cast<const otio::Transition*>(childAt(-1).first);
+                videoData.clipRange = range;
+                videoData.trimmedRange = clip->trimmed_range();
             }
             if (auto transition = dynamic_cast<const otio::Transition*>(childAt(1).first)) {
                 const auto end = range.end_time_inclusive();
@@ -459,14 +466,85 @@ void Timeline::Private::startAudio(const std::shared_ptr<AudioRequest>& request)
     }
 }
 
+namespace {
+
+//! The frames (at the rate of `time`, track time) of the clip's range around `time` whose media
+//! frames lie in the run `missing` of its reader; none when `time` itself is not among them.
+std::optional<std::pair<int64_t, int64_t>> missingFrames(const opentime::RationalTime& time,
+                                                         const opentime::TimeRange& clipRange,
+                                                         const opentime::TimeRange& trimmedRange,
+                                                         const opentime::TimeRange& missing) {
+    const double rate = time.rate();
+    const double mediaRate = missing.duration().rate();
+    const double first = missing.start_time().value();
+    const double last = first + missing.duration().value() - 1.0;
+    constexpr double limit = 4503599627370496.0; // 2^52: whole numbers still exact
+    if (!(rate > 0.0) || !(mediaRate > 0.0) || !std::isfinite(first) || !std::isfinite(last) ||
+        !(std::fabs(time.value()) < limit)) {
+        return std::nullopt;
+    }
+    const auto holds = [&](double frame) {
+        const opentime::RationalTime t(frame, rate);
+        if (t < clipRange.start_time() || !(t < clipRange.end_time_exclusive())) {
+            return false;
+        }
+        const double media = toVideoMediaTime(t, clipRange, trimmedRange, mediaRate).value();
+        return media >= first && media <= last;
+    };
+    const double frame = std::round(time.value());
+    if (!holds(frame)) {
+        return std::nullopt;
+    }
+    // The frames that hold are one run around the frame: its ends are searched for, no farther
+    // than the run's length allows.
+    const double span = std::min(limit, std::ceil((last - first + 1.0) * rate / mediaRate) + 2.0);
+    double low = frame;
+    for (double step = span; step >= 1.0; step = std::floor(step / 2.0)) {
+        while (low - step > -limit && holds(low - step)) {
+            low -= step;
+        }
+    }
+    double high = frame;
+    for (double step = span; step >= 1.0; step = std::floor(step / 2.0)) {
+        while (high + step < limit && holds(high + step)) {
+            high += step;
+        }
+    }
+    return std::make_pair(static_cast<int64_t>(low), static_cast<int64_t>(high));
+}
+
+} // namespace
+
 VideoData Timeline::Private::finishVideo(const std::shared_ptr<VideoRequest>& request) {
     VideoData out;
     out.size = !ioInfo.video.empty() ? ioInfo.video[0].size : image::Size(0, 0);
     out.time = request->time;
+    // The run of frames answered alike: every layer a clip whose file is missing, the run
+    // where all of them are.
+    std::optional<std::pair<int64_t, int64_t>> missing;
+    bool allMissing = request->everyTrack && !request->layerData.empty();
+    const opentime::RationalTime time = request->time - timeRange.start_time();
     for (auto& layerData : request->layerData) {
         VideoLayer layer;
         if (layerData.image.valid()) {
-            layer.image = getResult(layerData.image).image;
+            const io::VideoData result = getResult(layerData.image);
+            layer.image = result.image;
+            if (allMissing && !result.image && layerData.plain && !layerData.imageB.valid() &&
+                result.missing.duration().value() > 0.0) {
+                const auto run = missingFrames(time, layerData.clipRange, layerData.trimmedRange,
+                                               result.missing);
+                if (run) {
+                    missing = missing ? std::make_pair(std::max(missing->first, run->first),
+                                                       std::min(missing->second, run->second))
+                                      : *run;
+                } else {
+                    allMissing = false;
+                }
+            } else {
+                allMissing = false;
+            }
+        } else {
+            allMissing = false;
         }
         if (layerData.imageB.valid()) {
             layer.imageB = getResult(layerData.imageB).image;
@@ -474,6 +552,14 @@ VideoData Timeline::Private::finishVideo(const std::shared_ptr<VideoRequest>& re
         layer.transition = layerData.transition;
         layer.transitionValue = layerData.transitionValue;
         out.layers.push_back(layer);
+    }
+    if (allMissing && missing && missing->first <= missing->second) {
+        const double rate = time.rate();
+        out.missing = opentime::TimeRange(
+            opentime::RationalTime(static_cast<double>(missing->first), rate) +
+                timeRange.start_time(),
+            opentime::RationalTime(static_cast<double>(missing->second - missing->first + 1),
+                                   rate));
     }
     // A frame has its own size: the frames of an image sequence need not all share the first
     // one's.

@@ -4,6 +4,7 @@
 #include "engine/timeline/Transition.h"
 
 #include "engine/core/Image.h"
+#include "engine/core/Time.h"
 #include "engine/otio/RationalTime.h"
 
 #include <cstdint>
@@ -35,6 +36,10 @@ struct VideoData {
     image::Size size;
     opentime::RationalTime time;
     std::vector<VideoLayer> layers;
+    //! For a frame whose every layer's file is missing from its folder: the frames around it,
+    //! this one among them (timeline time, at the rate of `time`), that the timeline answers
+    //! alike, without a picture; otherwise the invalid range.
+    opentime::TimeRange missing = time::invalidTimeRange;
 
     bool operator==(const VideoData&) const;
     bool operator!=(const VideoData&) const;

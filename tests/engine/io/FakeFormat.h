@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -24,6 +25,8 @@ struct FakeLog {
     std::set<int> failAlways;
     //! Whether the failure's message begins with the file name, as the formats' do.
     bool failNamed = false;
+    //! Whether a frame whose file is not there fails, as the formats' readers do.
+    bool failMissing = false;
     int active = 0;
     int maxActive = 0;
     int reads = 0;
@@ -100,7 +103,8 @@ protected:
             _log->cv.wait(lock, [this] { return _log->gateOpen; });
             --_log->active;
             fail = _log->failOnce.erase(static_cast<int>(time.value())) > 0 ||
-                   _log->failAlways.count(static_cast<int>(time.value())) > 0;
+                   _log->failAlways.count(static_cast<int>(time.value())) > 0 ||
+                   (_log->failMissing && !memory && !std::filesystem::exists(fileName));
         }
         _log->cv.notify_all();
         if (fail) {

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <limits>
 #include <thread>
 
 using namespace vl;
@@ -123,6 +126,23 @@ TEST(SequenceIORead, MemoryBlocksServeTheirFramesAndNothingElse) {
     EXPECT_EQ(1, log->reads);
 }
 
+//! A folder holding the (empty) files of the frames of "seq.####.fake", as a failing frame's
+//! file is there: only a file missing from its folder makes a run of missing frames.
+struct FakeFrames {
+    explicit FakeFrames(const std::vector<int>& frames) {
+        for (int frame : frames) {
+            add(frame);
+        }
+    }
+    void add(int frame) const { std::ofstream(name(frame)); }
+    std::string name(int frame) const {
+        char text[32];
+        std::snprintf(text, sizeof(text), "seq.%04d.fake", frame);
+        return (dir / text).string();
+    }
+    mirelo::test::TempDir dir;
+};
+
 //! The error lines of the sequence reader published by the next tick.
 std::vector<std::string> takeErrors(const std::shared_ptr<log::System>& logSystem) {
     logSystem->tick();
@@ -141,11 +161,13 @@ TEST(SequenceIORead, FailedReadsAreLoggedOnceAndCachedUntilTheCacheIsCleared) {
     auto context = system::Context::create();
     auto logSystem = context->getSystem<log::System>();
     auto cache = io::Cache::create();
-    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, cache, log, logSystem);
+    const FakeFrames files({1, 5});
+    auto read = FakeRead::create(file::Path(files.name(1)), {}, {}, cache, log, logSystem);
     const auto failed = read->readVideo(opentime::RationalTime(5, 24)).get();
     EXPECT_FALSE(failed.image);
     EXPECT_EQ(time::invalidTime, failed.time);
-    EXPECT_EQ(std::vector<std::string>{"/tmp/seq.0005.fake: Cannot read"}, takeErrors(logSystem));
+    EXPECT_FALSE(failed.missing.duration().value() > 0.0) << "its file is there";
+    EXPECT_EQ(std::vector<std::string>{files.name(5) + ": Cannot read"}, takeErrors(logSystem));
 
     // The failure is answered from the cache, without a new attempt or a new line.
     EXPECT_FALSE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
@@ -204,20 +226,21 @@ TEST(SequenceIORead, EachRunOfFailingFramesIsLoggedOnceAndNamedOnce) {
     log->failNamed = true;
     auto context = system::Context::create();
     auto logSystem = context->getSystem<log::System>();
+    const FakeFrames files({1, 3, 4, 5, 9});
     // Without a cache every request reads the file again.
-    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log, logSystem);
+    auto read = FakeRead::create(file::Path(files.name(1)), {}, {}, nullptr, log, logSystem);
     for (int i = 0; i < 3; ++i) {
         for (int frame : {5, 3, 9, 4}) {
             EXPECT_FALSE(read->readVideo(opentime::RationalTime(frame, 24)).get().image);
         }
     }
     EXPECT_EQ(12, log->reads);
-    EXPECT_EQ((std::vector<std::string>{"/tmp/seq.0005.fake: Incomplete file",
-                                        "/tmp/seq.0003.fake: Incomplete file",
-                                        "/tmp/seq.0009.fake: Incomplete file"}),
+    EXPECT_EQ((std::vector<std::string>{files.name(5) + ": Incomplete file",
+                                        files.name(3) + ": Incomplete file",
+                                        files.name(9) + ": Incomplete file"}),
               takeErrors(logSystem));
     read.reset();
-    EXPECT_EQ(std::vector<std::string>{"/tmp/seq.0001.fake: frames 3 to 5 could not be read"},
+    EXPECT_EQ(std::vector<std::string>{files.name(1) + ": frames 3 to 5 could not be read"},
               takeErrors(logSystem));
 
     // The media information's failure names the file once too.
@@ -229,6 +252,62 @@ TEST(SequenceIORead, EachRunOfFailingFramesIsLoggedOnceAndNamedOnce) {
     EXPECT_TRUE(failed->getInfo().get().video.empty());
     EXPECT_EQ(std::vector<std::string>{"/tmp/seq.0001.fake: Incomplete file"},
               takeErrors(logSystem));
+}
+
+// A frame whose file is not in the folder is answered with the run of frames around it whose
+// files are not there either; the run is logged once with its range, and its other frames are
+// answered from the run without a read, until the folder changes.
+TEST(SequenceIORead, FramesMissingFromTheFolderAreOneRunLoggedOnceWithItsRange) {
+    auto log = std::make_shared<FakeLog>();
+    log->failMissing = true;
+    auto context = system::Context::create();
+    auto logSystem = context->getSystem<log::System>();
+    auto cache = io::Cache::create();
+    const FakeFrames files({1, 10});
+    auto read = FakeRead::create(file::Path(files.name(1)), {}, {}, cache, log, logSystem);
+    const auto run = [](int64_t first, int64_t last) {
+        return opentime::TimeRange(
+            opentime::RationalTime(static_cast<double>(first), 24),
+            opentime::RationalTime(static_cast<double>(last - first + 1), 24));
+    };
+    const int64_t lowest = std::numeric_limits<int32_t>::min();
+    const int64_t highest = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int frame;
+        opentime::TimeRange missing;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const auto& c : std::vector<Case>{{4, run(2, 9)},
+                                               {2, run(2, 9)},
+                                               {9, run(2, 9)},
+                                               {11, run(11, highest)},
+                                               {0, run(lowest, 0)}}) {
+            const auto data = read->readVideo(opentime::RationalTime(c.frame, 24)).get();
+            EXPECT_FALSE(data.image) << c.frame;
+            EXPECT_EQ(c.missing, data.missing) << c.frame;
+        }
+    }
+    EXPECT_TRUE(read->readVideo(opentime::RationalTime(10, 24)).get().image);
+    EXPECT_FALSE(read->readVideo(opentime::RationalTime(10, 24)).get().missing.duration().value() >
+                 0.0);
+    // One read for each run, its first frame asked for, and the frame that is there.
+    EXPECT_EQ(4, log->reads);
+    EXPECT_EQ((std::vector<std::string>{files.name(1) + ": frames 2 to 9 are missing",
+                                        files.name(1) + ": frames 11 to 2147483647 are missing",
+                                        files.name(1) + ": frames -2147483648 to 0 are missing"}),
+              takeErrors(logSystem));
+    // Frame 10's picture of 2 by 2 bytes alone: a missing frame is kept by its run, not the cache.
+    EXPECT_EQ(4u, cache->getSize());
+
+    // A file that comes is read, and the run is split around it.
+    files.add(5);
+    EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
+    EXPECT_EQ(run(2, 4), read->readVideo(opentime::RationalTime(3, 24)).get().missing);
+    EXPECT_EQ(6, log->reads);
+    read.reset();
+    EXPECT_EQ(std::vector<std::string>{files.name(1) + ": frames 2 to 4 are missing"},
+              takeErrors(logSystem))
+        << "the runs are logged as they are found, not again at the end";
 }
 
 TEST(SequenceIORead, CancelAnswersQueuedRequestsAtOnce) {

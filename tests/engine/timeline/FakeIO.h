@@ -20,6 +20,9 @@ struct FakeControl {
     bool autoAnswer = false;
     //! Answer reads with an error.
     bool fail = false;
+    //! Frames (media time) missing from their folder, answered at once without a picture and
+    //! with this run around them, as the sequence reader answers a missing file.
+    opentime::TimeRange missing = time::invalidTimeRange;
     //! Make creating a reader throw.
     bool throwOnRead = false;
     //! The media information readers give; fakeInfo() when not set.
@@ -106,6 +109,11 @@ public:
         if (_control->fail) {
             promise.set_exception(
                 std::make_exception_ptr(std::runtime_error(_path.get() + ": Cannot decode")));
+        } else if (_control->missing.duration().value() > 0.0 && _control->missing.contains(time)) {
+            io::VideoData data;
+            data.time = time;
+            data.missing = _control->missing;
+            promise.set_value(data);
         } else if (_control->autoAnswer) {
             io::VideoData data;
             data.time = time;

@@ -651,3 +651,103 @@ TEST(PlayerCache, AsksForNoMoreThanItsWindowWhateverTheTimelineSays) {
         EXPECT_LT(residentMegabytes() - before, 600.0) << c.name;
     }
 }
+
+// A sparse sequence, its first frame there and the next 999,998 missing from the folder, under
+// a window of 100,000 frames: each missing frame is asked for at most once, a few hundred of them
+// before the run is known, the paused player then rests, and a seek into the run shows the
+// frame without a picture; playback goes on through the run.
+TEST(PlayerCache, ASparseSequenceAsksForEachMissingFrameOnceAndRestsOnTheRun) {
+    namespace otio = opentimelineio;
+    const double before = residentMegabytes();
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    f.control->missing = TimeRange(1, 999998, 24);
+    otio::SerializableObject::Retainer<otio::Timeline> t(new otio::Timeline("t"));
+    t->set_tracks(new otio::Stack());
+    auto track = new otio::Track(std::string(), std::nullopt, otio::Track::Kind::video);
+    track->append_child(
+        new otio::Clip("a", new otio::ExternalReference("a.fake", TimeRange(0, 1000000, 24)),
+                       TimeRange(0, 1000000, 24)));
+    t->tracks()->append_child(track);
+    PlayerOptions options;
+    options.cache.readAhead = RationalTime(100000, 24);
+    auto player = Player::create(Timeline::create(t, f.context), f.context, options);
+
+    const auto asked = [&] { return readFrames(f.control, "a.fake"); };
+    const auto waitAtRest = [&] {
+        // Until nothing more is asked for over half a second.
+        size_t count = 0;
+        for (int i = 0; i < 40; ++i) {
+            for (int k = 0; k < 50; ++k) {
+                player->tick();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            const size_t now = asked().size();
+            if (now == count && now > 0) {
+                return true;
+            }
+            count = now;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitAtRest());
+    std::vector<double> frames = asked();
+    EXPECT_EQ(0.0, frames.front()) << "the current frame first";
+    EXPECT_EQ(frames.size(), std::set<double>(frames.begin(), frames.end()).size())
+        << "a frame asked for twice";
+    EXPECT_LT(frames.size(), 2000U) << "the run's frames are not each asked for";
+    ASSERT_TRUE(test::tickUntil(player, [&] {
+        const auto video = player->observeCurrentVideo()->get();
+        return !video.empty() && !video[0].layers.empty() && video[0].layers[0].image;
+    }));
+
+    // At rest, nothing is asked for.
+    for (int i = 0; i < 200; ++i) {
+        player->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(frames.size(), asked().size()) << "asked for again while at rest";
+
+    // A seek into the run looks for its frame again, once, the run's other frames not, and
+    // shows it without a picture.
+    const auto showsAt = [&](double frame, bool picture) {
+        return test::tickUntil(player, [&] {
+            const auto video = player->observeCurrentVideo()->get();
+            return !video.empty() && frame == video[0].time.value() && !video[0].layers.empty() &&
+                   picture == static_cast<bool>(video[0].layers[0].image);
+        });
+    };
+    player->seek(RationalTime(5000, 24));
+    ASSERT_TRUE(showsAt(5000, false));
+    ASSERT_TRUE(waitAtRest());
+    const auto afterSeek = asked();
+    EXPECT_EQ(std::vector<double>{5000.0},
+              std::vector<double>(afterSeek.begin() + static_cast<std::ptrdiff_t>(frames.size()),
+                                  afterSeek.end()));
+
+    // Files that came into the run are read once a request finds them.
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->missing = TimeRange(6000, 999998 - 5999, 24);
+    }
+    frames = asked();
+    player->seek(RationalTime(5001, 24));
+    ASSERT_TRUE(showsAt(5001, true));
+    ASSERT_TRUE(waitAtRest());
+    const auto later = asked();
+    const std::set<double> read(later.begin() + static_cast<std::ptrdiff_t>(frames.size()),
+                                later.end());
+    EXPECT_TRUE(read.count(4990) && read.count(5999) && read.count(6000)) << read.size();
+    EXPECT_EQ(later.size() - frames.size(), read.size()) << "a frame asked for twice";
+    // Those asked for before the new run was known, no more.
+    EXPECT_LT(std::distance(read.upper_bound(6000), read.end()), 1000);
+    frames = later;
+
+    // Playback runs on over the missing frames instead of waiting for them.
+    player->seek(RationalTime(7000, 24));
+    player->setPlayback(Playback::Forward);
+    EXPECT_TRUE(test::tickUntil(
+        player, [&] { return player->observeCurrentTime()->get().value() >= 7012.0; }));
+    player->setPlayback(Playback::Stop);
+    EXPECT_LT(residentMegabytes() - before, 200.0);
+}

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -347,6 +348,53 @@ TEST(Timeline, ReadErrorGivesALayerWithoutImageAndIsLoggedOnce) {
         }
     }
     EXPECT_EQ(1U, errors);
+}
+
+// A frame whose reader finds its file missing carries the run of timeline frames answered alike:
+// the reader's run placed where the clip shows it, no farther than the clip, and none when another
+// track has a picture there.
+TEST(Timeline, AMissingFrameCarriesItsRunOfFramesInTheTimeline) {
+    TimelineFixture f;
+    f.control->autoAnswer = true;
+    const auto timeline = [](bool secondTrack) {
+        TimelineRetainer out(new otio::Timeline("t"));
+        out->set_tracks(new otio::Stack());
+        // Frames 20 to 119 show media frames 10 to 109.
+        auto track = new otio::Track();
+        track->append_child(new otio::Gap(TimeRange(0, 20, 24)));
+        track->append_child(clip("a.fake", TimeRange(10, 100, 24)));
+        out->tracks()->append_child(track);
+        if (secondTrack) {
+            auto other = new otio::Track();
+            other->append_child(clip("b.fake", TimeRange(200, 200, 24)));
+            out->tracks()->append_child(other);
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        bool secondTrack;
+        TimeRange mediaRun;
+        double frame;
+        std::optional<TimeRange> run;
+    } cases[] = {
+        {"inside the clip", false, TimeRange(30, 20, 24), 45, TimeRange(40, 20, 24)},
+        {"past the clip's end", false, TimeRange(100, 400, 24), 115, TimeRange(110, 10, 24)},
+        {"before the clip's start", false, TimeRange(0, 15, 24), 20, TimeRange(20, 5, 24)},
+        {"a picture on another track", true, TimeRange(30, 20, 24), 45, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        f.control->missing = c.mediaRun;
+        auto t = Timeline::create(timeline(c.secondTrack), f.context);
+        const auto data = t->getVideo(RationalTime(c.frame, 24)).future.get();
+        ASSERT_FALSE(data.layers.empty()) << c.name;
+        EXPECT_FALSE(data.layers[0].image) << c.name;
+        if (c.run) {
+            EXPECT_EQ(*c.run, data.missing) << c.name;
+        } else {
+            EXPECT_FALSE(data.missing.duration().value() > 0.0) << c.name;
+        }
+    }
 }
 
 TEST(Timeline, DissolveGivesBothImagesOnOneScale) {
