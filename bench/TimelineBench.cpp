@@ -9,8 +9,9 @@
 // time to make the timeline and the rate's ratio to that of 10 clips. The rate is bound by the
 // request thread's 5 ms pass (16 requests a pass); the cost of one request is measured apart:
 // the same 480 requests again once the I/O cache holds their frames, the process's processor
-// time over them per request, and its ratio to that of 10 clips (the goal: 1, a request costing
-// the same whatever the clip count).
+// time over them less that of as long a wait with no request (the threads' wake-ups), per
+// request, and its ratio to that of 10 clips (the goal: 1, a request costing the same whatever
+// the clip count).
 //
 // PausedPlayerClips/N/kept: a player paused at the start of an OTIO timeline of N clips of 2 s
 // (10, 100, 1,000), cut from ten 320x180 movies with sound (so up to ten readers), with a
@@ -271,10 +272,15 @@ void TimelineClips(benchmark::State& state) {
         readAll();
         readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         frames += smallMovieFrames;
-        // Again, every frame in the I/O cache now: what is left is the requests' own work.
+        // Again, every frame in the I/O cache now: what is left is the requests' own work,
+        // less what the threads' wake-ups cost over as long with no request.
         const double cpu = processSeconds();
+        const auto t2 = std::chrono::steady_clock::now();
         readAll();
-        requestSeconds += processSeconds() - cpu;
+        const auto cached = std::chrono::steady_clock::now() - t2;
+        const double cpuCached = processSeconds();
+        std::this_thread::sleep_for(cached);
+        requestSeconds += (cpuCached - cpu) - (processSeconds() - cpuCached);
         state.PauseTiming();
         timeline.reset();
         context.reset();
