@@ -7,6 +7,7 @@
 // player's cache holds its window).
 //
 //     bench_player [--4k | --hd] [--trace] [--only TEXT] [EXR frame count]
+//     bench_player --decode
 //     bench_player --memory [cache MiB [decoder threads]]
 //
 // --memory: resident memory of the 4K ProRes 4444 movie paused (3 s after its cache holds its
@@ -30,9 +31,11 @@
 // current video, and how late each was shown). Before the 4K runs it prints the engine's decode
 // rate of the two 4K media (every frame read through a timeline, 16 requests in flight, as fast as
 // they come, first to last and last to first) beside the ffmpeg command line's for the movie and
-// oiiotool's for the sequence, measured in the same run. The 8-core goal is checked with `taskset
-// -c 0-7 bench_player`. The media are made once with the ffmpeg command line and OpenEXR into a
-// folder under the system's temporary folder and kept for later runs.
+// oiiotool's for the sequence, measured in the same run, and the movie's rates through its
+// reader alone (16 requests in flight too). --decode prints the movie's decode rates alone. The
+// 8-core goal is checked with `taskset -c 0-7 bench_player`. The media are made once with the
+// ffmpeg command line and OpenEXR into a folder under the system's temporary folder and kept for
+// later runs.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
@@ -84,6 +87,34 @@ double engineFPS(const std::string& file, bool backwards = false) {
     return decoded / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+//! As engineFPS, through the file's reader alone.
+double readerFPS(const std::string& file, bool backwards = false) {
+    auto context = system::Context::create();
+    timeline::init(context);
+    auto read = context->getSystem<io::System>()->read(file::Path(file));
+    const auto info = read->getInfo().get();
+    const int frames = static_cast<int>(info.videoTime.duration().value());
+    const auto t0 = std::chrono::steady_clock::now();
+    std::deque<std::future<io::VideoData>> pending;
+    int next = 0;
+    int decoded = 0;
+    while (decoded < frames) {
+        while (next < frames && pending.size() < 16) {
+            const int frame = backwards ? frames - 1 - next : next;
+            pending.push_back(
+                read->readVideo(info.videoTime.start_time() +
+                                opentime::RationalTime(frame, info.videoTime.duration().rate())));
+            ++next;
+        }
+        if (!pending.front().get().image) {
+            return 0.0;
+        }
+        pending.pop_front();
+        ++decoded;
+    }
+    return decoded / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 //! Frames per second of oiiotool reading every frame of the sequence (to its null output).
 double oiiotoolFPS(const std::filesystem::path& dir, int frames) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -94,6 +125,20 @@ double oiiotoolFPS(const std::filesystem::path& dir, int frames) {
         return 0.0;
     }
     return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+//! The 4K ProRes 4444 movie's decode rates through a timeline and through its reader alone,
+//! both ways, beside ffmpeg's.
+void printProResDecodeRates(const std::string& movie) {
+    const double ffmpeg = referenceFPS(movie, 240);
+    const double forwards = engineFPS(movie);
+    const double backwards = engineFPS(movie, true);
+    std::printf("Decode rate, 4096x2160 ProRes 4444: engine %.1f fps (backwards %.1f fps), ffmpeg "
+                "%.1f fps: %.3f and %.3f of ffmpeg; the reader alone %.1f fps (backwards %.1f "
+                "fps)\n",
+                forwards, backwards, ffmpeg, forwards / ffmpeg, backwards / ffmpeg,
+                readerFPS(movie), readerFPS(movie, true));
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -220,6 +265,7 @@ int main(int argc, char** argv) {
                            argc > 3 ? std::atoi(argv[3]) : 0);
     }
     bool only4K = false;
+    bool decodeOnly = false;
     bool onlyHD = false;
     int exrFrames = 240;
     for (int i = 1; i < argc; ++i) {
@@ -227,6 +273,8 @@ int main(int argc, char** argv) {
             only4K = true;
         } else if (std::string(argv[i]) == "--hd") {
             onlyHD = true;
+        } else if (std::string(argv[i]) == "--decode") {
+            decodeOnly = true;
         } else if (std::string(argv[i]) == "--trace") {
             printTrace = true;
         } else if (std::string(argv[i]) == "--only" && i + 1 < argc) {
@@ -236,6 +284,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (decodeOnly) {
+        const std::string movie = (mediaDir() / "prores4444_4096x2160p24.mov").string();
+        std::filesystem::create_directories(mediaDir());
+        if (!makeMovie(movie, "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
+                       "4096x2160")) {
+            std::fprintf(stderr, "ffmpeg could not make the 4K movie\n");
+            return 1;
+        }
+        printProResDecodeRates(movie);
+        return 0;
+    }
     Media media;
     if (!makeMedia(exrFrames, media)) {
         return 1;
@@ -285,10 +344,7 @@ int main(int argc, char** argv) {
     }
 
     if (onlyRuns.empty()) {
-        std::printf(
-            "Decode rate, 4096x2160 ProRes 4444: engine %.1f fps (backwards %.1f fps), ffmpeg "
-            "%.1f fps\n",
-            engineFPS(prores4K), engineFPS(prores4K, true), referenceFPS(prores4K, 240));
+        printProResDecodeRates(prores4K);
         std::printf("Decode rate, 4096x2160 DWAA OpenEXR: engine %.1f fps (backwards %.1f fps), "
                     "oiiotool %.1f fps\n",
                     engineFPS(exr4K), engineFPS(exr4K, true),

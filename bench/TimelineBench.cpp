@@ -6,8 +6,12 @@
 // of 48 frames (10, 100, 1,000 and 3,000), all cut from one 320x180 movie of 480 intra-coded
 // frames, so every N decodes the same 480 different frames with one reader: 480 requests
 // spread over the whole timeline, the timeline keeping its 16 in progress. Printed with the
-// time to make the timeline and the rate's ratio to that of 10 clips (the goal: 1, a request
-// costing the same whatever the clip count).
+// time to make the timeline and the rate's ratio to that of 10 clips. The rate is bound by the
+// request thread's 5 ms pass (16 requests a pass); the cost of one request is measured apart:
+// the same 480 requests again once the I/O cache holds their frames, the process's processor
+// time over them less that of as long a wait with no request (the threads' wake-ups), per
+// request, and its ratio to that of 10 clips (the goal: 1, a request costing the same whatever
+// the clip count).
 //
 // PausedPlayerClips/N/kept: a player paused at the start of an OTIO timeline of N clips of 2 s
 // (10, 100, 1,000), cut from ten 320x180 movies with sound (so up to ten readers), with a
@@ -113,6 +117,8 @@ otio::SerializableObject::Retainer<otio::Timeline> clipsTimeline(int count) {
 }
 
 double clipsRateOf10 = 0.0;
+//! The processor time of one request through 10 clips, its frame cached, in microseconds.
+double clipsRequestUsOf10 = 0.0;
 
 //! Ten 20 s 320x180 movies with a tone, "sound0.mp4" to "sound9.mp4"; empty when ffmpeg failed.
 const std::vector<std::string>& soundMovies() {
@@ -239,6 +245,7 @@ void TimelineClips(benchmark::State& state) {
     int64_t frames = 0;
     double openSeconds = 0.0;
     double readSeconds = 0.0;
+    double requestSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto context = makeContext();
@@ -250,31 +257,50 @@ void TimelineClips(benchmark::State& state) {
         const auto t1 = std::chrono::steady_clock::now();
         // Read i is the movie's frame i, in clip (i / 48) + 10 * m with m spread over the
         // timeline: every N reads the same frames, in timeline order.
-        std::vector<vl::timeline::VideoRequest> requests;
-        for (int i = 0; i < smallMovieFrames; ++i) {
-            const int64_t m = static_cast<int64_t>(i) * (count / 10) / smallMovieFrames;
-            const int64_t clip = i / clipFrames + 10 * m;
-            requests.push_back(timeline->getVideo(opentime::RationalTime(
-                static_cast<double>(clip * clipFrames + i % clipFrames), 24)));
-        }
-        for (auto& request : requests) {
-            benchmark::DoNotOptimize(request.future.get().layers);
-        }
+        const auto readAll = [&] {
+            std::vector<vl::timeline::VideoRequest> requests;
+            for (int i = 0; i < smallMovieFrames; ++i) {
+                const int64_t m = static_cast<int64_t>(i) * (count / 10) / smallMovieFrames;
+                const int64_t clip = i / clipFrames + 10 * m;
+                requests.push_back(timeline->getVideo(opentime::RationalTime(
+                    static_cast<double>(clip * clipFrames + i % clipFrames), 24)));
+            }
+            for (auto& request : requests) {
+                benchmark::DoNotOptimize(request.future.get().layers);
+            }
+        };
+        readAll();
         readSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         frames += smallMovieFrames;
+        // Again, every frame in the I/O cache now: what is left is the requests' own work,
+        // less what the threads' wake-ups cost over as long with no request.
+        const double cpu = processSeconds();
+        const auto t2 = std::chrono::steady_clock::now();
+        readAll();
+        const auto cached = std::chrono::steady_clock::now() - t2;
+        const double cpuCached = processSeconds();
+        std::this_thread::sleep_for(cached);
+        requestSeconds += (cpuCached - cpu) - (processSeconds() - cpuCached);
         state.PauseTiming();
         timeline.reset();
         context.reset();
         state.ResumeTiming();
     }
     const double fps = readSeconds > 0.0 ? static_cast<double>(frames) / readSeconds : 0.0;
+    const double requestUs =
+        frames > 0 ? requestSeconds * 1.0e6 / static_cast<double>(frames) : 0.0;
     if (10 == count) {
         clipsRateOf10 = fps;
+        clipsRequestUsOf10 = requestUs;
     }
     state.counters["fps"] = fps;
     state.counters["open_ms"] = openSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["request_us"] = requestUs;
     if (clipsRateOf10 > 0.0) {
         state.counters["ratio_to_10"] = fps / clipsRateOf10;
+    }
+    if (clipsRequestUsOf10 > 0.0) {
+        state.counters["request_ratio_to_10"] = requestUs / clipsRequestUsOf10;
     }
 }
 

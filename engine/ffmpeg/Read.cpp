@@ -602,6 +602,9 @@ void Read::_videoThread() {
 
 void Read::_finishVideo(bool wait) {
     auto& finishing = _p->videoFinishing;
+    if (finishing.empty()) {
+        return;
+    }
     const size_t inFlight = getCopiesInFlight(
         _p->info.video.empty() ? 0 : image::getDataByteCount(_p->info.video.front()));
     while (!finishing.empty()) {

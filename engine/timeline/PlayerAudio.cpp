@@ -430,7 +430,10 @@ void Player::Private::audioClockUpdate(size_t frames, double speedRatio, std::ve
                                       std::chrono::duration<double>(frames / deviceRate))
                                 : Clock::duration::zero();
     }
-    audioMutex.channelPeaks = std::move(peaks);
+    if (audioMutex.channelPeaks != peaks) {
+        audioMutex.channelPeaks = std::move(peaks);
+        ++audioMutex.peaksChanges;
+    }
 }
 
 // Audio getters, observers and setters.

@@ -191,6 +191,7 @@ void Player::Private::cacheUpdate() {
     changed = cacheTakeVideo() || changed;
     changed = cacheTakeAudio(window.timeRangeStart) || changed;
     thread.cacheChanged = thread.cacheChanged || changed;
+    thread.picksKept = thread.picksKept && !changed;
     cacheReport(window);
     // A pass that did nothing left nothing missing: a frame whose read failed was taken by a
     // pass that changed something, and the next pass asks for it again.
@@ -674,7 +675,10 @@ void Player::Private::cacheReport(const CacheWindow& w) {
                                        w.rate)));
         }
         std::unique_lock<std::mutex> lock(mutex.mutex);
-        mutex.cacheInfo = std::move(cacheInfo);
+        if (!(mutex.cacheInfo == cacheInfo)) {
+            mutex.cacheInfo = std::move(cacheInfo);
+            ++mutex.published;
+        }
         thread.cacheChanged = false;
     }
 }
@@ -815,6 +819,7 @@ void Player::Private::relinkCompare(const std::vector<std::shared_ptr<Timeline>>
     // The runs of missing frames stand for the timeline's frame alone.
     thread.missingVideo.clear();
     thread.atRest = false;
+    thread.picksKept = false;
     thread.unasked.clear();
     thread.windowAsked = false;
     thread.cacheChanged = true;
@@ -822,6 +827,7 @@ void Player::Private::relinkCompare(const std::vector<std::shared_ptr<Timeline>>
 
 void Player::Private::clearCache() {
     thread.atRest = false;
+    thread.picksKept = false;
     thread.unasked.clear();
     thread.windowAsked = false;
     thread.videoDataCache.clear();
@@ -834,6 +840,7 @@ void Player::Private::clearCache() {
     {
         std::unique_lock<std::mutex> lock(mutex.mutex);
         mutex.cacheInfo = PlayerCacheInfo();
+        ++mutex.published;
     }
     std::unique_lock<std::mutex> lock(audioMutex.mutex);
     audioMutex.audioDataCache.clear();

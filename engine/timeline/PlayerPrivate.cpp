@@ -252,25 +252,41 @@ void Player::tick() {
         }
     }
 
+    // What the player thread and the audio callback publish is copied only once it changed:
+    // a paused player's ticks copy and compare nothing.
     std::vector<VideoData> currentVideoData;
     std::vector<AudioData> currentAudioData;
     PlayerCacheInfo cacheInfo;
+    bool published = false;
     {
         std::unique_lock<std::mutex> lock(p->mutex.mutex);
         p->mutex.currentTime = p->currentTime->get();
-        currentVideoData = p->mutex.currentVideoData;
-        currentAudioData = p->mutex.currentAudioData;
-        cacheInfo = p->mutex.cacheInfo;
+        if (p->mutex.published != p->tickPublished) {
+            p->tickPublished = p->mutex.published;
+            published = true;
+            currentVideoData = p->mutex.currentVideoData;
+            currentAudioData = p->mutex.currentAudioData;
+            cacheInfo = p->mutex.cacheInfo;
+        }
     }
     std::vector<float> channelPeaks;
+    bool peaks = false;
     {
         std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
-        channelPeaks = p->audioMutex.channelPeaks;
+        if (p->audioMutex.peaksChanges != p->tickPeaksChanges) {
+            p->tickPeaksChanges = p->audioMutex.peaksChanges;
+            peaks = true;
+            channelPeaks = p->audioMutex.channelPeaks;
+        }
     }
-    p->currentVideoData->setIfChanged(currentVideoData);
-    p->currentAudioData->setIfChanged(currentAudioData);
-    p->channelPeaks->setIfChanged(channelPeaks);
-    p->cacheInfo->setIfChanged(cacheInfo);
+    if (published) {
+        p->currentVideoData->setIfChanged(currentVideoData);
+        p->currentAudioData->setIfChanged(currentAudioData);
+        p->cacheInfo->setIfChanged(cacheInfo);
+    }
+    if (peaks) {
+        p->channelPeaks->setIfChanged(channelPeaks);
+    }
 }
 
 namespace {
@@ -360,18 +376,32 @@ void Player::_thread() {
                 p->playbackReset(currentTime);
             }
         }
-        if (!p->ioInfo.video.empty()) {
+        // A stopped player whose time and caches stay has picked its video and audio already.
+        // Playing, every pass picks: a frame still missing restarts the clock (below).
+        const bool picked = Playback::Stop == p->thread.playback && !holding &&
+                            p->thread.picksKept &&
+                            p->thread.pickedTime.strictly_equal(currentTime) &&
+                            p->thread.pickedAudioOffset == p->thread.audioOffset;
+        p->thread.picksKept = true;
+        p->thread.pickedTime = currentTime;
+        p->thread.pickedAudioOffset = p->thread.audioOffset;
+        if (!p->ioInfo.video.empty() && !picked) {
             std::vector<VideoData> cached;
             if (p->cachedVideo(currentTime, cached)) {
                 std::unique_lock<std::mutex> lock(p->mutex.mutex);
-                p->mutex.currentVideoData = std::move(cached);
+                if (p->mutex.currentVideoData != cached) {
+                    p->mutex.currentVideoData = std::move(cached);
+                    ++p->mutex.published;
+                }
             } else {
                 {
                     const double seconds = currentTime.to_seconds();
                     std::unique_lock<std::mutex> lock(p->mutex.mutex);
-                    if (seconds < p->timeRange.start_time().to_seconds() ||
-                        seconds >= p->timeRange.end_time_exclusive().to_seconds()) {
+                    if ((seconds < p->timeRange.start_time().to_seconds() ||
+                         seconds >= p->timeRange.end_time_exclusive().to_seconds()) &&
+                        !p->mutex.currentVideoData.empty()) {
                         p->mutex.currentVideoData.clear();
+                        ++p->mutex.published;
                     }
                 }
                 // A frame missing while the start waits for it is no stall: nothing plays yet.
@@ -387,7 +417,7 @@ void Player::_thread() {
             }
         }
 
-        if (hasAudioInfo(p->ioInfo.audio)) {
+        if (hasAudioInfo(p->ioInfo.audio) && !picked) {
             const int64_t s =
                 static_cast<int64_t>(currentTime.to_seconds() - p->thread.audioOffset -
                                      p->timeRange.start_time().to_seconds());
@@ -402,7 +432,10 @@ void Player::_thread() {
                 }
             }
             std::unique_lock<std::mutex> lock(p->mutex.mutex);
-            p->mutex.currentAudioData = audioData;
+            if (p->mutex.currentAudioData != audioData) {
+                p->mutex.currentAudioData = std::move(audioData);
+                ++p->mutex.published;
+            }
         }
 
         const auto now = system::Context::now();

@@ -107,6 +107,9 @@ struct Player::Private {
         CacheDirection cacheDirection = CacheDirection::Forward;
         PlayerCacheOptions cacheOptions;
         PlayerCacheInfo cacheInfo;
+        //! Counts the changes of the current video and audio and of the cache information:
+        //! `tick` copies them only when it moved.
+        uint64_t published = 1;
         std::mutex mutex;
     };
     Mutex mutex;
@@ -191,6 +194,12 @@ struct Player::Private {
         bool atRest = false;
         //! Whether the caches changed since the cache information was last published.
         bool cacheChanged = false;
+        //! The time and audio offset whose video and audio the last pass picked, and whether
+        //! the caches they were picked from are unchanged since: a stopped player picks them
+        //! again only when one of these moved.
+        opentime::RationalTime pickedTime = time::invalidTime;
+        double pickedAudioOffset = 0.0;
+        bool picksKept = false;
         std::thread thread;
     };
     Thread thread;
@@ -229,6 +238,8 @@ struct Player::Private {
         std::vector<float> channelVolume;
         std::vector<float> channelPan;
         std::vector<float> channelPeaks;
+        //! Counts the changes of `channelPeaks`.
+        uint64_t peaksChanges = 0;
         //! Audio stays muted until this time.
         Clock::time_point muteTimeout;
         double audioOffset = 0.0;
@@ -286,6 +297,10 @@ struct Player::Private {
     //! Whether tick() read the audio clock last time; a change of clock restarts the one
     //! taken over at the current time. Owner thread only.
     bool tickHadAudio = false;
+    //! The counts of changes `tick` copied last (`Mutex::published`, `AudioMutex::peaksChanges`).
+    //! Owner thread only.
+    uint64_t tickPublished = 0;
+    uint64_t tickPeaksChanges = 0;
 
     //! A device is open and the media has audio: the audio clock drives playback. Otherwise
     //! the no-audio clock does, so time keeps running when no device could be opened.

@@ -181,6 +181,39 @@ TEST(PlayerPrivate, PublishesTheCachedAudioSecondsAroundTheCurrentTime) {
     EXPECT_EQ(std::vector<double>({1.0, 2.0, 3.0}), seconds);
 }
 
+TEST(PlayerPrivate, APausedPlayerAtRestPicksItsAudioAgainWhenTheOffsetMovesIt) {
+    PlayerFixture f;
+    f.control->autoAnswer = true;
+    PlayerOptions options;
+    // The window holds the whole timeline, so the offsets below change nothing in the cache.
+    options.cache.readAhead = RationalTime(10, 1);
+    options.cache.readBehind = RationalTime(10, 1);
+    options.currentTime = RationalTime(50, 24);
+    auto player = Player::create(f.makeTimeline(), f.context, options);
+    const auto seconds = [&] {
+        std::vector<double> out;
+        for (const auto& audio : player->getCurrentAudio()) {
+            out.push_back(audio.seconds);
+        }
+        return out;
+    };
+    // 50/24 s less 0.05 s lies in second 2, less 0.15 s in second 1.
+    player->setAudioOffset(0.05);
+    ASSERT_TRUE(test::tickUntil(player, [&] {
+        return std::vector<double>({1.0, 2.0, 3.0}) == seconds();
+    }));
+    // Passes with nothing to do: the player comes to rest.
+    for (int i = 0; i < 40; ++i) {
+        player->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    player->setAudioOffset(0.15);
+    EXPECT_TRUE(test::tickUntil(player, [&] {
+        return std::vector<double>({0.0, 1.0, 2.0}) == seconds();
+    }));
+    EXPECT_EQ(std::vector<double>({0.0, 1.0, 2.0}), seconds());
+}
+
 TEST(PlayerPrivate, PlaybackThatStartsWaitsForItsFirstFrame) {
     VideoPlayer f;
     const auto& player = f.player;
