@@ -277,9 +277,10 @@ bool hardLinkedClips(const std::vector<std::string>& programs, const LinkedClips
         return false;
     }
     std::printf("An OTIO timeline of N 2 s clips, each on a hard link of its own of one %dx%d "
-                "H.264 movie of %d s, added by a script (goal: 1,000 clips' peak memory at most "
-                "1.5x 10 clips')\n",
-                clips.width, clips.height, clips.sourceFrames / 24);
+                "H.264 movie of %d s%s, added by a script (goal: 1,000 clips' peak memory at "
+                "most 1.5x 10 clips')\n",
+                clips.width, clips.height, clips.sourceFrames / 24,
+                clips.sound ? " with a stereo tone, on a video and an audio track" : "");
     const double frame = frameMiB(clips.width, clips.height);
     for (const uint64_t cacheMiB : clips.cacheSizes) {
         std::vector<Figures> first(programs.size());
