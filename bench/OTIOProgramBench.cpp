@@ -16,16 +16,21 @@
 // Last, timelines of 10 and 1,000 clips each on a hard link of its own of one of those movies,
 // added by a script given with `-r` (one call of the playlist module): the peak resident memory
 // (VmHWM) at rest and beside the cached frames' images then, and the first frame, beside 10
-// clips'.
+// clips'. Then the same of small shots: 10 and 1,000 clips each playing the whole of a hard link
+// of its own of one 160x90 movie of 2 s with a stereo tone, on a video track and an audio track
+// of the same clips; the cache's frames all share the movie's 48 images and its seconds its two
+// seconds of sound, so nothing but what the program keeps per clip grows with the count (the
+// cache's window, the configured size over the size of so small a frame, spans the whole of
+// 1,000 clips).
 //
-//     bench_otio_program [--links] [runs] [program...]
+//     bench_otio_program [--links | --small] [runs] [program...]
 //
-// `--links`: only the hard-linked clips. Programs named after the run count (builds to compare)
-// are started in turn for every count of every run, each against its own 10-clip figures. It
-// needs a display (DISPLAY). Goals: a 1,000-clip timeline at rest within 10 s and its resident
-// memory at most 1.5x that of a 10-clip one (beside the cached frames, which the cache size
-// bounds); its first frame as fast as a 10-clip one's; 1,000 hard-linked clips' peak memory at
-// most 1.5x 10 clips'.
+// `--links`: only the hard-linked clips; `--small`: only the small shots. Programs named after the
+// run count (builds to compare) are started in turn for every count of every run, each against its
+// own 10-clip figures. It needs a display (DISPLAY). Goals: a 1,000-clip timeline at rest within 10
+// s and its resident memory at most 1.5x that of a 10-clip one (beside the cached frames, which the
+// cache size bounds); its first frame as fast as a 10-clip one's; 1,000 hard-linked clips' peak
+// memory at most 1.5x 10 clips', the small shots' too.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
@@ -77,25 +82,47 @@ std::vector<std::string> movies() {
     return out;
 }
 
+//! The small shot: a 160x90 movie of 2 s with a stereo tone, made once; empty when ffmpeg
+//! failed.
+std::string smallMovie() {
+    const std::string file = (mediaDir() / "otio-shot.mov").string();
+    if (!std::filesystem::exists(file)) {
+        const std::string tmp = file + ".tmp.mov";
+        const std::string command =
+            "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=160x90:r=24:d=2 -f lavfi -i "
+            "sine=frequency=440:sample_rate=48000:duration=2 -ac 2 -c:v libx264 -preset "
+            "ultrafast -g 24 -pix_fmt yuv420p -c:a aac -shortest '" +
+            tmp + "'";
+        if (std::system(command.c_str()) != 0) {
+            return std::string();
+        }
+        std::filesystem::rename(tmp, file);
+    }
+    return file;
+}
+
 //! How many images the timeline's first `frames` frames hold, laid out as `timelineOf` lays
 //! them out over `files` files: clips that show one frame of one file share its decoded image
 //! (the reader's cache answers each clip's request with it), so the cached frames take that
 //! many images' memory, not one a frame.
-int imagesOf(int count, int files, int frames) {
+int imagesOf(int count, int files, int frames, int sourceFrames = movieFrames) {
     std::set<std::pair<int, int>> images;
     for (int k = 0; k < count && k * clipFrames < frames; ++k) {
         for (int f = 0; f < std::min(clipFrames, frames - k * clipFrames); ++f) {
-            images.emplace(k % files, (k / movieCount % 10) * clipFrames + f);
+            images.emplace(k % files,
+                           (k / movieCount % (sourceFrames / clipFrames)) * clipFrames + f);
         }
     }
     return static_cast<int>(images.size());
 }
 
 //! An OTIO file of one video track of `count` clips of 2 s: clip k plays movie k % 4 of
-//! `sources` (or its own one of 1,000 there) from its frame 48 * (k / 4 % 10). Written once, as
-//! "<name>-<count>.otio"; empty when it could not be.
+//! `sources` (or its own one of 1,000 there), `sourceFrames` long, from its frame
+//! 48 * (k / 4 % (sourceFrames / 48)); with `sound`, an audio track of the same clips beside
+//! it. Written once, as "<name>-<count>.otio"; empty when it could not be.
 std::string timelineOf(int count, const std::vector<std::string>& sources,
-                       const std::string& name = "clips") {
+                       const std::string& name = "clips", int sourceFrames = movieFrames,
+                       bool sound = false) {
     const std::string file = (mediaDir() / (name + "-" + std::to_string(count) + ".otio")).string();
     if (std::filesystem::exists(file)) {
         return file;
@@ -103,19 +130,28 @@ std::string timelineOf(int count, const std::vector<std::string>& sources,
     otio::SerializableObject::Retainer<otio::Timeline> timeline(new otio::Timeline(name));
     timeline->set_tracks(new otio::Stack());
     auto track = new otio::Track("video");
+    auto audio = sound ? new otio::Track("audio", std::nullopt, otio::Track::Kind::audio) : nullptr;
     const otio::TimeRange available(opentime::RationalTime(0, 24),
-                                    opentime::RationalTime(movieFrames, 24));
+                                    opentime::RationalTime(sourceFrames, 24));
     const size_t kinds = sources.size() > static_cast<size_t>(movieCount)
                              ? sources.size()
                              : static_cast<size_t>(movieCount);
     for (int k = 0; k < count; ++k) {
         const std::string& movie = sources[static_cast<size_t>(k) % kinds];
-        track->append_child(new otio::Clip(
-            "clip" + std::to_string(k), new otio::ExternalReference(movie, available),
-            otio::TimeRange(opentime::RationalTime((k / movieCount % 10) * clipFrames, 24),
-                            opentime::RationalTime(clipFrames, 24))));
+        const otio::TimeRange range(
+            opentime::RationalTime((k / movieCount % (sourceFrames / clipFrames)) * clipFrames, 24),
+            opentime::RationalTime(clipFrames, 24));
+        track->append_child(new otio::Clip("clip" + std::to_string(k),
+                                           new otio::ExternalReference(movie, available), range));
+        if (audio) {
+            audio->append_child(new otio::Clip(
+                "sound" + std::to_string(k), new otio::ExternalReference(movie, available), range));
+        }
     }
     timeline->tracks()->append_child(track);
+    if (audio) {
+        timeline->tracks()->append_child(audio);
+    }
     const std::string tmp = file + ".tmp";
     if (!timeline->to_json_file(tmp)) {
         return std::string();
@@ -151,9 +187,9 @@ struct Figures {
 };
 
 //! The memory one frame of the movies takes in the player's cache (whole pages).
-double frameMiB() {
+double frameMiB(int width = 320, int height = 180) {
     return static_cast<double>(vl::image::getStorageByteCount(vl::image::getDataByteCount(
-               vl::image::Info(320, 180, vl::image::PixelType::YUV_420P_U8)))) /
+               vl::image::Info(width, height, vl::image::PixelType::YUV_420P_U8)))) /
            (1024.0 * 1024.0);
 }
 
@@ -190,10 +226,11 @@ Figures openTimeline(const std::string& program, const std::vector<std::string>&
     return out;
 }
 
-//! `count` hard links of the first movie, made once: as many names of one small file.
-std::vector<std::string> hardLinks(const std::string& movie, int count) {
+//! `count` hard links of `movie` in `folder` of the media, made once: as many names of one file.
+std::vector<std::string> hardLinks(const std::string& movie, int count,
+                                   const std::string& name = "links") {
     std::vector<std::string> out;
-    const std::filesystem::path folder = mediaDir() / "links";
+    const std::filesystem::path folder = mediaDir() / name;
     std::filesystem::create_directories(folder);
     for (int k = 0; k < count; ++k) {
         const std::string link = (folder / ("link-" + std::to_string(k) + ".mov")).string();
@@ -217,24 +254,39 @@ std::string addScript(const std::string& timeline) {
     return out ? path : std::string();
 }
 
-//! Timelines of 10 and 1,000 clips, clip k on hard link k of one small movie, each added by a
-//! script: its peak memory and first frame beside the 10-clip one's, with the default timeline
-//! cache (1,000 clips' cached frames fill it, 10 clips' take 40 MiB) and with 32 MiB (which both
-//! fill). The links share one file, so what grows with the clips is what the program keeps per
-//! clip, not per file.
-bool hardLinkedClips(const std::vector<std::string>& programs, const std::string& movie) {
-    const std::vector<std::string> links = hardLinks(movie, 1000);
+//! The hard-linked clips of one run: the movie linked, its size and length.
+struct LinkedClips {
+    std::string movie;
+    std::string name; //!< of the links' folder and of the timelines
+    int width = 320;
+    int height = 180;
+    int sourceFrames = movieFrames;
+    bool sound = false; //!< the movie has sound, the timelines an audio track of the clips
+    std::vector<uint64_t> cacheSizes; //!< MiB, 0 for the default
+};
+
+//! Timelines of 10 and 1,000 clips, clip k on hard link k of one movie, each added by a script:
+//! its peak memory and first frame beside the 10-clip one's, with each of the timeline cache
+//! sizes (the default: 1,000 clips of the 320x180 movie fill it, 10 clips take 40 MiB; 32 MiB,
+//! which both fill). The links share one file, so what grows with the clips is what the program
+//! keeps per clip, not per file.
+bool hardLinkedClips(const std::vector<std::string>& programs, const LinkedClips& clips) {
+    const std::vector<std::string> links = hardLinks(clips.movie, 1000, clips.name);
     if (links.empty()) {
         std::fprintf(stderr, "could not make the hard links\n");
         return false;
     }
-    std::printf("An OTIO timeline of N 2 s clips, each on a hard link of its own of one 320x180 "
-                "H.264 movie, added by a script (goal: 1,000 clips' peak memory at most 1.5x 10 "
-                "clips')\n");
-    for (const uint64_t cacheMiB : {0, 32}) {
+    std::printf("An OTIO timeline of N 2 s clips, each on a hard link of its own of one %dx%d "
+                "H.264 movie of %d s%s, added by a script (goal: 1,000 clips' peak memory at "
+                "most 1.5x 10 clips')\n",
+                clips.width, clips.height, clips.sourceFrames / 24,
+                clips.sound ? " with a stereo tone, on a video and an audio track" : "");
+    const double frame = frameMiB(clips.width, clips.height);
+    for (const uint64_t cacheMiB : clips.cacheSizes) {
         std::vector<Figures> first(programs.size());
         for (const int count : {10, 1000}) {
-            const std::string timeline = timelineOf(count, links, "links");
+            const std::string timeline =
+                timelineOf(count, links, clips.name, clips.sourceFrames, clips.sound);
             const std::string script = timeline.empty() ? timeline : addScript(timeline);
             if (script.empty()) {
                 std::fprintf(stderr, "could not write the %d-clip timeline\n", count);
@@ -253,17 +305,18 @@ bool hardLinkedClips(const std::vector<std::string>& programs, const std::string
                     std::printf("(timeline cache set to %d MiB) ", static_cast<int>(cacheMiB));
                 }
                 // Every link is a name of one file: the cached frames share its images.
-                const int images = imagesOf(count, 1, figures.cachedFrames);
-                const double cacheMiB = figures.cachedFrames * frameMiB();
-                const double imagesMiB = images * frameMiB();
-                const double baseImagesMiB = imagesOf(10, 1, base.cachedFrames) * frameMiB();
+                const int images = imagesOf(count, 1, figures.cachedFrames, clips.sourceFrames);
+                const double cachedMiB = figures.cachedFrames * frame;
+                const double imagesMiB = images * frame;
+                const double baseImagesMiB =
+                    imagesOf(10, 1, base.cachedFrames, clips.sourceFrames) * frame;
                 std::printf(
                     "%5d linked clips: first frame %7.1f ms (x%4.2f)  at rest %5.1f s  peak "
                     "%7.1f MiB (x%4.2f)  resident %7.1f MiB  cached %5d frames (%6.1f MiB) of "
                     "%4d images (%6.1f MiB)  peak beside them %7.1f MiB (x%4.2f)  threads %3d\n",
                     count, figures.firstFrame * 1000.0, figures.firstFrame / base.firstFrame,
                     figures.restSeconds, figures.peakMiB, figures.peakMiB / base.peakMiB,
-                    figures.residentMiB, figures.cachedFrames, cacheMiB, images, imagesMiB,
+                    figures.residentMiB, figures.cachedFrames, cachedMiB, images, imagesMiB,
                     figures.peakMiB - imagesMiB,
                     (figures.peakMiB - imagesMiB) / (base.peakMiB - baseImagesMiB),
                     figures.threads);
@@ -274,14 +327,35 @@ bool hardLinkedClips(const std::vector<std::string>& programs, const std::string
     return true;
 }
 
+//! The two kinds of hard-linked clips: those of the first 320x180 movie at both cache sizes,
+//! and the small shots at the default.
+bool hardLinkedClips(const std::vector<std::string>& programs, const std::string& movie, bool large,
+                     bool small) {
+    if (large &&
+        !hardLinkedClips(programs, {movie, "links", 320, 180, movieFrames, false, {0, 32}})) {
+        return false;
+    }
+    if (!small) {
+        return true;
+    }
+    const std::string shot = smallMovie();
+    if (shot.empty()) {
+        std::fprintf(stderr, "ffmpeg could not make the small movie\n");
+        return false;
+    }
+    return hardLinkedClips(programs, {shot, "shots", 160, 90, clipFrames, true, {0}});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!haveDisplay("bench_otio_program")) {
         return 1;
     }
-    // "--links" first: only the hard-linked clips added by a script.
-    const bool linksOnly = argc > 1 && std::string("--links") == argv[1];
+    // "--links" first: only the hard-linked clips added by a script; "--small": only the
+    // small shots among them.
+    const bool smallOnly = argc > 1 && std::string("--small") == argv[1];
+    const bool linksOnly = smallOnly || (argc > 1 && std::string("--links") == argv[1]);
     if (linksOnly) {
         --argc;
         ++argv;
@@ -296,7 +370,7 @@ int main(int argc, char** argv) {
     }
     if (linksOnly) {
         for (int run = 0; run < runs; ++run) {
-            if (!hardLinkedClips(programs, sources.front())) {
+            if (!hardLinkedClips(programs, sources.front(), !smallOnly, true)) {
                 return 1;
             }
         }
@@ -353,7 +427,7 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
         }
-        if (!hardLinkedClips(programs, sources.front())) {
+        if (!hardLinkedClips(programs, sources.front(), true, true)) {
             return 1;
         }
     }

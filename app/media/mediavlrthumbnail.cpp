@@ -61,7 +61,7 @@ public:
         }
         _render->drawVideo({video}, {vl::math::Box2<int>(0, 0, _size.w, _size.h)});
         _render->end();
-        QImage image = readFramebufferRGBA(_size.w, _size.h);
+        QImage image = readFramebufferPicture(_size.w, _size.h);
         _render.reset();
         _framebuffer->release();
         return image;
@@ -93,6 +93,10 @@ QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
         // One frame is read: kept in the shared cache, every thumbnail's frame would stay
         // there (and push the current item's frames out) until the cache is full.
         options.ioOptions["IO/Cache"] = "0";
+        // One decoder thread: frame threads would each make a decoder context of their own for
+        // one frame (and decode past it until each holds a packet), and with four workers at
+        // once their freed memory stays spread over as many of the allocator's pools.
+        options.ioOptions["FFmpeg/ThreadCount"] = "1";
 
         std::shared_ptr<vl::timeline::Timeline> timeline;
         bool encrypted = false;

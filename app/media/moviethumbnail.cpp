@@ -18,6 +18,10 @@ const QImage& emptyThumbnail() {
 //! holding a converted copy.
 QImage scaledThumbnail(const QImage& thumbnail, int width, int height) {
     QImage scaled = thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (QImage::Format_RGB888 == scaled.format()) {
+        // The thumbnail kept in three bytes a pixel: its copies take the views' four.
+        return scaled.convertToFormat(QImage::Format_RGB32);
+    }
     if (QImage::Format_ARGB32_Premultiplied != scaled.format() &&
         QImage::Format_ARGB32 != scaled.format()) {
         return scaled;

@@ -29,3 +29,7 @@ private:
 //! image that owns its pixels.
 class QImage;
 QImage readFramebufferRGBA(int width, int height);
+//! As `readFramebufferRGBA`, but a picture whose every pixel is opaque comes as 8-bit RGB
+//! (`QImage::Format_RGB888`): a thumbnail kept for each playlist item then takes three bytes a
+//! pixel, not four.
+QImage readFramebufferPicture(int width, int height);

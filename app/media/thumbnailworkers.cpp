@@ -232,7 +232,7 @@ QImage ThumbnailWorkers::draw(const std::shared_ptr<vl::system::Context>& contex
         gl->framebuffer->release();
         throw;
     }
-    QImage image = readFramebufferRGBA(width, height);
+    QImage image = readFramebufferPicture(width, height);
     gl->framebuffer->release();
     return image;
 }

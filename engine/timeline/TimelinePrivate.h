@@ -101,6 +101,8 @@ struct Timeline::Private {
     //! Lays out the tracks of `thread.otioTimeline` into `thread.layouts`.
     void layOutTracks();
     static float transitionValue(double value, double in, double out);
+    //! The audio of one second: the read itself when it fills the second, else a copy with
+    //! silence where it does not reach.
     std::shared_ptr<audio::Audio> padAudioToOneSecond(const std::shared_ptr<audio::Audio>&,
                                                       double seconds, const opentime::TimeRange&);
 

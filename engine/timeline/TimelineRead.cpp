@@ -261,8 +261,14 @@ Timeline::Private::padAudioToOneSecond(const std::shared_ptr<audio::Audio>& audi
             list.back()->zero();
         }
     }
-    list.push_back(audio);
     const size_t count = audio->getSampleCount();
+    // A read that fills the second is the second: the reader's own buffer is handed on, not a
+    // copy, so the seconds of clips that play the same part of one file (the reader's cache
+    // answers each with one buffer) hold its samples once, as their frames share one image.
+    if (0 == padding && count == sampleRate) {
+        return audio;
+    }
+    list.push_back(audio);
     if (padding + count < sampleRate) {
         list.push_back(audio::Audio::create(info, sampleRate - padding - count));
         list.back()->zero();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -414,4 +415,50 @@ TEST(TimelineCreate, ATimelineFileThatFailsToReadAheadReportsItsErrorAtItsOpen) 
     // Released with nothing taken, and released again: nothing is left to end.
     releaseOTIOReadAhead();
     releaseOTIOReadAhead();
+}
+
+// Clips that play one file's sound, under names of their own, hold each second of it once: the
+// reader answers their reads of a second with one buffer, and the timeline hands it on as the
+// second it fills. The samples are the movie's own.
+TEST(TimelineCreate, ClipsOfOneFilesSoundShareItsSeconds) {
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
+    }
+    mirelo::test::TempDir dir;
+    const std::string path = makeMovie(dir);
+    ASSERT_FALSE(path.empty());
+    std::filesystem::create_hard_link(path, dir / "b.mov");
+    std::filesystem::create_hard_link(path, dir / "c.mov");
+    auto context = makeContext();
+    otio::SerializableObject::Retainer<otio::Timeline> otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track("", std::nullopt, otio::Track::Kind::audio);
+    for (const char* name : {"movie.mov", "b.mov", "c.mov"}) {
+        track->append_child(new otio::Clip(
+            name, new otio::ExternalReference((dir / name).string()),
+            opentime::TimeRange(RationalTime(0, 48000), RationalTime(96000, 48000))));
+    }
+    otioTimeline->tracks()->append_child(track);
+    auto timeline = Timeline::create(otioTimeline, context);
+    auto alone = Timeline::create(path, context);
+    for (int second = 0; second < 2; ++second) {
+        SCOPED_TRACE(second);
+        const auto own = alone->getAudio(second).future.get();
+        ASSERT_EQ(1U, own.layers.size());
+        ASSERT_TRUE(own.layers[0].audio);
+        std::shared_ptr<audio::Audio> first;
+        for (int clip = 0; clip < 3; ++clip) {
+            const auto data = timeline->getAudio(2 * clip + second).future.get();
+            ASSERT_EQ(1U, data.layers.size());
+            const auto& audio = data.layers[0].audio;
+            ASSERT_TRUE(audio);
+            ASSERT_EQ(own.layers[0].audio->getByteCount(), audio->getByteCount());
+            EXPECT_EQ(0, std::memcmp(own.layers[0].audio->getData(), audio->getData(),
+                                     audio->getByteCount()));
+            if (!first) {
+                first = audio;
+            }
+            EXPECT_EQ(first.get(), audio.get()) << clip;
+        }
+    }
 }

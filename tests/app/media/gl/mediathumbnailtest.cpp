@@ -18,6 +18,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QImage>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QSurfaceFormat>
 
 using namespace enginemedia;
@@ -119,9 +120,13 @@ TEST_F(Thumbnails, ItemsKeepTheirThumbnailAndScaledCopies) {
     EXPECT_EQ(64, movie->width);
     EXPECT_EQ(36, movie->height);
 
+    // A frame's picture is opaque: three bytes a pixel, and its scaled copies in the format
+    // the views' pixmaps share.
+    EXPECT_EQ(QImage::Format_RGB888, movie->thumbnail.format());
     EXPECT_EQ(&movie->thumbnail, &movie->GetThumbnail(256, 144));
     EXPECT_TRUE(movie->cachedThumbnails.empty());
     EXPECT_EQ(QSize(128, 72), movie->GetThumbnail(128, 128).size());
+    EXPECT_EQ(QImage::Format_RGB32, movie->GetThumbnail(128, 128).format());
     EXPECT_EQ(1U, movie->cachedThumbnails.size());
     EXPECT_EQ(&movie->cachedThumbnails[0].image, &movie->GetThumbnail(128, 128));
     EXPECT_EQ(1U, movie->cachedThumbnails.size());
@@ -275,6 +280,40 @@ TEST_F(Thumbnails, EncryptedMovieFilesAreReadInPlace) {
     ASSERT_FALSE(memory.isNull()) << engineLog().toStdString();
     EXPECT_TRUE(near(memory.pixel(128, 72), Qt::blue));
     EXPECT_FLOAT_EQ(24.0F, movie->fps);
+}
+
+// The read-back of a picture: top row first in either form, RGB where every pixel is opaque,
+// RGBA with its alpha where one is not.
+TEST_F(Thumbnails, PicturesReadBackAsRGBWhenOpaque) {
+    OffscreenGL gl;
+    QOpenGLFramebufferObject framebuffer(4, 3);
+    framebuffer.bind();
+    QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+    f->glDisable(GL_SCISSOR_TEST);
+    f->glClearColor(10.F / 255.F, 20.F / 255.F, 30.F / 255.F, 1.F);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    // OpenGL's first row is the bottom one.
+    f->glEnable(GL_SCISSOR_TEST);
+    f->glScissor(0, 0, 4, 1);
+    f->glClearColor(200.F / 255.F, 100.F / 255.F, 50.F / 255.F, 1.F);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    const QImage opaque = readFramebufferPicture(4, 3);
+    EXPECT_EQ(QImage::Format_RGB888, opaque.format());
+    EXPECT_EQ(readFramebufferRGBA(4, 3).convertToFormat(QImage::Format_RGB888), opaque);
+    EXPECT_EQ(qRgb(10, 20, 30), opaque.pixel(0, 0));
+    EXPECT_EQ(qRgb(10, 20, 30), opaque.pixel(3, 1));
+    EXPECT_EQ(qRgb(200, 100, 50), opaque.pixel(2, 2));
+
+    f->glScissor(3, 2, 1, 1);
+    f->glClearColor(0.F, 0.F, 1.F, 128.F / 255.F);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    f->glDisable(GL_SCISSOR_TEST);
+    const QImage clear = readFramebufferPicture(4, 3);
+    framebuffer.release();
+    EXPECT_EQ(QImage::Format_RGBA8888, clear.format());
+    EXPECT_EQ(128, qAlpha(clear.pixel(3, 0)));
+    EXPECT_EQ(qRgba(10, 20, 30, 255), clear.pixel(0, 0));
+    EXPECT_EQ(qRgba(200, 100, 50, 255), clear.pixel(0, 2));
 }
 
 TEST_F(Thumbnails, FrameGrabsDrawAKnownFrameAtTheSaveScale) {
