@@ -4,11 +4,11 @@
 // request an item starts (a download of an item's account waited seconds on name lookups).
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
-#include "app/core/filehash.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
+#include "tests/fuzz/InputWork.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetVexaController()->LoadSessionFromText(bytes);
     GetVexa()->inSession = true;
     GetVexaController()->LoadSessionFromText(bytes);
-    // The long hashes of the files it named are read on the hash workers: they end before the
-    // next input, so a finding in them is kept with the input that started them.
-    WaitForLongHashesLater();
+    // What it started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
     return 0;
 }

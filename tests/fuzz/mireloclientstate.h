@@ -5,12 +5,12 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/core/filehash.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
+#include "tests/fuzz/InputWork.h"
 
 namespace fuzzing {
 
@@ -44,9 +44,8 @@ inline void resetMireloClient() {
     ResetDisplayStoreForTests();
     ResetMediaControllerForTests();
     ResetPlaylistControllerForTests();
-    // The long hashes its items queued end before the next input, so a finding in them is
-    // kept with the input that started them.
-    WaitForLongHashesLater();
+    // What its items started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
 }
 
 } // namespace fuzzing
