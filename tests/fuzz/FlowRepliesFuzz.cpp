@@ -224,6 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
+    // What the replies left for a moment later runs now, while the client is there.
+    fuzzing::runSingleShotTimersNow();
     ResetShotgunForTests();
     ResetPlaylistControllerForTests();
     // What it started on other threads ends before the next input (InputWork.h).

@@ -195,6 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     answer(manager, parts, next);
+    // What the replies left for a moment later (a publish's end on its dialog) runs now.
+    fuzzing::runSingleShotTimersNow();
     ResetOrvaneTaskControllerForTests();
     ResetOrvaneForTests();
     ResetPlaylistControllerForTests();

@@ -3,6 +3,7 @@
 // (asset "A1", version "V1", 24 frames a second, 640 by 360) current in the playlist, messages
 // shown nowhere and the service at a closed local port; and all of it dropped again.
 #include "app/annotations/displaystore.h"
+#include "app/annotations/undoredomanager.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
@@ -40,8 +41,13 @@ inline void resetMireloClient() {
     MediaController* media = GetMediaController();
     delete media->currentMedia;
     media->currentMedia = nullptr;
+    // What the handlers left for a moment later (a delayed request) runs now, while the
+    // client is there.
+    fuzzing::runSingleShotTimersNow();
     ResetMireloForTests();
     ResetDisplayStoreForTests();
+    // The store's end asks for the undo history, made anew if need be: it goes too.
+    ResetUndoRedoManagerForTests();
     ResetMediaControllerForTests();
     ResetPlaylistControllerForTests();
     // What its items started on other threads ends before the next input (InputWork.h).
