@@ -16,6 +16,7 @@
 #include "app/shotgun/shotguns3upload.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/shotgun/shotguntaskbase.h"
+#include "app/media/movie.h"
 #include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/HeldNetwork.h"
 
@@ -228,6 +229,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::runSingleShotTimersNow();
     ResetShotgunForTests();
     ResetPlaylistControllerForTests();
+    // The searches for its items' missing files keep what they read: it goes with the input.
+    ForgetSearchedFilesForTests();
     // What it started on other threads ends before the next input (InputWork.h).
     fuzzing::waitForInputWork();
     GetApplicationState()->shotgunCustomSearchField.clear();

@@ -14,6 +14,7 @@
 #include "app/orvane/orvanepublishdialog.h"
 #include "app/orvane/orvanetask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/media/movie.h"
 #include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/HeldNetwork.h"
 
@@ -200,6 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetOrvaneTaskControllerForTests();
     ResetOrvaneForTests();
     ResetPlaylistControllerForTests();
+    // The searches for its items' missing files keep what they read: it goes with the input.
+    ForgetSearchedFilesForTests();
     // What it started on other threads ends before the next input (InputWork.h).
     fuzzing::waitForInputWork();
     publish->previewNotes.clear();

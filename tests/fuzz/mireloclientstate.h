@@ -50,6 +50,8 @@ inline void resetMireloClient() {
     ResetUndoRedoManagerForTests();
     ResetMediaControllerForTests();
     ResetPlaylistControllerForTests();
+    // The searches for its items' missing files keep what they read: it goes with the input.
+    ForgetSearchedFilesForTests();
     // What its items started on other threads ends before the next input (InputWork.h).
     fuzzing::waitForInputWork();
 }
