@@ -340,7 +340,7 @@ function(vl_add_test name)
     mirelo_discover_suites(${name} PROPERTIES ${properties})
 endfunction()
 
-# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...] [PCH <set>])
+# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...] [PCH <set>] [ROUNDS n])
 # With MIRELO_FUZZ a libFuzzer program (the whole tree is then built with the fuzzer's coverage
 # and the sanitizers, see the root CMakeLists.txt); otherwise a plain program that runs the
 # target over the seed files, over mutations of them and over random inputs, so every fuzz
@@ -348,8 +348,10 @@ endfunction()
 # given is where a campaign keeps the reproducers it finds, so the plain runs replay them.
 # With PCH, the plain program is of the given set: its headers are the calling folder's
 # MIRELO_FUZZ_PCH_<set>, precompiled by the set's first target (see mirelo_shared_pch).
+# ROUNDS sets how many mutations of each seed and random inputs the plain program runs (a
+# thousand by default), for a target whose inputs may each take a time limit of its own.
 function(vl_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "PCH" "SOURCES;LIBS;SEEDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH;ROUNDS" "SOURCES;LIBS;SEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
@@ -396,7 +398,11 @@ function(vl_add_fuzzer name)
             add_library(mirelo_fuzz_main STATIC "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")
         endif()
         target_link_libraries(${name} PRIVATE mirelo_fuzz_main)
-        add_test(NAME fuzz.${name} COMMAND ${name} ${seeds})
+        set(rounds)
+        if(ARG_ROUNDS)
+            set(rounds "-rounds=${ARG_ROUNDS}")
+        endif()
+        add_test(NAME fuzz.${name} COMMAND ${name} ${rounds} ${seeds})
         # A thousand mutations of each seed, some targets half a minute on two cores: a run with
         # no times of an earlier one starts them after the window programs (COST 100) and before
         # the suites (their count of cases, under 50), those of most seeds first.

@@ -471,6 +471,13 @@ void GetLongHashForFileAlways(const char* path, char* out) {
     }
 }
 
+namespace {
+
+//! Reads the hash on a thread of its own, counted with the workers' reads.
+void readAside(std::shared_ptr<LongHashLater> hash);
+
+} // namespace
+
 LongHashLater::LongHashLater(std::string path)
     : _path(std::move(path)) {}
 
@@ -501,7 +508,7 @@ bool LongHashLater::getWithin(std::chrono::milliseconds limit, std::string& out)
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (State::Waiting == _state) {
-            std::thread([self = shared_from_this()] { self->read(); }).detach();
+            readAside(shared_from_this());
         }
     }
     std::unique_lock<std::mutex> lock(_mutex);
@@ -537,7 +544,7 @@ struct LaterHashes {
     std::mutex mutex;
     std::condition_variable queued;
     std::deque<std::weak_ptr<LongHashLater>> waiting;
-    //! Hashes taken by a worker and not read yet.
+    //! Hashes taken by a worker, or read on a thread of their own, and not read yet.
     size_t reading = 0;
     std::condition_variable idle;
     int started = 0;
@@ -587,6 +594,21 @@ struct LaterHashes {
         });
     }
 
+    void readAside(std::shared_ptr<LongHashLater> hash) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++reading;
+        }
+        std::thread([this, hash = std::move(hash)] {
+            hash->read();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                --reading;
+            }
+            idle.notify_all();
+        }).detach();
+    }
+
     void add(const std::shared_ptr<LongHashLater>& hash) {
         std::lock_guard<std::mutex> lock(mutex);
         waiting.push_back(hash);
@@ -604,6 +626,10 @@ LaterHashes& laterHashes() {
     // not hold up its end.
     static auto* hashes = new LaterHashes;
     return *hashes;
+}
+
+void readAside(std::shared_ptr<LongHashLater> hash) {
+    laterHashes().readAside(std::move(hash));
 }
 
 } // namespace

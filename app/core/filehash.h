@@ -116,8 +116,9 @@ private:
 //! Queues the long hash of the file (whatever the application state says) for the two hash
 //! workers; a handle let go before its turn is not read.
 std::shared_ptr<LongHashLater> HashLongLater(const std::string& path);
-//! Waits until the two hash workers have read every hash queued so far (the fuzz targets wait
-//! for the work an input started before the next input).
+//! Waits until the two hash workers have read every hash queued so far, and every read that
+//! `getWithin` began on a thread of its own has ended (the fuzz targets wait for the work an
+//! input started before the next input).
 void WaitForLongHashesLater();
 
 void GetHashForWholeFile(const char* path, char* out);

@@ -287,3 +287,7 @@ public:
 private:
     void nameFromPath(std::string const& path);
 };
+
+//! Forgets the hashes and folder listings that searches for missing files keep (each while its
+//! file or folder is unchanged), so the next search reads them again.
+void ForgetSearchedFilesForTests();

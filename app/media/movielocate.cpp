@@ -98,6 +98,12 @@ public:
         return listed.files;
     }
 
+    void clear() {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _hashes.clear();
+        _folders.clear();
+    }
+
 private:
     //! The time a file or folder last changed, to the nanosecond (0 when it cannot be read).
     static std::int64_t modifiedOf(const std::string& path) {
@@ -149,6 +155,10 @@ bool exists(const std::string& path) {
 }
 
 } // namespace
+
+void ForgetSearchedFilesForTests() {
+    searchCache().clear();
+}
 
 bool Movie::LocatableByName() const {
     // An item on its way here (a download, a link, a transfer account) is not one to match by

@@ -71,18 +71,8 @@ PdfProbe::Verdict probe(const QString& path, bool& ran) {
                            .arg(name)
                            .arg(PdfProbe::timeLimitMs / 1000)};
     }
-    const QString output = QString::fromUtf8(process.readAll()).trimmed();
-    if (process.exitStatus() != QProcess::NormalExit) {
-        return {
-            false,
-            QObject::tr("The PDF file %1 could not be opened: the PDF library crashed.").arg(name)};
-    }
-    if (process.exitCode() != 0) {
-        return {
-            false,
-            QObject::tr("The PDF file %1 could not be opened: %2.").arg(name, output.left(500))};
-    }
-    return {true, QString()};
+    return PdfProbe::verdictOf(process.readAll(), process.exitStatus() == QProcess::NormalExit,
+                               process.exitCode(), name);
 }
 
 //! The probe run on a thread of its own while the GUI thread goes on handling its events (the
@@ -119,6 +109,33 @@ QStringList searchPaths() {
 #else
     return ProgramModule::searchPaths(helperName(), QString());
 #endif
+}
+
+Verdict verdictOf(const QByteArray& output, bool normalExit, int exitCode, const QString& name) {
+    if (!normalExit) {
+        return {
+            false,
+            QObject::tr("The PDF file %1 could not be opened: the PDF library crashed.").arg(name)};
+    }
+    if (exitCode == 0) {
+        return {true, QString()};
+    }
+    // The helper's reason is its last line; the library's own messages may come before it.
+    const QStringList lines = QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts);
+    QString reason;
+    for (auto line = lines.crbegin(); line != lines.crend() && reason.isEmpty(); ++line) {
+        reason = line->trimmed();
+    }
+    if (reason.isEmpty()) {
+        reason = QObject::tr("the helper gave no reason");
+    }
+    return {false,
+            QObject::tr("The PDF file %1 could not be opened: %2.").arg(name, reason.left(500))};
+}
+
+void forgetVerdicts() {
+    std::lock_guard<std::mutex> lock(knownMutex);
+    known.clear();
 }
 
 Verdict check(const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,11 @@ struct Verdict {
 //! user's input waiting). A helper that cannot be found or started refuses nothing: the
 //! file is then opened as before, and the reason logged once.
 Verdict check(const QString& path);
+//! The verdict the helper's run gives: its output (its reason on its last line, before it what
+//! the library printed), whether it ended by itself and its exit code, for the file `name`.
+Verdict verdictOf(const QByteArray& output, bool normalExit, int exitCode, const QString& name);
+//! Forgets the verdicts kept, so the next check of every file probes it again.
+void forgetVerdicts();
 //! Where the helper is looked for: beside the program, then where the build put it.
 QStringList searchPaths();
 

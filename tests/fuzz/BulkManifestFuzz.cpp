@@ -5,9 +5,9 @@
 // is made once; what a manifest added is removed after it, and boxes are answered at once.
 #include "app/colour/ociocontroller.h"
 #include "app/core/applicationhooks.h"
-#include "app/core/filehash.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/playlist/playlistcontroller.h"
+#include "tests/fuzz/InputWork.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,9 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResetPlaylistControllerForTests();
         ResetOcioControllerForTests();
     }
-    // The long hashes of the files its items named are read on the hash workers: they end
-    // before the next input, so a finding in them is kept with the input that started them.
-    WaitForLongHashesLater();
+    // What it started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
     QFile::remove(path);
     return 0;
 }

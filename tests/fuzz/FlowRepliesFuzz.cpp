@@ -10,13 +10,14 @@
 // A part that starts with "#NNN" is answered with that HTTP status (else 200).
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/core/filehash.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunpreviewnote.h"
 #include "app/shotgun/shotguns3upload.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/shotgun/shotguntaskbase.h"
+#include "app/media/movie.h"
+#include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/HeldNetwork.h"
 
 #include <QApplication>
@@ -224,11 +225,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
+    // What the replies left for a moment later runs now, while the client is there.
+    fuzzing::runSingleShotTimersNow();
     ResetShotgunForTests();
     ResetPlaylistControllerForTests();
-    // The long hashes of the files its items named are read on the hash workers: they end
-    // before the next input, so a finding in them is kept with the input that started them.
-    WaitForLongHashesLater();
+    // The searches for its items' missing files keep what they read: it goes with the input.
+    ForgetSearchedFilesForTests();
+    // What it started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
     GetApplicationState()->shotgunCustomSearchField.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

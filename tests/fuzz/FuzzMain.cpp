@@ -3,6 +3,8 @@
 // that every target also runs as a quick test. As libFuzzer does, it counts an input that runs
 // too long or a process that grows too large as a finding: a seed whose claimed sizes the
 // code believes fails here instead of running for minutes or filling the machine.
+// A first argument "-rounds=N" runs N mutations of each seed and N random inputs instead of a
+// thousand (a target whose inputs may each take its time limit).
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -76,14 +79,20 @@ void run(const std::vector<uint8_t>& bytes) {
 
 int main(int argc, char** argv) {
     seedNames = argv;
+    int rounds = 1000;
+    int firstSeed = 1;
+    if (argc > 1 && std::strncmp(argv[1], "-rounds=", 8) == 0) {
+        rounds = std::atoi(argv[1] + 8);
+        firstSeed = 2;
+    }
     std::thread(watch).detach();
     std::mt19937 rng(12345);
-    for (int i = 1; i < argc; ++i) {
+    for (int i = firstSeed; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         const std::vector<uint8_t> seed((std::istreambuf_iterator<char>(in)), {});
         seedIndex = i;
         run(seed);
-        for (int round = 0; round < 1000 && !seed.empty(); ++round) {
+        for (int round = 0; round < rounds && !seed.empty(); ++round) {
             std::vector<uint8_t> bytes = seed;
             const int flips = 1 + static_cast<int>(rng() % 8);
             for (int f = 0; f < flips; ++f) {
@@ -97,7 +106,7 @@ int main(int argc, char** argv) {
     }
     seedIndex = 0;
     std::vector<uint8_t> bytes;
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         bytes.resize(rng() % 4096);
         for (auto& b : bytes) {
             b = static_cast<uint8_t>(rng());

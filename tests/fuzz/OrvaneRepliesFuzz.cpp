@@ -8,13 +8,14 @@
 // A part that starts with "#NNN" is answered with that HTTP status (else 200).
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/core/filehash.h"
 #include "app/orvane/orvane.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanelocalfileresolver.h"
 #include "app/orvane/orvanepublishdialog.h"
 #include "app/orvane/orvanetask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/media/movie.h"
+#include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/HeldNetwork.h"
 
 #include <QApplication>
@@ -195,12 +196,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     answer(manager, parts, next);
+    // What the replies left for a moment later (a publish's end on its dialog) runs now.
+    fuzzing::runSingleShotTimersNow();
     ResetOrvaneTaskControllerForTests();
     ResetOrvaneForTests();
     ResetPlaylistControllerForTests();
-    // The long hashes of the files its items named are read on the hash workers: they end
-    // before the next input, so a finding in them is kept with the input that started them.
-    WaitForLongHashesLater();
+    // The searches for its items' missing files keep what they read: it goes with the input.
+    ForgetSearchedFilesForTests();
+    // What it started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
     publish->previewNotes.clear();
     publish->exportedPreviewNotes.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

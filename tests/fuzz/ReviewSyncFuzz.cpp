@@ -3,7 +3,6 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
-#include "app/core/filehash.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
@@ -11,6 +10,7 @@
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexacontroller.h"
 #include "app/viewer/comparecontroller.h"
+#include "tests/fuzz/InputWork.h"
 
 #include <QApplication>
 
@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     GetReviziz()->OnDataCallback(text.data());
     tearDown();
-    // The long hashes of the files its items named are read on the hash workers: they end
-    // before the next input, so a finding in them is kept with the input that started them.
-    WaitForLongHashesLater();
+    // What it started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
     return 0;
 }

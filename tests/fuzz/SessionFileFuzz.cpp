@@ -4,11 +4,12 @@
 // request an item starts (a download of an item's account waited seconds on name lookups).
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
-#include "app/core/filehash.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
+#include "app/transfer/downloadcontroller.h"
+#include "tests/fuzz/InputWork.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -20,16 +21,27 @@
 namespace {
 
 void makePlaylist() {
-    ResetVexaForTests();
-    ResetVexaControllerForTests();
-    ResetDisplayStoreForTests();
-    ResetPlaylistControllerForTests();
     PlaylistController* playlist = GetPlaylistController();
     Movie* film = playlist->NewMovie("/media/film.mov");
     film->SetHash("0123456789abcdef");
     QString shots = "Shots";
     playlist->AddGroup(shots);
     playlist->AddMovieToGroup(shots, film->id);
+}
+
+//! Everything an input made goes with it: the playlist, the session, the annotations, the
+//! downloads its items started and what the searches for its missing files kept. An input then
+//! leaves no more allocations than it found, and libFuzzer's leak check after each input (a scan of
+//! the whole heap when an input ends with more allocations than frees) runs only for an input that
+//! leaks.
+void tearDown() {
+    DownloadController::instance.reset();
+    ResetVexaForTests();
+    ResetVexaControllerForTests();
+    ResetDisplayStoreForTests();
+    ResetPlaylistControllerForTests();
+    ForgetSearchedFilesForTests();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -52,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetVexaController()->LoadSessionFromText(bytes);
     GetVexa()->inSession = true;
     GetVexaController()->LoadSessionFromText(bytes);
-    // The long hashes of the files it named are read on the hash workers: they end before the
-    // next input, so a finding in them is kept with the input that started them.
-    WaitForLongHashesLater();
+    // What it started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
+    tearDown();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "app/orvane/orvane.h"
 #include "app/colour/ociocontroller.h"
 #include "app/colour/ocioprofile.h"
+#include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/servedreplies.h"
 
 #include <QApplication>
@@ -40,6 +41,15 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
         file.write(bytes);
     }
     return path;
+}
+
+//! Removes a settings file and has Qt read it again, now empty: Qt keeps what it read of a
+//! settings file until it reads the file again, and that copy goes with the input that wrote
+//! the file rather than with the next one (libFuzzer's leak check scans the whole heap after
+//! an input that ends with more allocations than frees).
+void dropSettingsFile(const QString& path) {
+    QFile::remove(path);
+    (void)QSettings(path, QSettings::IniFormat).allKeys();
 }
 
 void quietHooks() {
@@ -64,7 +74,8 @@ void updateCheckReply(const QByteArray& body, int status) {
     QNetworkReply* reply = manager.get(QNetworkRequest(QUrl("https://updates.test/version.xml")));
     fuzzing::deliverUntil([reply] { return reply->isFinished(); }, 8);
     GetApplicationController()->checkForUpdatesAndValidVersionReply(reply);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A valid version signs in a moment later.
+    fuzzing::runSingleShotTimersNow();
 }
 
 void globalSettings(const QString& path) {
@@ -126,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case 3:
             globalSettings(writeFile(folder + "/global.ini", text));
+            dropSettingsFile(folder + "/global.ini");
             break;
         case 6: {
             // The magic links' tokens, kept in the cache store in the key chain's form.
@@ -140,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 store.endGroup();
             }
             GetApplicationState()->LoadCachedMireloFiles();
+            QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira_Cache")
+                .clear();
             break;
         }
         case 7: {
@@ -152,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             writeFile(path, text);
             GetApplicationState()->LoadUserPreferences();
-            QFile::remove(path);
+            dropSettingsFile(path);
             break;
         }
         default: {
@@ -169,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 store.endGroup();
             }
             globalSettings(path);
+            dropSettingsFile(path);
             break;
         }
     }

@@ -23,6 +23,7 @@
 #include "app/transfer/s3filetransferaccount.h"
 #include "app/transfer/s3multipartuploader.h"
 #include "app/transfer/transferbrowsercontroller.h"
+#include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/servedreplies.h"
 
 #include <QApplication>
@@ -326,5 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             downloadAfterFirstAnswer(input);
             break;
     }
+    // An upload that ended early may leave its part's read running in Qt's thread pool: it
+    // ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
     return 0;
 }

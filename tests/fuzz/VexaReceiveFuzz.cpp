@@ -3,7 +3,6 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
-#include "app/core/filehash.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -11,6 +10,7 @@
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/session/vexahelper.h"
+#include "tests/fuzz/InputWork.h"
 
 #include <QApplication>
 
@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     VexaHelper::ParseResult(text.c_str());
     makePlaylist();
     GetVexa()->OnDataCallback(text.c_str());
-    // The long hashes of the files its items named are read on the hash workers: they end
-    // before the next input, so a finding in them is kept with the input that started them.
-    WaitForLongHashesLater();
+    // What it started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
     return 0;
 }

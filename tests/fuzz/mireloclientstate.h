@@ -3,14 +3,15 @@
 // (asset "A1", version "V1", 24 frames a second, 640 by 360) current in the playlist, messages
 // shown nowhere and the service at a closed local port; and all of it dropped again.
 #include "app/annotations/displaystore.h"
+#include "app/annotations/undoredomanager.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/core/filehash.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
+#include "tests/fuzz/InputWork.h"
 
 namespace fuzzing {
 
@@ -40,13 +41,19 @@ inline void resetMireloClient() {
     MediaController* media = GetMediaController();
     delete media->currentMedia;
     media->currentMedia = nullptr;
+    // What the handlers left for a moment later (a delayed request) runs now, while the
+    // client is there.
+    fuzzing::runSingleShotTimersNow();
     ResetMireloForTests();
     ResetDisplayStoreForTests();
+    // The store's end asks for the undo history, made anew if need be: it goes too.
+    ResetUndoRedoManagerForTests();
     ResetMediaControllerForTests();
     ResetPlaylistControllerForTests();
-    // The long hashes its items queued end before the next input, so a finding in them is
-    // kept with the input that started them.
-    WaitForLongHashesLater();
+    // The searches for its items' missing files keep what they read: it goes with the input.
+    ForgetSearchedFilesForTests();
+    // What its items started on other threads ends before the next input (InputWork.h).
+    fuzzing::waitForInputWork();
 }
 
 } // namespace fuzzing

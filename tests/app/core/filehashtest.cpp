@@ -288,6 +288,14 @@ TEST(FileHash, LongHashesReadLaterAreTheFilesOwnWhoeverReadsThem) {
         EXPECT_TRUE(unasked[i]->ready()) << paths[i];
         EXPECT_EQ(expected[i], unasked[i]->get());
     }
+
+    // A wait with a limit that reads on a thread of its own is waited for as well.
+    writeRandomFile(dir / "aside", 14 << 20, 3);
+    const auto aside = std::make_shared<LongHashLater>((dir / "aside").string());
+    std::string none;
+    EXPECT_FALSE(aside->getWithin(std::chrono::milliseconds(0), none));
+    WaitForLongHashesLater();
+    EXPECT_TRUE(aside->ready());
 }
 
 // The short hash hands on the file's first bytes it read: the same hash as without them, and

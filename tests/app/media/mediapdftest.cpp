@@ -5,6 +5,7 @@
 
 #include "app/media/movie.h"
 #include "app/media/pdfiummodule.h"
+#include "app/media/pdfprobe.h"
 #include "app/viewer/viewcontroller.h"
 
 #include "tests/support/TestSupport.h"
@@ -371,3 +372,21 @@ INSTANTIATE_TEST_SUITE_P(Renderers, MediaPDFTest, testing::Values(true, false),
                              return info.param ? "QtPdf" : "Pdfium";
                          });
 INSTANTIATE_TEST_SUITE_P(SecondRenderer, MediaPDFModuleTest, testing::Values(false));
+
+TEST(PdfProbeVerdict, TheHelpersReasonIsItsLastLineAndItsCrashOrSilenceIsSaid) {
+    // The library's own messages come before the helper's reason in its output.
+    const PdfProbe::Verdict refused = PdfProbe::verdictOf(
+        "qt.pdf: trailer damaged\n\nit is not a PDF document the library can read\n\n", true, 1,
+        "bad.pdf");
+    EXPECT_FALSE(refused.readable);
+    EXPECT_EQ("The PDF file bad.pdf could not be opened: it is not a PDF document the library can "
+              "read.",
+              refused.reason.toStdString());
+    EXPECT_TRUE(PdfProbe::verdictOf("qt.pdf: odd\n3\n", true, 0, "fine.pdf").readable);
+    const PdfProbe::Verdict crashed = PdfProbe::verdictOf("3\n", false, 0, "lib.pdf");
+    EXPECT_FALSE(crashed.readable);
+    EXPECT_NE(std::string::npos, crashed.reason.toStdString().find("crashed"));
+    const PdfProbe::Verdict silent = PdfProbe::verdictOf(" \n", true, 1, "quiet.pdf");
+    EXPECT_FALSE(silent.readable);
+    EXPECT_NE(std::string::npos, silent.reason.toStdString().find("quiet.pdf"));
+}
