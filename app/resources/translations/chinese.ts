@@ -7553,6 +7553,10 @@ Are you sure you want to continue?</source>
         <source>The PDF file %1 could not be opened: %2.</source>
         <translation>无法打开 PDF 文件 %1：%2。</translation>
     </message>
+    <message>
+        <source>the helper gave no reason</source>
+        <translation>辅助程序未给出原因</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>

@@ -7553,6 +7553,10 @@ Are you sure you want to continue?</source>
         <source>The PDF file %1 could not be opened: %2.</source>
         <translation>PDF ファイル %1 を開けませんでした: %2。</translation>
     </message>
+    <message>
+        <source>the helper gave no reason</source>
+        <translation>補助プログラムは理由を返しませんでした</translation>
+    </message>
 </context>
 <context>
     <name>QWidget</name>
