@@ -114,7 +114,13 @@ TEST(Cache, AClosedItemsFramesAndThoseBesideThemFillTheNextItemsCache) {
             const uint8_t* data = images.back()->getData();
             EXPECT_TRUE(std::all_of(data, data + frameBytes, [](uint8_t v) { return 0 == v; }));
         }
+#if !defined(__SANITIZE_ADDRESS__)
+        // (The address sanitizer faults in its own shadow of the storage as the check reads
+        // it: about 124 pages a frame.)
         EXPECT_LT(faultCount() - faults, 256);
+#else
+        (void)faults;
+#endif
     }
     // A cache made smaller gives what is over its size back to the system.
     auto cache = io::Cache::create();
