@@ -170,7 +170,12 @@ void HostileInputs::meet(const HostileInput& input) {
     ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
     const long long peak = player.peakResidentMb();
     EXPECT_GT(peak, 0);
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(peak, plain + 300) << "a plain start peaked at " << plain << " MB";
+#else
+    // The address sanitizer keeps freed memory in its quarantine (256 MB) beside the heap.
+    EXPECT_LT(peak, plain + 300 + 256) << "a plain start peaked at " << plain << " MB";
+#endif
 
     // Ctrl+Q, then Yes to closing and No to saving the playlist, as a person leaving quickly.
     QStringList known = player.windowIds();
