@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
 #include <QFile>
@@ -249,8 +250,15 @@ TEST_F(ViewerInput, ADropOfNamesThatAreNotUtf8AddsThemByTheirBytes) {
     mime.setData("text/uri-list", list);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
-
+    // The folder is walked off the GUI thread and its files added in turns.
     PlaylistController* playlist = GetPlaylistController();
+    QElapsedTimer clock;
+    clock.start();
+    while (playlist->OrderedAddsRunning() > 0 && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(0, playlist->OrderedAddsRunning());
+
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
     ASSERT_EQ(2U, order.size());
     EXPECT_EQ(loose, playlist->GetMovie(order[0])->filePath);
