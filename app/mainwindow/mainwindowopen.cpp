@@ -38,6 +38,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QMenu>
 #include <QRegularExpression>
@@ -547,9 +548,13 @@ void MainWindow::dropEvent(QDropEvent* event) {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();
+    // The drop becomes a list added in order: a folder's tree is walked off the GUI thread and
+    // its files added in turns, and the things dropped after it wait for those adds.
+    std::vector<PlaylistController::OrderedAdd> adds;
+    auto added = std::make_shared<bool>(false);
+    // Things after a folder run in later turns, when the window may be gone (a test's).
+    const QPointer<MainWindow> window(this);
     playlist->Lock();
-    bool makeActive = GetApplicationState()->makeNewMediaActive;
-    bool added = false;
     for (const QUrl& url : data->urls()) {
         // The dropped name's exact bytes: QUrl::toLocalFile() replaces those that are not UTF-8.
         QString path = localpath::ofUrl(url);
@@ -559,37 +564,52 @@ void MainWindow::dropEvent(QDropEvent* event) {
         MireloBulkUploaderDialog* uploader = mireloBulkUploaderDialog;
         const bool validManifest = uploader && "json" == info.suffix().toLower() &&
                                    MireloBulkUploaderDialog::isValidManifestFile(path, nullptr);
+        PlaylistController::OrderedAdd add;
         switch (ClassifyDrop(isFolder, info.suffix(), validManifest)) {
             case DropKind::Folder:
-                playlist->AddFolder(localpath::bytes(path), localpath::bytes(QDir(path).dirName()),
-                                    makeActive, 0);
-                added = true;
+                add.folder = localpath::bytes(path);
+                add.groupName = localpath::bytes(QDir(path).dirName());
+                *added = true;
                 break;
             case DropKind::Manifest:
-                if (uploader->isHidden()) {
-                    uploader->show();
-                    uploader->raise();
-                }
-                uploader->manifestLoad(path);
+                add.add = [window, path](bool&) {
+                    MireloBulkUploaderDialog* uploader =
+                        window ? window->mireloBulkUploaderDialog : nullptr;
+                    if (!uploader) {
+                        return;
+                    }
+                    if (uploader->isHidden()) {
+                        uploader->show();
+                        uploader->raise();
+                    }
+                    uploader->manifestLoad(path);
+                };
                 break;
-            case DropKind::Media: {
-                PlaylistController::AddMovieArgs args = addRequest(path, makeActive);
-                args.groupName = activeGroupName();
-                playlist->AddMovie(args);
-                makeActive = false;
-                added = true;
+            case DropKind::Media:
+                add.add = [path, added](bool& makeActive) {
+                    PlaylistController::AddMovieArgs args = addRequest(path, makeActive);
+                    args.groupName = activeGroupName();
+                    GetPlaylistController()->AddMovie(args);
+                    makeActive = false;
+                    *added = true;
+                };
                 break;
-            }
             case DropKind::Session:
-                added |= GetVexaController()->OpenSessionFile(localpath::bytes(path));
+                add.add = [path, added](bool&) {
+                    *added |= GetVexaController()->OpenSessionFile(localpath::bytes(path));
+                };
                 break;
         }
+        adds.push_back(std::move(add));
     }
     playlist->UnLock();
     event->acceptProposedAction();
-    if (added) {
-        openLocalFileBrowser();
-    }
+    playlist->AddInOrder(std::move(adds), GetApplicationState()->makeNewMediaActive, true,
+                         [window, added] {
+                             if (window && *added) {
+                                 window->openLocalFileBrowser();
+                             }
+                         });
 }
 
 std::string MainWindow::MakeMovieNameFileSafe(const std::string& name) {

@@ -242,6 +242,24 @@ public:
     //! nothing at once), never after a quit, which ends the walk.
     void AddFolderInTurns(std::string folderPath, std::string groupName, bool& makeCurrent,
                           std::function<void()> done, int sliceMs = 10);
+    //! One of a list of things to add in order: a folder (`folder` not empty), walked and
+    //! added into the group `groupName` as by `AddFolderInTurns`, or anything else, done by
+    //! `add` with the list's make-current flag.
+    struct OrderedAdd {
+        std::string folder;
+        std::string groupName;
+        std::function<void(bool& makeCurrent)> add;
+    };
+    //! Adds the list in order in turns of the event loop: the things after a folder wait for
+    //! its walk and adds (or their cancel), so its files come before them, and the window
+    //! answers while a tree is walked. The things between two folders are done in one turn,
+    //! under the playlist's lock when `underLock` (never held while a folder's adds wait for
+    //! their next turn). `makeCurrent` goes to the first add that takes it. `done` runs after
+    //! the last (from the call itself when no folder made it wait), never after a quit.
+    void AddInOrder(std::vector<OrderedAdd> adds, bool makeCurrent, bool underLock,
+                    std::function<void()> done);
+    //! How many lists given to `AddInOrder` have not ended yet.
+    int OrderedAddsRunning() const { return orderedAddsRunning; }
     void AddMovieForShotgun(std::string& path, std::string& name, std::string& groupName,
                             int versionId, int projectId, int playlistId, int firstFrame);
     void AddMovieForOrvane(std::string& path, std::string& name, std::string& assetVersionId,
@@ -385,6 +403,9 @@ private:
     std::unordered_map<const Movie*, unsigned long long> movieListOrder;
     unsigned long long nextMovieListOrder = 0;
     struct FolderAdds;
+    struct OrderedAdds;
+    int orderedAddsRunning = 0;
+    void continueInOrder(const std::shared_ptr<OrderedAdds>& run);
     //! The file an add names, as read; below, `AddMovie`'s steps, run under the lock it holds.
     struct AddedFile;
     //! The add's path with its links and variables resolved, and the file's hashes.

@@ -414,6 +414,9 @@ void mediaFilesOf(const std::string& folderPath, int depth, FolderWalk& walk) {
 
     // Listed by the names' bytes: Qt's listing leaves out a name that is not UTF-8.
     const std::vector<std::string> entries = localpath::entriesOf(folderPath);
+    if (const int pause = playlistdetail::folderListingPauseMsForTests.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+    }
     if (walk.listed) {
         walk.listed();
     }
@@ -536,6 +539,8 @@ constexpr int folderProgressAfterMs = 1000;
 constexpr int folderWalkPollMs = 20;
 
 } // namespace
+
+std::atomic<int> playlistdetail::folderListingPauseMsForTests{0};
 
 std::vector<std::string> playlistdetail::folderMediaFiles(const std::string& folderPath,
                                                           int depth) {
@@ -707,6 +712,65 @@ void PlaylistController::showFolderProgress(const std::shared_ptr<FolderAdds>& r
         };
         adds.progress->setMaximum(clamped(adds.walker->filesFound()));
         adds.progress->setValue(clamped(adds.added));
+    }
+}
+
+struct PlaylistController::OrderedAdds {
+    std::vector<OrderedAdd> adds;
+    size_t next = 0;
+    bool makeCurrent = false;
+    bool underLock = false;
+    std::function<void()> done;
+};
+
+void PlaylistController::AddInOrder(std::vector<OrderedAdd> adds, bool makeCurrent, bool underLock,
+                                    std::function<void()> done) {
+    auto run = std::make_shared<OrderedAdds>();
+    run->adds = std::move(adds);
+    run->makeCurrent = makeCurrent;
+    run->underLock = underLock;
+    run->done = std::move(done);
+    ++orderedAddsRunning;
+    continueInOrder(run);
+}
+
+void PlaylistController::continueInOrder(const std::shared_ptr<OrderedAdds>& run) {
+    if (run->underLock) {
+        Lock();
+    }
+    while (run->next < run->adds.size()) {
+        OrderedAdd& add = run->adds[run->next++];
+        if (add.folder.empty()) {
+            if (add.add) {
+                add.add(run->makeCurrent);
+            }
+            continue;
+        }
+        // The things after the folder carry on once its adds end: here when that was within
+        // the call, else from its last add's turn.
+        auto returned = std::make_shared<bool>(false);
+        auto finished = std::make_shared<bool>(false);
+        AddFolderInTurns(add.folder, add.groupName, run->makeCurrent,
+                         [this, run, returned, finished] {
+                             *finished = true;
+                             if (*returned) {
+                                 continueInOrder(run);
+                             }
+                         });
+        *returned = true;
+        if (!*finished) {
+            if (run->underLock) {
+                UnLock();
+            }
+            return;
+        }
+    }
+    if (run->underLock) {
+        UnLock();
+    }
+    --orderedAddsRunning;
+    if (run->done) {
+        run->done();
     }
 }
 

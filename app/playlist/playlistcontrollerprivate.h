@@ -2,6 +2,7 @@
 
 #include "app/media/movie.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,9 @@ bool isAssetServiceItem(const Movie& movie);
 //! The media files `AddFolder` adds from the folder tree, in the order it adds them; `depth`
 //! counts the levels already walked above the folder.
 std::vector<std::string> folderMediaFiles(const std::string& folderPath, int depth);
+
+//! A pause after each folder a walk lists, for tests that need a tree slow to list; 0 (none)
+//! unless a test sets it.
+extern std::atomic<int> folderListingPauseMsForTests;
 
 } // namespace playlistdetail

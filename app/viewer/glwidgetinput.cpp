@@ -28,6 +28,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,48 +266,60 @@ void GLWidget::dropUrls(QDropEvent* event) {
     playlist->UnLock();
     event->acceptProposedAction();
 
-    bool opened = false;
-    auto addMedia = [&](const QString& path) {
+    // The drop becomes a list added in order: a folder's tree is walked off the GUI thread and
+    // its files added in turns, and the things dropped after it wait for those adds.
+    auto opened = std::make_shared<bool>(false);
+    const int digits = state->maxNumberFileNameDigits;
+    auto addMedia = [group, digits, opened](const QString& path, bool& makeActive) {
         PlaylistController::AddMovieArgs args(localpath::bytes(path));
         args.makeCurrent = makeActive;
-        args.maxNumberFileNameDigits = state->maxNumberFileNameDigits;
+        args.maxNumberFileNameDigits = digits;
         if (!group.isEmpty()) {
             args.groupName = group.toStdString();
         }
-        playlist->AddMovie(args);
+        GetPlaylistController()->AddMovie(args);
         makeActive = false;
-        opened = true;
+        *opened = true;
     };
+    std::vector<PlaylistController::OrderedAdd> adds;
     for (const Dropped& item : dropped) {
+        PlaylistController::OrderedAdd add;
+        const QString path = item.path;
         switch (item.kind) {
             case Kind::Folder:
-                playlist->AddFolder(localpath::bytes(item.path),
-                                    localpath::bytes(QFileInfo(item.path).fileName()), makeActive,
-                                    0);
-                opened = true;
+                add.folder = localpath::bytes(path);
+                add.groupName = localpath::bytes(QFileInfo(path).fileName());
+                *opened = true;
                 break;
-            case Kind::Manifest: {
-                // A JSON file the bulk uploader does not take as a manifest is media.
-                auto& manifest = GetViewerLinks().openBulkUploadManifest;
-                if (!manifest || !manifest(item.path)) {
-                    addMedia(item.path);
-                }
+            case Kind::Manifest:
+                add.add = [addMedia, path](bool& makeActive) {
+                    // A JSON file the bulk uploader does not take as a manifest is media.
+                    auto& manifest = GetViewerLinks().openBulkUploadManifest;
+                    if (!manifest || !manifest(path)) {
+                        addMedia(path, makeActive);
+                    }
+                };
                 break;
-            }
             case Kind::Media:
-                addMedia(item.path);
+                add.add = [addMedia, path](bool& makeActive) { addMedia(path, makeActive); };
                 break;
             case Kind::Session:
-                if (GetVexaController()->OpenSessionFile(localpath::bytes(item.path))) {
-                    makeActive = false;
-                    opened = true;
-                }
+                add.add = [opened, path](bool& makeActive) {
+                    if (GetVexaController()->OpenSessionFile(localpath::bytes(path))) {
+                        makeActive = false;
+                        *opened = true;
+                    }
+                };
                 break;
         }
+        adds.push_back(std::move(add));
     }
-    if (opened) {
+    playlist->AddInOrder(std::move(adds), makeActive, false, [opened] {
+        if (!*opened) {
+            return;
+        }
         if (auto& call = GetViewerLinks().openLocalFileBrowser) {
             call();
         }
-    }
+    });
 }

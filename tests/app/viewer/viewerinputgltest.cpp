@@ -6,6 +6,7 @@
 #include "app/annotations/undoredomanager.h"
 #include "app/core/applicationstate.h"
 #include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistcontrollerprivate.h"
 #include "app/session/vexacontroller.h"
 #include "app/viewer/moviemask.h"
 #include "app/viewer/video360dialog.h"
@@ -14,8 +15,10 @@
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
+#include <QTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -249,12 +252,64 @@ TEST_F(ViewerInput, ADropOfNamesThatAreNotUtf8AddsThemByTheirBytes) {
     mime.setData("text/uri-list", list);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
-
+    // The folder is walked off the GUI thread and its files added in turns.
     PlaylistController* playlist = GetPlaylistController();
+    QElapsedTimer clock;
+    clock.start();
+    while (playlist->OrderedAddsRunning() > 0 && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(0, playlist->OrderedAddsRunning());
+
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
     ASSERT_EQ(2U, order.size());
     EXPECT_EQ(loose, playlist->GetMovie(order[0])->filePath);
     EXPECT_EQ(inFolder, playlist->GetMovie(order[1])->filePath);
+}
+
+// A folder dropped on the viewer is walked off the GUI thread: the loop turns (a timer fires)
+// while its slow tree is listed, and its files come before the movie dropped after it.
+TEST_F(ViewerInput, ADroppedFolderSlowToListLeavesTheLoopTurningAndComesBeforeTheNextItem) {
+    GLWidget* window = GetViewController()->GetRenderTarget();
+    const std::string movie = quartersMovie(320, 180);
+    ASSERT_FALSE(movie.empty());
+    mirelo::test::TempDir dir;
+    const std::string folder = (dir / "Slow").string();
+    const std::vector<std::string> inFolder = {folder + "/a.mov", folder + "/b/c.mov"};
+    std::filesystem::create_directories(folder + "/b");
+    for (const std::string& path : inFolder) {
+        std::ofstream(path) << path;
+    }
+    playlistdetail::folderListingPauseMsForTests = 400;
+    int ticksWhileAdding = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&ticksWhileAdding] {
+        if (GetPlaylistController()->OrderedAddsRunning() > 0) {
+            ++ticksWhileAdding;
+        }
+    });
+    ticks.start(20);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder)),
+                  QUrl::fromLocalFile(QString::fromStdString(movie))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    PlaylistController* playlist = GetPlaylistController();
+    EXPECT_EQ(1, playlist->OrderedAddsRunning()) << "the drop waited for the walk";
+    QElapsedTimer clock;
+    clock.start();
+    while (playlist->OrderedAddsRunning() > 0 && clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    playlistdetail::folderListingPauseMsForTests = 0;
+    ASSERT_EQ(0, playlist->OrderedAddsRunning());
+
+    EXPECT_GE(ticksWhileAdding, 3) << "the timer did not fire while the folder was walked";
+    std::vector<std::string> paths;
+    for (const unsigned int id : playlist->GetPlaylistOrder()) {
+        paths.push_back(playlist->GetMovie(id)->filePath);
+    }
+    EXPECT_EQ((std::vector<std::string>{inFolder[0], inFolder[1], movie}), paths);
 }
 
 TEST_F(ViewerInput, SavedFrameHasTheAnnotationOverTheFrameAndKeepsTheCompare) {
