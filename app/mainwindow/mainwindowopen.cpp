@@ -574,7 +574,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
             case DropKind::Manifest:
                 add.add = [window, path](bool&) {
                     MireloBulkUploaderDialog* uploader =
-                        window ? window->mireloBulkUploaderDialog : nullptr;
+                        window ? window->mireloBulkUploaderDialog.get() : nullptr;
                     if (!uploader) {
                         return;
                     }
