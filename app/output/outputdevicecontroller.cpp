@@ -6,8 +6,6 @@
 
 #include <engine/device/OutputDevice.h>
 
-#include <QTimer>
-
 namespace {
 
 //! The frames a card holds before showing one: desktop audio waits for them when it follows
@@ -21,14 +19,12 @@ std::unique_ptr<OutputDeviceController> OutputDeviceController::instance;
 OutputDeviceController::OutputDeviceController()
     : outputDevice(vl::bmd::OutputDevice::create(GetVlrController()->GetContext()))
     , devicesModel(vl::bmd::DevicesModel::create(GetVlrController()->GetContext()))
-    , timer(std::make_unique<QTimer>()) {
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer.get(), &QTimer::timeout, [this] { Tick(); });
-    timer->start(5);
-}
+    // The 5 ms tick rides on the engine holder's precise 5 ms timer: one wake-up of the GUI
+    // thread and one timer event serve both.
+    , tickId(VlrController::AddTick([this] { Tick(); })) {}
 
 OutputDeviceController::~OutputDeviceController() {
-    timer->stop();
+    VlrController::RemoveTick(tickId);
     outputDevice->setPlayer(nullptr);
 }
 

@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-class QTimer;
-
 namespace vl {
 namespace bmd {
 class OutputDevice;
@@ -29,7 +27,8 @@ struct OutputDeviceSettings {
 };
 
 //! The video-output device controller: holds the engine's output device and its devices
-//! model, and every 5 ms hands the model's choice to the device and ticks it. It tells the
+//! model, and every 5 ms (on the engine holder's tick) hands the model's choice to the device
+//! and ticks it. It tells the
 //! media controller whether the device is active, so desktop audio follows
 //! "outputDeviceAudioOutput", and it attaches the media controller's player to the device.
 class OutputDeviceController {
@@ -60,7 +59,7 @@ public:
 private:
     std::shared_ptr<vl::bmd::OutputDevice> outputDevice;
     std::shared_ptr<vl::bmd::DevicesModel> devicesModel;
-    std::unique_ptr<QTimer> timer;
+    int tickId = 0;
     bool active = false;
 };
 
