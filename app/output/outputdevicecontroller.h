@@ -7,7 +7,13 @@ namespace vl {
 namespace bmd {
 class OutputDevice;
 class DevicesModel;
+struct DeviceConfig;
+struct DevicesModelData;
 } // namespace bmd
+namespace observer {
+template <typename T>
+class ValueObserver;
+} // namespace observer
 } // namespace vl
 
 //! The stored output-device choices, as the settings hold them.
@@ -59,6 +65,11 @@ public:
 private:
     std::shared_ptr<vl::bmd::OutputDevice> outputDevice;
     std::shared_ptr<vl::bmd::DevicesModel> devicesModel;
+    //! The model's choice, taken when it changes: a tick hands it to the device only then.
+    std::unique_ptr<vl::bmd::DeviceConfig> config;
+    bool enabled = false;
+    bool choiceChanged = true;
+    std::shared_ptr<vl::observer::ValueObserver<vl::bmd::DevicesModelData>> dataObserver;
     int tickId = 0;
     bool active = false;
 };
