@@ -149,9 +149,29 @@ void VlrController::SetContext(std::shared_ptr<vl::system::Context> const& value
 }
 
 void VlrController::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == timerId && context) {
+    if (event->timerId() != timerId) {
+        return;
+    }
+    if (context) {
         context->tick();
     }
+    // By index: a tick may add or remove ticks.
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const std::function<void()> run = ticks[i].run;
+        run();
+    }
+}
+
+std::vector<VlrController::Tick> VlrController::ticks;
+int VlrController::lastTickId = 0;
+
+int VlrController::AddTick(std::function<void()> tick) {
+    ticks.push_back({++lastTickId, std::move(tick)});
+    return lastTickId;
+}
+
+void VlrController::RemoveTick(int id) {
+    std::erase_if(ticks, [id](const Tick& tick) { return tick.id == id; });
 }
 
 VlrController* GetVlrController() {

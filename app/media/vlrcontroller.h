@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class VlrTimeUnitsModel;
 class QTimerEvent;
@@ -35,6 +37,13 @@ public:
 
     static std::shared_ptr<VlrController> instance;
 
+    //! Work done on every pass of the 5 ms tick, after the context's tick, in the order added:
+    //! the GUI thread's other 5 ms ticks share its wake-up and its timer event instead of each
+    //! waking the thread with a timer of its own. Kept by the class, so a holder made anew
+    //! (tests) ticks them too. Returns the id `RemoveTick` takes.
+    static int AddTick(std::function<void()> tick);
+    static void RemoveTick(int id);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
@@ -44,6 +53,12 @@ private:
     std::shared_ptr<vl::observer::ListObserver<vl::log::Item>> logObserver;
     std::shared_ptr<VlrTimeUnitsModel> timeUnitsModel;
     int timerId = 0;
+    struct Tick {
+        int id = 0;
+        std::function<void()> run;
+    };
+    static std::vector<Tick> ticks;
+    static int lastTickId;
 };
 
 //! The engine context holder, created on first use.

@@ -6,8 +6,6 @@
 
 #include <engine/device/OutputDevice.h>
 
-#include <QTimer>
-
 namespace {
 
 //! The frames a card holds before showing one: desktop audio waits for them when it follows
@@ -21,14 +19,20 @@ std::unique_ptr<OutputDeviceController> OutputDeviceController::instance;
 OutputDeviceController::OutputDeviceController()
     : outputDevice(vl::bmd::OutputDevice::create(GetVlrController()->GetContext()))
     , devicesModel(vl::bmd::DevicesModel::create(GetVlrController()->GetContext()))
-    , timer(std::make_unique<QTimer>()) {
-    timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer.get(), &QTimer::timeout, [this] { Tick(); });
-    timer->start(5);
-}
+    , config(std::make_unique<vl::bmd::DeviceConfig>())
+    , dataObserver(vl::observer::ValueObserver<vl::bmd::DevicesModelData>::create(
+          devicesModel->observeData(),
+          [this](const vl::bmd::DevicesModelData& data) {
+              *config = vl::bmd::getConfig(data);
+              enabled = data.deviceEnabled;
+              choiceChanged = true;
+          }))
+    // The 5 ms tick rides on the engine holder's precise 5 ms timer: one wake-up of the GUI
+    // thread and one timer event serve both.
+    , tickId(VlrController::AddTick([this] { Tick(); })) {}
 
 OutputDeviceController::~OutputDeviceController() {
-    timer->stop();
+    VlrController::RemoveTick(tickId);
     outputDevice->setPlayer(nullptr);
 }
 
@@ -82,14 +86,20 @@ void OutputDeviceController::SetAudioOutput(int value) {
 }
 
 void OutputDeviceController::Tick() {
-    const vl::bmd::DevicesModelData data = devicesModel->observeData()->get();
-    const vl::bmd::DeviceConfig config = vl::bmd::getConfig(data);
-    outputDevice->setConfig(config);
-    outputDevice->setEnabled(data.deviceEnabled);
+    // The model publishes its changes on this thread (the devices system's tick, the dialog):
+    // an unchanged choice is neither copied nor handed on again.
+    const bool changed = choiceChanged;
+    if (changed) {
+        choiceChanged = false;
+        outputDevice->setConfig(*config);
+        outputDevice->setEnabled(enabled);
+    }
     outputDevice->tick();
-    const bool nowActive = data.deviceEnabled && config.deviceIndex != -1 &&
-                           config.displayModeIndex != -1 &&
-                           config.pixelType != vl::image::PixelType::None;
+    if (!changed) {
+        return;
+    }
+    const bool nowActive = enabled && config->deviceIndex != -1 && config->displayModeIndex != -1 &&
+                           config->pixelType != vl::image::PixelType::None;
     if (nowActive != active) {
         active = nowActive;
         MediaController* media = GetMediaController();

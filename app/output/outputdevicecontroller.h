@@ -3,13 +3,17 @@
 #include <memory>
 #include <string>
 
-class QTimer;
-
 namespace vl {
 namespace bmd {
 class OutputDevice;
 class DevicesModel;
+struct DeviceConfig;
+struct DevicesModelData;
 } // namespace bmd
+namespace observer {
+template <typename T>
+class ValueObserver;
+} // namespace observer
 } // namespace vl
 
 //! The stored output-device choices, as the settings hold them.
@@ -29,7 +33,8 @@ struct OutputDeviceSettings {
 };
 
 //! The video-output device controller: holds the engine's output device and its devices
-//! model, and every 5 ms hands the model's choice to the device and ticks it. It tells the
+//! model, and every 5 ms (on the engine holder's tick) hands the model's choice to the device
+//! and ticks it. It tells the
 //! media controller whether the device is active, so desktop audio follows
 //! "outputDeviceAudioOutput", and it attaches the media controller's player to the device.
 class OutputDeviceController {
@@ -60,7 +65,12 @@ public:
 private:
     std::shared_ptr<vl::bmd::OutputDevice> outputDevice;
     std::shared_ptr<vl::bmd::DevicesModel> devicesModel;
-    std::unique_ptr<QTimer> timer;
+    //! The model's choice, taken when it changes: a tick hands it to the device only then.
+    std::unique_ptr<vl::bmd::DeviceConfig> config;
+    bool enabled = false;
+    bool choiceChanged = true;
+    std::shared_ptr<vl::observer::ValueObserver<vl::bmd::DevicesModelData>> dataObserver;
+    int tickId = 0;
     bool active = false;
 };
 

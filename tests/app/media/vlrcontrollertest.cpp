@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -111,6 +112,33 @@ TEST_F(VlrControllerTest, TicksTheContextFromTheEventLoop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(mirelo::apptest::readTextFile(logPath()).contains("vl::test: ticked"));
+}
+
+TEST_F(VlrControllerTest, AddedTicksRunOnTheTickUntilRemovedAlsoOnAHolderMadeAnew) {
+    GetVlrController();
+    int first = 0;
+    int second = 0;
+    const int firstId = VlrController::AddTick([&first] { ++first; });
+    const int secondId = VlrController::AddTick([&second] { ++second; });
+    auto spin = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    // Without a context the added ticks run all the same.
+    spin([&] { return first >= 2 && second >= 2; });
+    EXPECT_GE(first, 2);
+    EXPECT_GE(second, 2);
+    VlrController::RemoveTick(firstId);
+    const int firstAtRemoval = first;
+    ResetVlrControllerForTests();
+    GetVlrController();
+    const int secondBefore = second;
+    spin([&] { return second >= secondBefore + 2; });
+    EXPECT_GE(second, secondBefore + 2);
+    EXPECT_EQ(firstAtRemoval, first);
+    VlrController::RemoveTick(secondId);
 }
 
 TEST_F(VlrControllerTest, LineRedactsSecretsWhereverTheyStand) {
