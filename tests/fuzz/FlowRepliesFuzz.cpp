@@ -16,6 +16,7 @@
 #include "app/shotgun/shotguns3upload.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/shotgun/shotguntaskbase.h"
+#include "app/transfer/downloadcontroller.h"
 #include "app/media/movie.h"
 #include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/HeldNetwork.h"
@@ -228,6 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the replies left for a moment later runs now, while the client is there.
     fuzzing::runSingleShotTimersNow();
     ResetShotgunForTests();
+    // The downloads its added versions started (a request each, with its timers) go with it:
+    // left, they would end the input with more allocations than it freed, and the leak check
+    // would scan the whole heap after it.
+    DownloadController::instance.reset();
     ResetPlaylistControllerForTests();
     // The searches for its items' missing files keep what they read: it goes with the input.
     ForgetSearchedFilesForTests();

@@ -82,6 +82,9 @@ void prepareNotes(OrvanePublishDialog& dialog) {
 void resolve(std::vector<QByteArray>& parts) {
     OrvaneLocalFileResolver resolver;
     resolver.clientId = "C1";
+    // The handshake under way is the one held below: the resolver's own would go to a closed
+    // port on its manager's thread, and that thread and socket would outlive the input.
+    resolver.connectionState = 1;
     resolver.addLocalResolveFilePath("C-1", "V-1", "", "v1", false);
     // The handshake's reply, as its transfer ends.
     auto* manager = new HeldNetworkManager(&resolver);
@@ -108,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static OrvanePublishDialog* publish = nullptr;
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own event dispatcher: GLib's keeps the memory of the hub socket's notifiers in
+        // its slice caches, so an input would end with more allocations than it freed and the
+        // leak check would scan the whole heap after it.
+        qputenv("QT_NO_GLIB", "1");
         new QApplication(argc, argv);
         GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
         // The program's windows, never shown: the replies refresh them as they would.
