@@ -21,6 +21,7 @@
 #include "StallProbe.h"
 #include "tests/app/support/peerprocess.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/fakes/vexafakeprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,55 +54,6 @@ constexpr double notesPerSecond = 20.0;
 constexpr int drawingsPerNote = 5;
 //! The frames the peers draw on: every frame of the 10 s movie.
 constexpr int frames = 240;
-
-//! The sync-session server in a process of its own, its commands written to its stdin.
-class Server {
-public:
-    explicit Server(const mirelo::test::TestCertificates& certificates) {
-        const std::string root = dir.path().string();
-        transcript = QString::fromStdString(root + "/transcript.jsonl");
-        std::ofstream(root + "/server.pem")
-            << certificates.serverCertificate().toPem().toStdString();
-        std::ofstream(root + "/server.key") << certificates.serverKey().toPem().toStdString();
-        process.start("/usr/bin/python3", {MIRELO_VEXA_FAKE, "--transcript", transcript, "--cert",
-                                           QString::fromStdString(root + "/server.pem"), "--key",
-                                           QString::fromStdString(root + "/server.key")});
-        process.waitForStarted();
-        while (process.waitForReadyRead(10000)) {
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                port = line.mid(5).toInt();
-                break;
-            }
-        }
-    }
-    ~Server() {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
-
-    void command(const QByteArray& line) { process.write(line + "\n"); }
-
-    mirelo::test::TempDir dir;
-    QString transcript;
-    QProcess process;
-    int port = 0;
-};
-
-//! The web API's answer to a created session's registration: confirmed with its key.
-mirelo::test::HttpResponse confirmRegistration(const mirelo::test::HttpRequest& request) {
-    const QString key = QUrlQuery(QString::fromLatin1(request.body))
-                            .queryItemValue("session_key", QUrl::FullyDecoded);
-    mirelo::test::HttpResponse response;
-    response.contentType = "application/json";
-    response.body = QString(R"({"status":"ok","data":{"session_key":"%1"}})").arg(key).toUtf8();
-    return response;
-}
 
 //! One session message of a peer, as the server relays it.
 QByteArray message(const QString& key, const char* command, const QString& commandId, int item,
@@ -190,8 +142,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
 
     mirelo::test::TestCertificates certificates;
-    Server server(certificates);
-    mirelo::test::HttpsTestServer webApi(certificates, confirmRegistration);
+    mirelo::test::VexaFakeProcess server(certificates);
+    mirelo::test::HttpsTestServer webApi(certificates, mirelo::test::confirmingSessionRegistration);
     if (!certificates.valid() || server.port <= 0 || !webApi.listening()) {
         std::fprintf(stderr, "bench_sync_session: the local servers did not start\n");
         return 1;
@@ -235,9 +187,9 @@ int main(int argc, char** argv) {
     std::vector<Peer> peers(peerCount);
     for (int p = 0; p < peerCount; ++p) {
         peers[p].name = QString("peer%1").arg(p, 2, 10, QChar('0'));
-        server.command("relay-as " + peers[p].name.toUtf8() + " " +
-                       message(key, "SvrAddUser", "-1", -1, "single",
-                               {peers[p].name, peers[p].name, peers[p].name.toUpper(), "", "off"}));
+        server.write("relay-as " + peers[p].name.toUtf8() + " " +
+                     message(key, "SvrAddUser", "-1", -1, "single",
+                             {peers[p].name, peers[p].name, peers[p].name.toUpper(), "", "off"}));
     }
     mirelo::test::waitUntil([] { return false; }, 2000);
 
@@ -264,7 +216,7 @@ int main(int argc, char** argv) {
     std::vector<qint64> tickOut;
     int answered = 0;
     double longestTickMs = 0.0;
-    QFile transcript(server.transcript);
+    QFile transcript(server.transcriptPath);
     transcript.open(QIODevice::ReadOnly);
     QByteArray partial;
     // Answers read after the flood's end count, without a time.
@@ -299,10 +251,10 @@ int main(int argc, char** argv) {
         }
         const long due = std::lround(rate * static_cast<double>(clock.elapsed()) / 1000.0);
         while (sent.messages < due) {
-            server.command(next(peers[turn++ % peers.size()], points, key, item, sent));
+            server.write(next(peers[turn++ % peers.size()], points, key, item, sent));
         }
         if (ticks * 1000LL <= clock.elapsed()) {
-            server.command("tick");
+            server.write("tick");
             ++ticks;
         }
         peakMiB = std::max(peakMiB, residentMiB(pid));

@@ -13,6 +13,7 @@
 #include "tests/app/session/vexasentrecorder.h"
 #include "tests/fakes/httpstestserver.h"
 #include "tests/fakes/pythonfake.h"
+#include "tests/fakes/vexafakeprocess.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -29,35 +30,9 @@
 
 //! The local sync-session server (tests/fakes/vexafake.py) in a process of its own, on one port
 //! of both loopback addresses, with its transcript.
-class FakeVexaServer {
+class FakeVexaServer : public mirelo::test::VexaFakeProcess {
 public:
-    explicit FakeVexaServer(const mirelo::test::TestCertificates& certificates) {
-        transcriptPath = QString::fromStdString((dir / "transcript.jsonl").string());
-        const std::string cert = (dir / "server.pem").string();
-        const std::string key = (dir / "server.key").string();
-        std::ofstream(cert) << certificates.serverCertificate().toPem().toStdString();
-        std::ofstream(key) << certificates.serverKey().toPem().toStdString();
-        process.start("/usr/bin/python3",
-                      {MIRELO_VEXA_FAKE, "--transcript", transcriptPath, "--cert",
-                       QString::fromStdString(cert), "--key", QString::fromStdString(key)});
-        process.waitForStarted();
-        while (process.waitForReadyRead(10000)) {
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                port = line.mid(5).toInt();
-                break;
-            }
-        }
-    }
-    ~FakeVexaServer() {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    FakeVexaServer(const FakeVexaServer&) = delete;
-    FakeVexaServer& operator=(const FakeVexaServer&) = delete;
+    using VexaFakeProcess::VexaFakeProcess;
 
     //! One line of the server's stdin commands; waits until the server has carried it out.
     bool command(const QByteArray& line) {
@@ -108,24 +83,9 @@ public:
         const std::vector<std::string> names = commands(direction);
         return static_cast<int>(std::count(names.begin(), names.end(), command));
     }
-
-    mirelo::test::TempDir dir;
-    QString transcriptPath;
-    QProcess process;
-    int port = 0;
 };
 
-//! The sync service's web API as the session tests' stub answers it: every registration of a
-//! created session's address is confirmed with the key it was given.
-inline mirelo::test::HttpResponse
-confirmingSessionRegistration(const mirelo::test::HttpRequest& request) {
-    const QString key = QUrlQuery(QString::fromLatin1(request.body))
-                            .queryItemValue("session_key", QUrl::FullyDecoded);
-    mirelo::test::HttpResponse response;
-    response.contentType = "application/json";
-    response.body = QString(R"({"status":"ok","data":{"session_key":"%1"}})").arg(key).toUtf8();
-    return response;
-}
+using mirelo::test::confirmingSessionRegistration;
 
 //! A session test: fresh singletons, the test authority trusted, every box and connection error
 //! box recorded as "title: text", the session's texts recorded.
