@@ -179,11 +179,20 @@ MediaPDF::Opened MediaPDF::_open(const Media_Open_Args& args, bool qt) {
         }
         _decryptedSize = length;
     }
-    if (!_decrypted) {
+    {
         // The library's lock is held while it reads a document: one it loops on would hold
-        // the player for good, so the file is first opened by a process of its own.
-        const PdfProbe::Verdict verdict = PdfProbe::check(QString::fromStdString(args.path));
+        // the player for good, so the document is first opened by a process of its own, with
+        // the password it is opened with here (past which a protected one is read).
+        const QString file = QString::fromStdString(args.path);
+        const QByteArray passwordBytes = QByteArray::fromStdString(password);
+        const PdfProbe::Verdict verdict =
+            _decrypted
+                ? PdfProbe::check(QByteArray::fromRawData(reinterpret_cast<const char*>(_decrypted),
+                                                          static_cast<qsizetype>(_decryptedSize)),
+                                  file, passwordBytes)
+                : PdfProbe::check(file, passwordBytes);
         if (!verdict.readable) {
+            Media_Close();
             _openError = verdict.reason.toStdString();
             return Opened::No;
         }

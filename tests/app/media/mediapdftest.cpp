@@ -14,7 +14,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -30,6 +43,8 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         GetApplicationState()->useQtPDFRenderer = GetParam();
+        // Each case probes its documents afresh.
+        PdfProbe::forgetVerdicts();
         setViewerWidth(600);
         ASSERT_TRUE(writeQtPdf(q(dir / "pages.pdf"),
                                {QSizeF(300, 200), QSizeF(300, 200), QSizeF(150, 400)}));
@@ -191,6 +206,26 @@ TEST_P(MediaPDFTest, EncryptedItemsOpenFromMemory) {
     GetPlaylistController()->GetMovie(open.movieId)->encryptionStatus = 0;
     EXPECT_FALSE(media.Media_Open(open));
     EXPECT_FALSE(GetPlaylistController()->GetMovie(open.movieId)->pdfPasswordProtected);
+
+    // A stored protected document asks for its password, and opens with the right one.
+    const std::string plain = (dir / "protected.pdf").string();
+    const std::string protectedStored = (dir / "stored-protected.pdf").string();
+    ASSERT_TRUE(writeProtectedPdf(QString::fromStdString(plain), "secret", "owner"));
+    ASSERT_FALSE(encryptFileTo(plain, protectedStored).isEmpty());
+    MediaBase::Media_Open_Args protectedOpen = args(protectedStored);
+    Movie* movie = GetPlaylistController()->GetMovie(protectedOpen.movieId);
+    movie->encryptionStatus = 1;
+    for (const char* password : {"", "wrong"}) {
+        movie->pdfPassword = password;
+        EXPECT_FALSE(media.Media_Open(protectedOpen)) << password;
+        EXPECT_TRUE(movie->pdfPasswordProtected) << password;
+        EXPECT_TRUE(media.Media_OpenError().empty()) << media.Media_OpenError();
+    }
+    movie->pdfPassword = "secret";
+    ASSERT_TRUE(media.Media_Open(protectedOpen));
+    EXPECT_FALSE(movie->pdfPasswordProtected);
+    EXPECT_EQ(1, media.Media_GetNumberOfFrames());
+    EXPECT_EQ(red, pixel(media.Media_GetImage(), 10, 10));
 }
 
 TEST_P(MediaPDFTest, ADocumentWithoutPagesShowsNone) {
@@ -211,21 +246,184 @@ TEST_P(MediaPDFTest, ADocumentWithoutPagesShowsNone) {
     EXPECT_FALSE(media.Media_Open(args((dir / "missing.pdf").string())));
 }
 
+namespace {
+
+//! The command lines of the PDF helpers this process starts while it lives, looked for on a
+//! thread of its own every fifth of a millisecond (a helper lives for about 15 ms), the
+//! arguments apart by spaces.
+class HelperCommandLines {
+public:
+    HelperCommandLines()
+        : _watch([this] {
+            while (!_stop) {
+                look();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }) {}
+    ~HelperCommandLines() { seen(); }
+
+    //! Stops looking; what was seen.
+    QStringList seen() {
+        _stop = true;
+        if (_watch.joinable()) {
+            _watch.join();
+        }
+        return _seen;
+    }
+
+private:
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void look() {
+        const std::string self = std::to_string(::getpid());
+        DIR* proc = ::opendir("/proc");
+        while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+            const std::string pid = entry->d_name;
+            if (pid[0] < '0' || pid[0] > '9' || _others.count(pid) || _helpers.count(pid)) {
+                continue;
+            }
+            // "pid (name) state ppid ...": the name may hold spaces, the fields after it none.
+            const std::string stat = read("/proc/" + pid + "/stat");
+            const size_t name = stat.rfind(')');
+            std::istringstream fields(name == std::string::npos ? std::string()
+                                                                : stat.substr(name + 1));
+            std::string state;
+            std::string parent;
+            fields >> state >> parent;
+            if (parent != self) {
+                _others.insert(pid);
+                continue;
+            }
+            // A child not yet past its exec holds this program's command line: looked at again.
+            QString line = QString::fromStdString(read("/proc/" + pid + "/cmdline"));
+            if (line.contains("mirelo-pdf-probe")) {
+                _helpers.insert(pid);
+                _seen << line.replace(QChar(0), ' ').trimmed();
+            }
+        }
+        if (proc) {
+            ::closedir(proc);
+        }
+    }
+
+    std::atomic<bool> _stop{false};
+    std::set<std::string> _others;
+    std::set<std::string> _helpers;
+    QStringList _seen;
+    std::thread _watch;
+};
+
+//! The command lines without the program.
+QStringList arguments(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines) {
+        out << line.section(' ', 1);
+    }
+    return out;
+}
+
+} // namespace
+
 TEST_P(MediaPDFTest, APageTreeThatNamesItselfIsRefusedWithItsReasonAndOtherDocumentsOpen) {
-    const std::string path = (dir / "loop.pdf").string();
-    ASSERT_TRUE(writeLoopingPdf(QString::fromStdString(path)));
-    MediaPDF media;
-    EXPECT_FALSE(media.Media_Open(args(path)));
-    EXPECT_NE(std::string::npos, media.Media_OpenError().find("loop.pdf"))
-        << media.Media_OpenError();
-    MediaMetaData meta;
-    MediaPDF thumbnailMedia;
-    EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(args(path), 64, 64, meta).isNull());
-    // The library was never held: a sound document opens beside it.
+    // As a file, and stored encrypted as downloads are, opened from memory.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "file");
+        const std::string name = stored ? "stored-loop.pdf" : "loop.pdf";
+        const std::string path = (dir / name).string();
+        MediaBase::Media_Open_Args open = args(path);
+        Movie* movie = GetPlaylistController()->GetMovie(open.movieId);
+        movie->encryptionStatus = stored ? 1 : 0;
+        if (stored) {
+            // The stored file first holds a sound document, which opens; once it holds another,
+            // that one is probed.
+            ASSERT_FALSE(encryptFileTo((dir / "pages.pdf").string(), path).isEmpty());
+            MediaPDF before;
+            ASSERT_TRUE(before.Media_Open(open));
+            EXPECT_EQ(3, before.Media_GetNumberOfFrames());
+            const std::string plain = (dir / "plain.pdf").string();
+            ASSERT_TRUE(writeLoopingPdf(QString::fromStdString(plain)));
+            ASSERT_FALSE(encryptFileTo(plain, path).isEmpty());
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(plain)));
+        } else {
+            ASSERT_TRUE(writeLoopingPdf(QString::fromStdString(path)));
+        }
+
+        // The window's timers go on while the helper holds the document; a stored one reaches
+        // the helper on its input, and no copy of it is written.
+        const QStringList files = QDir(q(dir.path())).entryList(QDir::Files);
+        int turns = 0;
+        QTimer timer;
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [&turns] { ++turns; });
+        timer.start();
+        HelperCommandLines helpers;
+        MediaPDF media;
+        EXPECT_FALSE(media.Media_Open(open));
+        const QStringList started = helpers.seen();
+        timer.stop();
+        EXPECT_EQ("The PDF file " + name + " did not open within 4 s.", media.Media_OpenError());
+        EXPECT_GE(turns, 10);
+        EXPECT_EQ(QStringList{stored ? QString("-") : q(path)}, arguments(started));
+        EXPECT_EQ(files, QDir(q(dir.path())).entryList(QDir::Files));
+        EXPECT_TRUE(QDir(QDir::tempPath()).entryList(QDir::Files).isEmpty())
+            << QDir(QDir::tempPath()).entryList(QDir::Files).join(", ").toStdString();
+
+        // The verdict is kept: a thumbnail is refused at once.
+        MediaMetaData meta;
+        MediaPDF thumbnailMedia;
+        EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(open, 64, 64, meta).isNull());
+        EXPECT_EQ(media.Media_OpenError(), thumbnailMedia.Media_OpenError());
+    }
+    // The library was never held: a sound document opens beside them.
     MediaPDF other;
     ASSERT_TRUE(other.Media_Open(args((dir / "pages.pdf").string())));
     EXPECT_EQ(3, other.Media_GetNumberOfFrames());
     EXPECT_TRUE(other.Media_OpenError().empty());
+}
+
+TEST_P(MediaPDFTest, AProtectedDocumentIsProbedWithItsPasswordGivenOnTheHelpersInput) {
+    // Damaged past its password: only a probe that opens it with the password finds so, and
+    // gives the reason; without it or with a wrong one the document asks for one.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored" : "file");
+        const std::string name = stored ? "stored-damaged.pdf" : "damaged.pdf";
+        const std::string path = (dir / name).string();
+        const std::string plain = stored ? (dir / "plain.pdf").string() : path;
+        ASSERT_TRUE(writeProtectedPdf(QString::fromStdString(plain), "secret", "owner", true));
+        if (stored) {
+            ASSERT_FALSE(encryptFileTo(plain, path).isEmpty());
+        }
+        MediaBase::Media_Open_Args open = args(path);
+        Movie* movie = GetPlaylistController()->GetMovie(open.movieId);
+        movie->encryptionStatus = stored ? 1 : 0;
+        HelperCommandLines helpers;
+        for (const char* password : {"", "wrong", "secret"}) {
+            movie->pdfPassword = password;
+            MediaPDF media;
+            EXPECT_FALSE(media.Media_Open(open)) << password;
+            const bool right = password == std::string("secret");
+            EXPECT_EQ(!right, movie->pdfPasswordProtected) << password;
+            EXPECT_EQ(right ? "The PDF file " + name +
+                                  " could not be opened: it is not a PDF document the library "
+                                  "can read."
+                            : std::string(),
+                      media.Media_OpenError())
+                << password;
+        }
+        // One run for each password, none of them on its command line.
+        const QStringList started = helpers.seen();
+        ASSERT_EQ(3, started.size()) << started.join("; ").toStdString();
+        for (const QString& line : started) {
+            EXPECT_FALSE(line.contains("secret") || line.contains("wrong")) << line.toStdString();
+        }
+        const QString document = stored ? QString("-") : q(path);
+        EXPECT_EQ((QStringList{document, "--password-on-stdin " + document,
+                               "--password-on-stdin " + document}),
+                  arguments(started));
+    }
 }
 
 TEST_P(MediaPDFTest, AnExtremePageIsRefusedWithAMessageAndTheOthersShow) {

@@ -110,9 +110,10 @@ inline bool writeLoopingPdf(const QString& path) {
 }
 
 //! One 300 x 200 point page with a red square, protected by the standard security handler
-//! (RC4, 40-bit key) with a user and an owner password.
-inline bool writeProtectedPdf(const QString& path, const QByteArray& user,
-                              const QByteArray& owner) {
+//! (RC4, 40-bit key) with a user and an owner password. With `rootMissing` the trailer's root
+//! names no object: the library finds the file damaged only past its password.
+inline bool writeProtectedPdf(const QString& path, const QByteArray& user, const QByteArray& owner,
+                              bool rootMissing = false) {
     using namespace pdffixture;
     const QByteArray id = md5("mirelo test document");
     const QByteArray o = rc4(md5(padded(owner)).left(5), padded(user));
@@ -137,6 +138,7 @@ inline bool writeProtectedPdf(const QString& path, const QByteArray& user,
     };
     QFile file(path);
     return file.open(QIODevice::WriteOnly) &&
-           file.write(assemble(objects, "/Root 1 0 R /Encrypt 5 0 R /ID [<" + id.toHex() + "> <" +
+           file.write(assemble(objects, QByteArray(rootMissing ? "/Root 9 0 R" : "/Root 1 0 R") +
+                                            " /Encrypt 5 0 R /ID [<" + id.toHex() + "> <" +
                                             id.toHex() + ">]")) > 0;
 }
