@@ -2,6 +2,7 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstateprivate.h"
+#include "app/core/localpath.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -192,6 +193,22 @@ std::vector<Preference> makePreferences() {
                 ? state.EncodePassword(mirelo::core::storedSecret(
                       state, keyStoreEntryName("mireloAppCredentials"), stored))
                 : stored.toStdString();
+    };
+
+    // Script paths keep the bytes of names that are not UTF-8 (`localpath::storedText`).
+    Preference* scripts = find(out, "scriptRecentFiles");
+    scripts->write = [](ApplicationState& state) {
+        QStringList stored;
+        for (const QString& path : state.scriptRecentFiles) {
+            stored << localpath::storedText(path);
+        }
+        return QVariant(stored);
+    };
+    scripts->read = [](ApplicationState& state, const QVariant& value) {
+        state.scriptRecentFiles.clear();
+        for (const QString& stored : value.toStringList()) {
+            state.scriptRecentFiles << localpath::fromStoredText(stored);
+        }
     };
 
     find(out, "penPressureModifier")->read = [](ApplicationState& state, const QVariant& value) {
@@ -417,9 +434,10 @@ void ApplicationState::writeArrays(QSettings& store) {
 
     writeAccounts(store);
 
+    // Lists of paths keep the bytes of names that are not UTF-8 (`localpath::storedText`).
     const auto writeList = [&store](const char* array, const char* key,
                                     const std::vector<std::string>& list,
-                                    const std::set<std::string>& skip) {
+                                    const std::set<std::string>& skip, bool paths) {
         int i = 0;
         store.beginWriteArray(array);
         for (const auto& entry : list) {
@@ -427,16 +445,17 @@ void ApplicationState::writeArrays(QSettings& store) {
                 continue;
             }
             store.setArrayIndex(i++);
-            store.setValue(key, QString::fromStdString(entry));
+            store.setValue(key, paths ? localpath::storedText(localpath::text(entry))
+                                      : QString::fromStdString(entry));
         }
         store.endArray();
     };
     writeList("locateDirectories", "locateDirectory", locateDirectories,
-              _p->globalLocateDirectories);
-    writeList("recentFiles", "recentFile", recentFiles, _p->globalRecentFiles);
+              _p->globalLocateDirectories, true);
+    writeList("recentFiles", "recentFile", recentFiles, _p->globalRecentFiles, true);
     const std::vector<std::string>* masks = callHook(hooks.customMasks, nullptr);
     writeList("customMasks", "customMasks", masks ? *masks : std::vector<std::string>(),
-              _p->globalCustomMasks);
+              _p->globalCustomMasks, false);
 }
 
 void ApplicationState::ReadPreferences(QSettings* store, bool global) {
@@ -538,11 +557,13 @@ void ApplicationState::readArrays(QSettings& store, bool global) {
 
     readAccounts(store, global);
 
-    const auto readList = [&store, global](const char* array, const char* key,
-                                           std::vector<std::string>* list,
-                                           std::set<std::string>& fromGlobal, auto add) {
+    const auto readList = [&store, global](
+                              const char* array, const char* key, std::vector<std::string>* list,
+                              std::set<std::string>& fromGlobal, bool paths, auto add) {
         return readSettingsArray(store, array, [&](QSettings& element) {
-            const std::string entry = element.value(key).toString().toStdString();
+            const QString value = element.value(key).toString();
+            const std::string entry =
+                paths ? localpath::bytes(localpath::fromStoredText(value)) : value.toStdString();
             const bool had = list && std::find(list->begin(), list->end(), entry) != list->end();
             add(entry);
             if (global && !had) {
@@ -551,16 +572,17 @@ void ApplicationState::readArrays(QSettings& store, bool global) {
         });
     };
     readList("locateDirectories", "locateDirectory", &locateDirectories,
-             _p->globalLocateDirectories,
+             _p->globalLocateDirectories, true,
              [this](const std::string& entry) { AddLocateDirFromUserPreferences(entry); });
-    readList("recentFiles", "recentFile", &recentFiles, _p->globalRecentFiles,
+    readList("recentFiles", "recentFile", &recentFiles, _p->globalRecentFiles, true,
              [this](const std::string& entry) {
                  std::string copy = entry;
                  AddRecentSessionFile(copy);
              });
     std::vector<std::string>* masks = callHook(hooks.customMasks, nullptr);
-    const int maskCount = readList("customMasks", "customMasks", masks, _p->globalCustomMasks,
-                                   [this](const std::string& entry) { AddCustomMask(entry); });
+    const int maskCount =
+        readList("customMasks", "customMasks", masks, _p->globalCustomMasks, false,
+                 [this](const std::string& entry) { AddCustomMask(entry); });
     if (maskCount > 0 && hooks.updateMaskCombo) {
         hooks.updateMaskCombo();
     }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -138,6 +140,43 @@ std::string bytes(const QString& text) {
     return native(text).toStdString();
 }
 
+namespace {
+
+//! True when the text keeps a byte that is not UTF-8 (a lone U+DC80..U+DCFF).
+bool holdsEscapedByte(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF &&
+            (0 == i || !QChar::isHighSurrogate(text.at(i - 1).unicode()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString storedText(const QString& path) {
+    if (!holdsEscapedByte(path)) {
+        return path;
+    }
+    const QByteArray json = QJsonDocument(QJsonArray{path}).toJson(QJsonDocument::Compact);
+    // "[" and "]" around the string.
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+QString fromStoredText(const QString& stored) {
+    if (stored.size() < 2 || !stored.startsWith('"') || !stored.endsWith('"')) {
+        return stored;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson("[" + stored.toUtf8() + "]");
+    const QJsonArray array = document.array();
+    if (array.size() != 1 || !array.at(0).isString() || !holdsEscapedByte(array.at(0).toString())) {
+        return stored;
+    }
+    return array.at(0).toString();
+}
+
 QStringList arguments(int argc, char** argv) {
     QStringList list;
     for (int i = 0; i < argc && argv[i]; ++i) {
@@ -222,6 +261,18 @@ bool openForReading(QFile& file, const QString& path, QIODevice::OpenMode mode) 
         return false;
     }
     if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool openForWriting(QFile& file, const QString& path, QIODevice::OpenMode mode) {
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    if (!file.open(fd, mode | QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
     }

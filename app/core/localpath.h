@@ -28,6 +28,13 @@ QString text(const std::string& bytes);
 QByteArray native(const QString& text);
 std::string bytes(const QString& text);
 
+//! A path's text as a settings file keeps it: a path of valid UTF-8 as it is; one holding bytes
+//! that are not as a JSON string, quotes included, each such byte a "\udcXX" escape (written by
+//! Qt's JSON writer, as session files keep them), which no path a person gives starts with.
+QString storedText(const QString& path);
+//! The path's text back from what `storedText` made (anything else as it is).
+QString fromStoredText(const QString& stored);
+
 //! The program's arguments as the operating system gave them (QCoreApplication::arguments()
 //! holds each byte that is not UTF-8 as U+FFFD).
 QStringList arguments(int argc, char** argv);
@@ -62,6 +69,10 @@ std::vector<std::string> entriesOf(const std::string& folder, Listing listing = 
 //! name is not UTF-8); false with nothing opened when it cannot be read.
 bool openForReading(QFile& file, const QString& path,
                     QIODevice::OpenMode mode = QIODevice::ReadOnly);
+//! Opens the file of the path's text for writing by its bytes, made when missing and emptied
+//! (QFile::open would write a file of another name); false with nothing opened when it cannot.
+bool openForWriting(QFile& file, const QString& path,
+                    QIODevice::OpenMode mode = QIODevice::WriteOnly);
 //! The target of a symbolic link, relative targets taken from the link's folder; empty when
 //! the path names no link.
 std::string symLinkTarget(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikmessagebox.h"
@@ -267,8 +268,8 @@ void MainWindow::loadRecentSessionFile(bool) {
     if (!action) {
         return;
     }
-    std::string path = action->data().toString().toStdString();
-    if (QFile::exists(QString::fromStdString(path))) {
+    std::string path = localpath::bytes(action->data().toString());
+    if (localpath::exists(path)) {
         if (GetVexaController()->OpenSessionFile(path)) {
             openLocalFileBrowser();
         }
@@ -304,7 +305,7 @@ void MainWindow::RebuildRecentSessionFilesMenu() {
         return;
     }
     for (const std::string& file : files) {
-        const QString path = QString::fromStdString(file);
+        const QString path = localpath::text(file);
         QAction* action = menu->addAction(RecentSessionMenuText(path));
         action->setData(path);
         connect(action, &QAction::triggered, this, &MainWindow::loadRecentSessionFile);

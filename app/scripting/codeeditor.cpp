@@ -1,6 +1,7 @@
 #include "app/scripting/codeeditor.h"
 
 #include "app/core/applicationcontroller.h"
+#include "app/core/localpath.h"
 #include "app/scripting/scriptdialog.h"
 
 #include <QAction>
@@ -66,7 +67,7 @@ void DropScripts(QWidget* widget, const QMimeData* data) {
     bool loaded = false;
     for (const QUrl& url : data->urls()) {
         console->addTab();
-        QString path = url.toLocalFile();
+        QString path = localpath::ofUrl(url);
         loaded = console->LoadScript(path) || loaded;
     }
     if (loaded) {

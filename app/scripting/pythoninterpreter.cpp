@@ -4,7 +4,10 @@
 
 #include "app/scripting/pythoninterpreter.h"
 
+#include "app/core/localpath.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -14,6 +17,36 @@
 namespace py = pybind11;
 
 namespace {
+
+//! A path as Python's own file names are: its bytes decoded with the file system's encoding and
+//! "surrogateescape".
+py::str fileName(const QString& path) {
+    const QByteArray bytes = localpath::native(path);
+    PyObject* name = PyUnicode_DecodeFSDefaultAndSize(bytes.constData(), bytes.size());
+    if (!name) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(name);
+}
+
+//! Runs the script file in the globals, read by its bytes (pybind11's file runner takes only
+//! names of valid UTF-8); its name is the code's file name in tracebacks and, the first time,
+//! the globals' "__file__".
+void runFile(const QString& script, py::object& globals) {
+    QFile file;
+    if (!localpath::openForReading(file, script)) {
+        throw std::runtime_error("File \"" + script.toStdString() + "\" could not be opened!");
+    }
+    const QByteArray source = file.readAll();
+    const py::str name = fileName(script);
+    if (!globals.contains("__file__")) {
+        globals["__file__"] = name;
+    }
+    py::module_ builtins = py::module_::import("builtins");
+    const py::object code = builtins.attr("compile")(
+        py::bytes(source.constData(), static_cast<size_t>(source.size())), name, "exec");
+    builtins.attr("exec")(code, globals, globals);
+}
 
 std::unique_ptr<py::scoped_interpreter>& pythonGuard() {
     static std::unique_ptr<py::scoped_interpreter> guard;
@@ -145,11 +178,10 @@ QString Run(RunKind kind, const QString& script, const QByteArray& argumentsJson
             py::module_::import("json").attr("loads")(py::str(argumentsJson.toStdString()));
         if (kind == RunKind::File) {
             // The script's own folder is searched first while it runs, as for a script Python
-            // itself is given.
-            const std::string folder =
-                QFile::encodeName(QFileInfo(script).absolutePath()).toStdString();
+            // itself is given. Both names reach Python as its own file names do (decoded with
+            // "surrogateescape"), so a name that is not UTF-8 keeps its bytes.
+            const py::str folderEntry = fileName(QFileInfo(script).absolutePath());
             py::list path = py::module_::import("sys").attr("path");
-            const py::str folderEntry(folder);
             path.insert(0, folderEntry);
             const auto takeFolderOff = [&path, &folderEntry] {
                 if (path.contains(folderEntry)) {
@@ -157,7 +189,7 @@ QString Run(RunKind kind, const QString& script, const QByteArray& argumentsJson
                 }
             };
             try {
-                py::eval_file(py::str(QFile::encodeName(script).toStdString()), globals, globals);
+                runFile(script, globals);
             } catch (...) {
                 takeFolderOff();
                 throw;

@@ -3,6 +3,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
+#include "app/core/localpath.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/mainwindow/deferreddialog.h"
@@ -128,8 +129,8 @@ bool ScriptDialog::RunScriptFile(const QString& path) {
         logPythonToFile("\n### Running file script Script: " + path);
     }
     queue({path, QJsonObject(), QueuedScript::Kind::File, 0});
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    QFile file;
+    return localpath::openForReading(file, path);
 }
 
 void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments, bool logText) {
@@ -182,8 +183,8 @@ void ScriptDialog::execScript(const QString& text, const QJsonObject& arguments)
 }
 
 void ScriptDialog::execFile(const QString& path, const QJsonObject& arguments) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!localpath::openForReading(file, path)) {
         logPython("The script file \"" + path + "\" cannot be read (" + file.errorString() +
                   "); nothing was run.\n");
         return;

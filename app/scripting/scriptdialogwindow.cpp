@@ -3,6 +3,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
 #include "app/core/languagefont.h"
+#include "app/core/localpath.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/textentrydialog.h"
@@ -326,8 +327,16 @@ void ScriptDialog::closeScriptTab(int index) {
 bool ScriptDialog::LoadScript(QString& path) {
     CodeEditor* editor = GetActiveCodeEditor();
     editor->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    bool opened = false;
+    if (path.startsWith(":")) {
+        file.setFileName(path);
+        opened = file.open(QIODevice::ReadOnly | QIODevice::Text);
+    } else {
+        // By its bytes: a name that is not UTF-8 among them.
+        opened = localpath::openForReading(file, path, QIODevice::Text);
+    }
+    if (!opened) {
         return false;
     }
     QTextStream in(&file);
@@ -462,8 +471,8 @@ bool ScriptDialog::SaveCodeEditor(int index) {
 }
 
 bool ScriptDialog::SaveCodeToFile(QString& path, CodeEditor* editor) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+    QFile file;
+    if (!localpath::openForWriting(file, path, QIODevice::Text) ||
         file.write(editor->toPlainText().toUtf8()) < 0 || !file.flush()) {
         message(tr("Saving Script"), tr("Error saving script to\n%1").arg(path));
         return false;
@@ -492,8 +501,8 @@ void ScriptDialog::on_pushButton_Run_clicked() {
         RunScript(text);
         return;
     }
-    QFile file(editor->filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
+    QFile file;
+    if (!localpath::openForWriting(file, editor->filePath, QIODevice::Text) ||
         file.write(text.toUtf8()) < 0 || !file.flush()) {
         // Running the file would run stale text: run what the editor shows.
         logPython("The script could not be written to \"" + editor->filePath +

@@ -1,4 +1,5 @@
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "tests/app/core/applicationstatefixture.h"
 
 #include <engine/core/Image.h>
@@ -365,6 +366,63 @@ TEST_F(ApplicationStateTest, FailingRandomGeneratorLeavesNoMediaKey) {
     EXPECT_FALSE(state->HasMediaEncryptionKeys());
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0], "Encryption Error");
+}
+
+// Names of sessions, scripts and locate folders: plain ASCII, valid UTF-8 beyond it, and a byte
+// that is not UTF-8.
+TEST_F(ApplicationStateTest, PathListsKeepTheBytesOfEveryNameAndWriteValidOnesAsBefore) {
+    struct Case {
+        std::string bytes;
+        //! What a reader of the settings file that knows no escapes reads for the session and
+        //! the script of that name: a name of valid UTF-8 as it always was.
+        QString session;
+        QString script;
+    };
+    const QString utf8 = QString::fromUtf8("/r/caf\xc3\xa9 \xe7\x89\x87");
+    const Case cases[] = {
+        {"/r/plain", "/r/plain.mvs", "/r/plain.py"},
+        {"/r/caf\xc3\xa9 \xe7\x89\x87", utf8 + ".mvs", utf8 + ".py"},
+        {"/r/clip\xff", R"("/r/clip\udcff.mvs")", R"("/r/clip\udcff.py")"},
+    };
+    ApplicationState* state = GetApplicationState();
+    for (const Case& c : cases) {
+        std::string session = c.bytes + ".mvs";
+        state->AddRecentSessionFile(session);
+        QString script = localpath::text(c.bytes + ".py");
+        state->AddRecentScriptFile(script);
+        state->AddLocateDirFromUserPreferences(c.bytes);
+    }
+    state->SavePreferences();
+
+    QSettings store(userStorePath(), QSettings::IniFormat);
+    store.beginGroup("Main");
+    // Scripts newest first.
+    EXPECT_EQ((QStringList{cases[2].script, cases[1].script, cases[0].script}),
+              store.value("scriptRecentFiles").toStringList());
+    ASSERT_EQ(3, store.beginReadArray("recentFiles"));
+    for (int i = 0; i < 3; ++i) {
+        store.setArrayIndex(i);
+        EXPECT_EQ(cases[i].session, store.value("recentFile").toString()) << i;
+    }
+    store.endArray();
+    const QString file = mirelo::apptest::readTextFile(userStorePath());
+    EXPECT_FALSE(file.contains(QChar::ReplacementCharacter));
+    EXPECT_FALSE(file.contains("clip?")) << file.toStdString();
+
+    // The next run reads every name back to its bytes.
+    state = nextRun();
+    state->LoadUserPreferences();
+    ASSERT_EQ(3u, state->recentFiles.size());
+    ASSERT_EQ(3, state->scriptRecentFiles.size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cases[i].bytes + ".mvs", state->recentFiles[i]) << i;
+        // The newest script first.
+        EXPECT_EQ(cases[2 - i].bytes + ".py", localpath::bytes(state->scriptRecentFiles[i])) << i;
+        EXPECT_NE(std::find(state->locateDirectories.begin(), state->locateDirectories.end(),
+                            cases[i].bytes),
+                  state->locateDirectories.end())
+            << i;
+    }
 }
 
 TEST_F(ApplicationStateTest, RecentSessionFilesKeepTheLastEight) {

@@ -22,6 +22,7 @@
 #include "app/session/vexahelper.h"
 #include "app/session/vexaneighbours.h"
 #include "app/core/applicationcontroller.h"
+#include "app/core/localpath.h"
 #include "app/core/startup.h"
 #include "app/shotgun/shotgun.h"
 #include "app/sidepanel/sidebar.h"
@@ -55,6 +56,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1316,6 +1318,40 @@ TEST_F(SessionWindow, RecentSessionsList) {
     window->ui->menuRecent_Sessions->actions().last()->trigger();
     EXPECT_EQ(recentMenuTexts(*window), QStringList{"No Files"});
     EXPECT_FALSE(window->ui->menuRecent_Sessions->actions().value(0)->isEnabled());
+}
+
+TEST_F(SessionWindow, ASessionOfAnyNameStaysInTheRecentListAndOpensFromIt) {
+    ApplicationState* state = GetApplicationState();
+    const std::string home = localpath::bytes(QDir::homePath());
+    // Plain ASCII, valid UTF-8 beyond it, and a byte that is not UTF-8.
+    for (const std::string name : {std::string("plain.mvs"),
+                                   std::string("s\xc3\xa9"
+                                               "ance \xe7\x89\x87.mvs"),
+                                   std::string("clip\xff.mvs")}) {
+        SCOPED_TRACE(name);
+        const std::string path = home + "/" + name;
+        std::ofstream(path, std::ios::binary) << "{}";
+        state->ClearRecentSessionFiles();
+        state->SetLastUsedSessionFilePath(path);
+        state->SavePreferences();
+        // Read back as the next start reads it.
+        state->ClearRecentSessionFiles();
+        state->LoadUserPreferences();
+        QAction* entry = nullptr;
+        for (QAction* action : window->ui->menuRecent_Sessions->actions()) {
+            if (action->text() == "~/" + localpath::text(name)) {
+                entry = action;
+            }
+        }
+        ASSERT_NE(entry, nullptr) << recentMenuTexts(*window).join(", ").toStdString();
+        state->lastUsedSessionFilePath.clear();
+        boxes->asked.clear();
+        boxes->shown.clear();
+        entry->trigger();
+        EXPECT_TRUE(boxes->asked.empty());
+        EXPECT_TRUE(boxes->shown.empty());
+        EXPECT_EQ(path, state->lastUsedSessionFilePath);
+    }
 }
 
 } // namespace mainwindowsessiontest

@@ -1,5 +1,6 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/localpath.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/scripting/codeeditor.h"
@@ -23,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -161,6 +165,54 @@ TEST_F(ScriptConsoleTest, RunWritesTheFileOrRunsTheTextWhenItCannot) {
     const QString pane = console->debugWindow->toPlainText();
     EXPECT_TRUE(pane.contains("could not be written")) << pane.toStdString();
     EXPECT_TRUE(pane.endsWith("shown\n\n")) << pane.toStdString();
+}
+
+TEST_F(ScriptConsoleTest, AScriptOfAnyNameLoadsFromTheRecentListRunsAndIsWrittenByItsName) {
+    GetApplicationHooks().askQuestion = [](const QString&, const QString&, const QString&,
+                                           const QString&) { return true; };
+    ApplicationState* state = GetApplicationState();
+    CodeEditor* editor = console->GetActiveCodeEditor();
+    // Plain ASCII, valid UTF-8 beyond it, and a byte that is not UTF-8.
+    for (const std::string name :
+         {std::string("plain.py"), std::string("caf\xc3\xa9 \xe7\x89\x87.py"),
+          std::string("script\xfe.py")}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = localpath::bytes(folder.path()) + "/" + name;
+        std::ofstream(bytes, std::ios::binary) << "print('loaded')\n";
+        const QString path = localpath::text(bytes);
+        state->ClearRecentScriptFiles();
+        QString added = path;
+        state->AddRecentScriptFile(added);
+        state->SavePreferences();
+        // Read back as the next start reads it; the menu is made again from it.
+        state->ClearRecentScriptFiles();
+        state->LoadUserPreferences();
+        ASSERT_EQ(QStringList{path}, state->scriptRecentFiles);
+        QAction* entry = console->recentScriptsMenu->actions().value(0);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(path, entry->text());
+        entry->trigger();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+        EXPECT_EQ("print('loaded')", editor->toPlainText());
+        EXPECT_EQ(path, editor->filePath);
+
+        // Run writes the file of that name and runs it; so does a file script (as "-r" runs one).
+        editor->setPlainText("print('ran')");
+        console->onClearConsoleAction();
+        console->on_pushButton_Run_clicked();
+        drain();
+        EXPECT_EQ("ran\n\n", console->debugWindow->toPlainText());
+        std::ifstream written(bytes, std::ios::binary);
+        EXPECT_EQ("print('ran')", std::string(std::istreambuf_iterator<char>(written),
+                                              std::istreambuf_iterator<char>()));
+        console->onClearConsoleAction();
+        EXPECT_TRUE(console->RunScriptFile(path));
+        drain();
+        EXPECT_EQ("ran\n\n", console->debugWindow->toPlainText());
+    }
+    GetApplicationHooks().askQuestion = nullptr;
+    // No file of another name was written.
+    EXPECT_EQ(3u, localpath::entriesOf(localpath::bytes(folder.path())).size());
 }
 
 TEST_F(ScriptConsoleTest, DroppedFilesOpenTabsAndTheRecentListKeepsFive) {
