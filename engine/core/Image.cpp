@@ -85,8 +85,9 @@ bool multiply(uint64_t a, uint64_t b, uint64_t& out) {
     return !__builtin_mul_overflow(a, b, &out);
 }
 
-//! Appends a plane of w x h samples of the given size right after the previous plane.
-bool addPlane(std::vector<Plane>& planes, int w, int h, uint64_t rowByteCount) {
+//! Appends a plane of w x h samples right after the previous plane, with storage for `rows` rows
+//! where more.
+bool addPlane(std::vector<Plane>& planes, int w, int h, uint64_t rowByteCount, int rows = 0) {
     Plane plane;
     plane.size = math::Size2i(w, h);
     if (!planes.empty()) {
@@ -97,7 +98,7 @@ bool addPlane(std::vector<Plane>& planes, int w, int h, uint64_t rowByteCount) {
         }
     }
     plane.rowByteCount = rowByteCount;
-    if (!multiply(rowByteCount, static_cast<uint64_t>(h), plane.byteCount) ||
+    if (!multiply(rowByteCount, static_cast<uint64_t>(std::max(h, rows)), plane.byteCount) ||
         plane.offset + plane.byteCount < plane.offset) {
         return false;
     }
@@ -116,37 +117,42 @@ bool makePlanes(const Info& info, std::vector<Plane>& planes) {
     // Half the width or height, rounded up, computed without overflow at the int limit.
     const int halfW = w / 2 + w % 2;
     const int halfH = h / 2 + h % 2;
+    const int rows = std::max(info.layout.storedRows, 0);
+    const int halfRows = rows / 2 + rows % 2;
     const uint64_t uw = static_cast<uint64_t>(w);
     switch (info.pixelType) {
         case PixelType::YUV_420P_U8:
         case PixelType::YUV_420P_U16: {
             const uint64_t sample = info.pixelType == PixelType::YUV_420P_U8 ? 1 : 2;
             const uint64_t halfRow = static_cast<uint64_t>(halfW) * sample;
-            return addPlane(planes, w, h, uw * sample) && addPlane(planes, halfW, halfH, halfRow) &&
-                   addPlane(planes, halfW, halfH, halfRow);
+            return addPlane(planes, w, h, uw * sample, rows) &&
+                   addPlane(planes, halfW, halfH, halfRow, halfRows) &&
+                   addPlane(planes, halfW, halfH, halfRow, halfRows);
         }
         case PixelType::YUV_422P_U8:
         case PixelType::YUV_422P_U16: {
             const uint64_t sample = info.pixelType == PixelType::YUV_422P_U8 ? 1 : 2;
             const uint64_t halfRow = static_cast<uint64_t>(halfW) * sample;
-            return addPlane(planes, w, h, uw * sample) && addPlane(planes, halfW, h, halfRow) &&
-                   addPlane(planes, halfW, h, halfRow);
+            return addPlane(planes, w, h, uw * sample, rows) &&
+                   addPlane(planes, halfW, h, halfRow, rows) &&
+                   addPlane(planes, halfW, h, halfRow, rows);
         }
         case PixelType::YUV_444P_U8:
         case PixelType::YUV_444P_U16: {
             const uint64_t sample = info.pixelType == PixelType::YUV_444P_U8 ? 1 : 2;
-            return addPlane(planes, w, h, uw * sample) && addPlane(planes, w, h, uw * sample) &&
-                   addPlane(planes, w, h, uw * sample);
+            return addPlane(planes, w, h, uw * sample, rows) &&
+                   addPlane(planes, w, h, uw * sample, rows) &&
+                   addPlane(planes, w, h, uw * sample, rows);
         }
         case PixelType::ARGB_4444_Premult:
-            return addPlane(planes, w, h, uw * 2);
+            return addPlane(planes, w, h, uw * 2, rows);
         default: {
             const uint64_t bytes = static_cast<uint64_t>(
                 pixelTypeData[static_cast<size_t>(info.pixelType)].bytesPerPixel);
             const uint64_t alignment =
                 info.layout.alignment > 1 ? static_cast<uint64_t>(info.layout.alignment) : 1;
             // The row size is below 2^35, so aligning it cannot overflow.
-            return addPlane(planes, w, h, getAlignedByteCount(uw * bytes, alignment));
+            return addPlane(planes, w, h, getAlignedByteCount(uw * bytes, alignment), rows);
         }
     }
 }
@@ -209,7 +215,8 @@ bool Mirror::operator!=(const Mirror& other) const {
 }
 
 bool Layout::operator==(const Layout& other) const {
-    return mirror == other.mirror && alignment == other.alignment && endian == other.endian;
+    return mirror == other.mirror && alignment == other.alignment && endian == other.endian &&
+           storedRows == other.storedRows;
 }
 
 bool Layout::operator!=(const Layout& other) const {
@@ -227,7 +234,8 @@ Info::Info(int w, int h, PixelType pixelType)
 bool Info::operator==(const Info& other) const {
     return name == other.name && size == other.size && pixelType == other.pixelType &&
            videoLevels == other.videoLevels && yuvCoefficients == other.yuvCoefficients &&
-           sampleBits == other.sampleBits && layout == other.layout;
+           sampleBits == other.sampleBits && unscaledCodes == other.unscaledCodes &&
+           layout == other.layout;
 }
 
 bool Info::operator!=(const Info& other) const {
@@ -964,9 +972,11 @@ uint64_t getRecycledByteCount() {
 
 namespace {
 
+const size_t storageAlignment = 64;
+
 //! Pixel storage, zero when made. Large blocks are mapped from the system directly and
 //! recycled among images of the same length; from 64 KiB they are mapped each on its own; the
-//! smallest come from calloc.
+//! smallest come from the C library, on a 64-byte boundary.
 class Storage {
 public:
     explicit Storage(size_t size, bool needZero = true) {
@@ -998,10 +1008,14 @@ public:
             return;
         }
 #endif
-        _data = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+        // On the boundary of the widest vectors, as a decoder writing in place needs.
+        const size_t rounded = (std::max<size_t>(size, 1) + storageAlignment - 1) /
+                               storageAlignment * storageAlignment;
+        _data = static_cast<uint8_t*>(std::aligned_alloc(storageAlignment, rounded));
         if (!_data) {
             throw std::bad_alloc();
         }
+        std::memset(_data, 0, size);
     }
 
     ~Storage() {

@@ -115,6 +115,11 @@ struct Layout {
     Mirror mirror;
     int alignment = 1; //!< byte boundary each row of a packed type is padded to; 1 or more
     memory::Endian endian = memory::Endian::LSB;
+    //! Rows the storage keeps of each plane where more than the picture's: a decoder that writes
+    //! the pictures in place writes whole blocks below the last row. Counted in full-resolution
+    //! rows; a plane of halved chroma keeps half as many, rounded up. 0 (or fewer than the
+    //! height) keeps the height.
+    int storedRows = 0;
 
     bool operator==(const Layout&) const;
     bool operator!=(const Layout&) const;
@@ -134,6 +139,10 @@ struct Info {
     //! Bits of the source's integer codes where fewer than the pixel type's (10-bit video in
     //! 16-bit samples, its codes scaled to the full 16 bits); 0 for the type's own depth.
     int sampleBits = 0;
+    //! The samples of a planar YUV type hold the source's codes of `sampleBits` bits as they
+    //! are, in the low bits (a decoder's 10-bit samples, stored as it wrote them), not scaled to
+    //! the full 16 bits: whoever reads them scales them.
+    bool unscaledCodes = false;
     Layout layout;
 
     bool operator==(const Info&) const;
@@ -177,7 +186,8 @@ struct Plane {
 //! one for the packed types, Y, Cb and Cr for the planar YUV types. The chroma planes of the
 //! subsampled types round up, so odd sizes keep their last column and row: 4:2:0 chroma is
 //! ceil(w/2) x ceil(h/2) samples, 4:2:2 chroma ceil(w/2) x h. Rows of packed types are padded
-//! to the layout's alignment; planar rows are not padded.
+//! to the layout's alignment; planar rows are not padded. A plane's byte count covers the rows
+//! the layout stores (`Layout::storedRows`), its size the picture's rows alone.
 std::vector<Plane> getPlanes(const Info&);
 
 //! Byte size of the pixel data that the Info describes; 0 for None, a zero or negative size

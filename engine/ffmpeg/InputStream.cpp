@@ -5,8 +5,11 @@ namespace ffmpeg {
 
 InputStream::InputStream(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
                          const Options& options, AVMediaType type, const std::string& kind,
-                         const std::weak_ptr<log::System>& logSystem) {
+                         const std::weak_ptr<log::System>& logSystem,
+                         int (*getBuffer)(AVCodecContext*, AVFrame*, int), void* owner) {
     logRoute.logSystem = logSystem;
+    logRoute.getBuffer = getBuffer;
+    logRoute.owner = owner;
     input = std::make_unique<Input>(fileName, memory, options);
     AVFormatContext* context = input->context;
     context->opaque = &logRoute;

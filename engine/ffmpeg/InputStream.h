@@ -18,9 +18,11 @@ namespace ffmpeg {
 //! before the input (the members go in reverse order). Neither copied nor moved: the contexts
 //! point at the route.
 struct InputStream {
-    //! `kind` names the stream in errors ("audio", "video").
+    //! `kind` names the stream in errors ("audio", "video"); a `getBuffer` given (with the reader
+    //! that owns it) stores the decoder's pictures, see `LogRoute`.
     InputStream(const std::string& fileName, const std::vector<file::MemoryRead>&, const Options&,
-                AVMediaType, const std::string& kind, const std::weak_ptr<log::System>&);
+                AVMediaType, const std::string& kind, const std::weak_ptr<log::System>&,
+                int (*getBuffer)(AVCodecContext*, AVFrame*, int) = nullptr, void* owner = nullptr);
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
 

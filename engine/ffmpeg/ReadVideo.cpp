@@ -13,12 +13,15 @@ extern "C" {
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_set>
 
 namespace vl {
 namespace ffmpeg {
@@ -109,8 +112,12 @@ ReadVideo::Copy chooseCopy(AVPixelFormat in, AVPixelFormat out) {
         return ReadVideo::Copy::Direct;
     }
     if (depth > 8 && depth <= 16) {
-        return 16 == depth && !(a->flags & AV_PIX_FMT_FLAG_BE) ? ReadVideo::Copy::Direct
-                                                               : ReadVideo::Copy::Widen;
+        // Planar YUV of fewer bits keeps its codes as decoded (the image says so, and the
+        // renderer scales them); other such samples are widened to the full 16 bits.
+        const bool yuv = (a->flags & AV_PIX_FMT_FLAG_PLANAR) && !(a->flags & AV_PIX_FMT_FLAG_RGB) &&
+                         3 == a->nb_components;
+        return !(a->flags & AV_PIX_FMT_FLAG_BE) && (16 == depth || yuv) ? ReadVideo::Copy::Direct
+                                                                        : ReadVideo::Copy::Widen;
     }
     return ReadVideo::Copy::Convert;
 }
@@ -287,13 +294,52 @@ void copyPlanes(Bands& bands, const std::vector<image::Plane>& planes, size_t th
     });
 }
 
+//! A frame whose pixels are in as soon as it is handed out.
+std::shared_future<bool> readyNow() {
+    static const std::shared_future<bool> out = [] {
+        std::promise<bool> promise;
+        promise.set_value(true);
+        return promise.get_future().share();
+    }();
+    return out;
+}
+
 } // namespace
+
+//! The images a reader's decoder writes into, each held by the buffer the decoder was given for
+//! it (its opaque), so that a decoded frame leads back to its image. Shared with the buffers,
+//! which the decoder, the frames given out and the cache may let go of after the reader is gone.
+struct DecodedImages {
+    struct Held {
+        std::shared_ptr<image::Image> image;
+        std::shared_ptr<DecodedImages> owner;
+    };
+
+    std::mutex mutex;
+    std::unordered_set<const void*> held;
+
+    static void free(void* opaque, uint8_t*) {
+        auto* held = static_cast<Held*>(opaque);
+        {
+            std::unique_lock<std::mutex> lock(held->owner->mutex);
+            held->owner->held.erase(held);
+        }
+        delete held;
+    }
+
+    std::shared_ptr<image::Image> find(const void* opaque) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return held.count(opaque) ? static_cast<const Held*>(opaque)->image : nullptr;
+    }
+};
 
 ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
                      const Options& options, const std::weak_ptr<log::System>& logSystem)
     : _fileName(fileName)
     , _options(options)
-    , _stream(fileName, memory, options, AVMEDIA_TYPE_VIDEO, "video", logSystem)
+    , _decodedImages(std::make_shared<DecodedImages>())
+    , _stream(fileName, memory, options, AVMEDIA_TYPE_VIDEO, "video", logSystem,
+              &ReadVideo::_getBuffer, this)
     , _pool(std::max<size_t>(options.videoBufferSize, 4))
     , _maxFree(std::max<size_t>(options.videoBufferSize, 4)) {
     std::string timecode = _stream.timecode;
@@ -344,6 +390,7 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     if (desc && !_rgbOutput && image::getBitDepth(_info.pixelType) > desc->comp[0].depth) {
         _info.sampleBits = desc->comp[0].depth > 8 ? desc->comp[0].depth : 0;
     }
+    _info.unscaledCodes = Copy::Direct == _copyMode && _info.sampleBits > 0;
     _info.layout.mirror.y = true;
     // The decoder's pictures are stored as decoded, then turned into the images given out.
     _storedInfo = _info;
@@ -353,6 +400,11 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     }
     _info.layout.mirror.x = orientation.mirrorX;
     _info.layout.mirror.y = !orientation.mirrorY;
+    // The decoder writes the pictures that the image holds as they are into the images'
+    // storage, from its first picture on.
+    _writeInPlace.store(!_transpose && Copy::Direct == _copyMode &&
+                            !image::getPlanes(_storedInfo).empty(),
+                        std::memory_order_release);
 
     _speed = av_guess_frame_rate(context, stream, nullptr);
     if (_speed.num <= 0 || _speed.den <= 0) {
@@ -917,14 +969,122 @@ int ReadVideo::_decode(int64_t target) {
     }
 }
 
+int ReadVideo::_getBuffer(AVCodecContext* context, AVFrame* frame, int flags) {
+    const auto* route = static_cast<const LogRoute*>(context->opaque);
+    auto* reader = route ? static_cast<ReadVideo*>(route->owner) : nullptr;
+    if (reader && reader->_getImageBuffer(context, frame)) {
+        return 0;
+    }
+    return avcodec_default_get_buffer2(context, frame, flags);
+}
+
+bool ReadVideo::_getImageBuffer(AVCodecContext* context, AVFrame* frame) {
+    // Asked for on the decoder's threads, one at a time; what is read here is set before the
+    // decoder's first picture.
+    if (!_writeInPlace.load(std::memory_order_acquire) || frame->format != _inputFormat ||
+        !context->codec || !(context->codec->capabilities & AV_CODEC_CAP_DR1) ||
+        frame->width < _storedInfo.size.w || frame->height < _storedInfo.size.h) {
+        return false;
+    }
+    // The decoder writes whole blocks, of the width and height it aligns to, in rows whose
+    // length is a multiple of its vectors' alignment.
+    int w = frame->width;
+    int h = frame->height;
+    int lineAlignment[AV_NUM_DATA_POINTERS] = {};
+    avcodec_align_dimensions2(context, &w, &h, lineAlignment);
+    int lines[4] = {};
+    if (av_image_fill_linesizes(lines, _inputFormat, w) < 0) {
+        return false;
+    }
+    image::Info info = _storedInfo;
+    info.layout.storedRows = h;
+    const auto planes = image::getPlanes(info);
+    if (planes.empty() ||
+        static_cast<int>(planes.size()) != av_pix_fmt_count_planes(_inputFormat)) {
+        return false;
+    }
+    for (size_t i = 0; i < planes.size(); ++i) {
+        const uint64_t row = planes[i].rowByteCount;
+        const auto alignment = static_cast<uint64_t>(std::max(lineAlignment[i], 1));
+        if (row < static_cast<uint64_t>(std::max(lines[i], 0)) || row % alignment != 0 ||
+            planes[i].offset % alignment != 0 || row > static_cast<uint64_t>(INT_MAX)) {
+            return false;
+        }
+    }
+    std::shared_ptr<image::Image> image;
+    try {
+        image = image::Image::createUninitialized(info);
+    } catch (const std::exception&) {
+        return false;
+    }
+    uint8_t* data = image->getData();
+    if (reinterpret_cast<uintptr_t>(data) % 64 != 0) {
+        return false;
+    }
+    auto* held = new DecodedImages::Held{image, _decodedImages};
+    AVBufferRef* buffer = av_buffer_create(data, static_cast<size_t>(image->getDataByteCount()),
+                                           &DecodedImages::free, held, 0);
+    if (!buffer) {
+        delete held;
+        return false;
+    }
+    {
+        std::unique_lock<std::mutex> lock(_decodedImages->mutex);
+        _decodedImages->held.insert(held);
+    }
+    frame->buf[0] = buffer;
+    for (size_t i = 0; i < planes.size(); ++i) {
+        frame->data[i] = data + planes[i].offset;
+        frame->linesize[i] = static_cast<int>(planes[i].rowByteCount);
+    }
+    frame->extended_data = frame->data;
+    return true;
+}
+
+std::shared_ptr<image::Image> ReadVideo::_decodedInPlace(const AVFrame* frame) const {
+    if (!frame->buf[0] || frame->buf[1] || frame->width != _storedInfo.size.w ||
+        frame->height != _storedInfo.size.h || frame->format != _inputFormat) {
+        return nullptr;
+    }
+    std::shared_ptr<image::Image> image = _decodedImages->find(av_buffer_get_opaque(frame->buf[0]));
+    if (!image) {
+        return nullptr;
+    }
+    // A picture cropped at its top or left starts inside the image: it is copied.
+    const auto planes = image::getPlanes(image->getInfo());
+    for (size_t i = 0; i < planes.size(); ++i) {
+        if (frame->data[i] != image->getData() + planes[i].offset ||
+            static_cast<uint64_t>(frame->linesize[i]) != planes[i].rowByteCount) {
+            return nullptr;
+        }
+    }
+    return image;
+}
+
 ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
     Pending out;
-    AVFrame* copy = av_frame_clone(frame);
-    if (!copy || !_copyThread) {
-        av_frame_free(&copy);
-        return out;
+    std::shared_ptr<image::Image> image;
+    const auto decoded = _decodedInPlace(frame);
+    // A picture shown again (a decoder's repeat of a picture it holds) was handed out before,
+    // with its tags, which others may be reading: it is copied.
+    if (decoded && decoded->getTags().empty()) {
+        // Handed out with a reference to the decoder's buffer: while anybody holds the image,
+        // a decoder that would write the next picture over this one (one that updates the
+        // picture before) finds it in use and takes new storage.
+        if (AVBufferRef* buffer = av_buffer_ref(frame->buf[0])) {
+            image = std::shared_ptr<image::Image>(
+                decoded.get(), [buffer](image::Image*) mutable { av_buffer_unref(&buffer); });
+        }
     }
-    auto image = _pool.get(_info);
+    AVFrame* copy = nullptr;
+    if (!image) {
+        copy = av_frame_clone(frame);
+        if (!copy || !_copyThread) {
+            av_frame_free(&copy);
+            return out;
+        }
+        image = _pool.get(_info);
+    }
     image::Tags tags = _tags;
     const AVDictionaryEntry* tag = nullptr;
     while ((tag = av_dict_get(frame->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
@@ -938,10 +1098,14 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
         _frameTags = std::make_shared<const image::Tags>(std::move(tags));
     }
     image->setTags(_frameTags);
+    out.image = image;
+    if (!copy) {
+        out.ready = readyNow();
+        return out;
+    }
     // The copy holds its own reference to the decoded picture, so the decoder may reuse the
     // frame it decoded into.
     auto promise = std::make_shared<std::promise<bool>>();
-    out.image = image;
     out.ready = promise->get_future().share();
     _copyThread->push(
         [this, copy, image, promise]() mutable {

@@ -15,6 +15,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <list>
@@ -26,6 +27,8 @@ extern "C" {
 namespace vl {
 namespace ffmpeg {
 
+struct DecodedImages;
+
 //! The video half of the movie reader: one video stream decoded into engine images. Used by
 //! one thread at a time.
 //!
@@ -36,8 +39,11 @@ namespace ffmpeg {
 //! next one is due and never shows one early, and reading in order and seeking give the same
 //! frame.
 //!
-//! Decoded pictures are copied into their images on a copy thread of the reader's own while
-//! decoding goes on; an image is handed out with the promise of its pixels.
+//! Where the image can hold a picture as the decoder writes it (the stream's own pixel format
+//! in the image's rows, turned neither way), the decoder writes into the image's storage and
+//! the image is handed out as it is. Other pictures are copied into their images on a copy
+//! thread of the reader's own while decoding goes on; an image is handed out with the promise
+//! of its pixels.
 class ReadVideo {
 public:
     ReadVideo(const std::string& fileName, const std::vector<file::MemoryRead>&, const Options&,
@@ -130,6 +136,11 @@ private:
     int _decode(int64_t target);
     //! A frame asked for is copied before those decoded on the way to it.
     Pending _convert(AVFrame*, bool asked = true);
+    //! The decoder's storage for a picture: an image's, where the picture fits it as it is.
+    static int _getBuffer(AVCodecContext*, AVFrame*, int flags);
+    bool _getImageBuffer(AVCodecContext*, AVFrame*);
+    //! The image a frame was decoded into, when it is the whole picture as the image holds it.
+    std::shared_ptr<image::Image> _decodedInPlace(const AVFrame*) const;
     //! The picture into the image, turned upright.
     bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
     //! The picture into an image of the stored orientation.
@@ -142,6 +153,10 @@ private:
 
     std::string _fileName;
     Options _options;
+    //! Whether the decoder writes into images, and the images it holds: set before the decoder
+    //! opens (its threads ask for storage from then on).
+    std::atomic<bool> _writeInPlace{false};
+    std::shared_ptr<DecodedImages> _decodedImages;
     InputStream _stream;
     image::Info _info;       //!< the images given out: the pictures as they are meant to be seen
     image::Info _storedInfo; //!< the pictures as the stream stores them

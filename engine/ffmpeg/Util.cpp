@@ -269,6 +269,16 @@ void openDecoder(const std::string& fileName, AVStream* stream, const std::strin
         throw std::runtime_error(string::Format("{0}: Cannot allocate context").arg(fileName));
     }
     context->opaque = logRoute;
+    if (logRoute && logRoute->getBuffer) {
+        // Called on the decoder's threads (one at a time), which the storage allows.
+        context->get_buffer2 = logRoute->getBuffer;
+#if FF_API_THREAD_SAFE_CALLBACKS
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        context->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
+    }
     r = avcodec_parameters_to_context(context.get(), params.get());
     if (r < 0) {
         throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));

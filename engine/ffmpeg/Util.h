@@ -80,9 +80,14 @@ using CodecParametersPtr = std::unique_ptr<AVCodecParameters, CodecParametersDel
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 
 //! Where the messages FFmpeg writes about one reader's contexts go. The reader owns it; the
-//! contexts point at it through their `opaque` field.
+//! contexts point at it through their `opaque` field (copied to a decoder's frame threads), so
+//! it also carries the reader's own picture storage for its decoder.
 struct LogRoute {
     std::weak_ptr<log::System> logSystem;
+    //! When set, the decoders opened with the route take their pictures' storage from it (their
+    //! `get_buffer2`); `owner` is the reader it serves.
+    int (*getBuffer)(AVCodecContext*, AVFrame*, int flags) = nullptr;
+    void* owner = nullptr;
 };
 
 //! The log system for the context FFmpeg names in a log call: the route of a reader's codec
@@ -135,7 +140,8 @@ uint64_t getPictureBytes(const AVCodecParameters*);
 //! opens `context` on the threads `chooseDecoderThreads` chooses with the thread count and the
 //! bound of the decoded pictures' bytes. Each object is stored as soon as it exists and freed by
 //! its holder, also when a later step throws. `kind` names the stream in the missing-codec error
-//! ("video", "audio"). The context's messages go to the route.
+//! ("video", "audio"). The context's messages go to the route, and its pictures' storage comes
+//! from the route's `getBuffer` when it has one.
 void openDecoder(const std::string& fileName, AVStream*, const std::string& kind,
                  size_t threadCount, uint64_t pictureBound, LogRoute*, CodecParametersPtr& params,
                  CodecContextPtr& context);

@@ -97,6 +97,16 @@ int getSampleBits(const image::Info& info) {
     return info.sampleBits > 0 && info.sampleBits < depth ? info.sampleBits : depth;
 }
 
+//! What brings the samples of an image to the scale of its codes' bits: 1, or for codes kept as
+//! decoded in the low bits of 16-bit samples the factor from their full value to 2^16 - 1.
+float getSampleScale(const image::Info& info) {
+    if (!info.unscaledCodes || !image::isPlanarYUV(info.pixelType) ||
+        image::getBitDepth(info.pixelType) != 16 || info.sampleBits <= 0 || info.sampleBits >= 16) {
+        return 1.F;
+    }
+    return 65535.F / static_cast<float>((1 << info.sampleBits) - 1);
+}
+
 void drawMeshWith(Render::Private& p, const std::string& name, gl::VBOType type,
                   const geom::TriangleMesh2& mesh, const math::Vector2<int>& position,
                   const image::Color4f& color) {
@@ -281,6 +291,7 @@ void Render::drawImage(const std::shared_ptr<image::Image>& image, const math::B
         shader->setUniform("yuvCoefficients", image::getYUVCoefficients(info.yuvCoefficients));
         shader->setUniform("imageChannels", image::getChannelCount(info.pixelType));
         shader->setUniform("sampleBits", getSampleBits(info));
+        shader->setUniform("sampleScale", getSampleScale(info));
         shader->setUniform("mirrorX", info.layout.mirror.x ? 1 : 0);
         shader->setUniform("mirrorY", info.layout.mirror.y ? 1 : 0);
         const bool planar = image::isPlanarYUV(info.pixelType);

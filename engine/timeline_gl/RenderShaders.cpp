@@ -28,7 +28,8 @@ const std::string videoLevels = "// enum vl::image::VideoLevels\n"
 
 // The video codes are those of 8-bit video times 2^(n - 8) for n-bit samples, on the texture's
 // scale of 0 to 2^n - 1: legal black 16, luma white 235, chroma 16 to 240, and the chroma
-// midpoint 128 in both ranges.
+// midpoint 128 in both ranges. Planar YUV whose samples hold n-bit codes as decoded (in the low
+// bits of 16) is brought to that scale by `sampleScale`, (2^16 - 1) / (2^n - 1); else it is 1.
 const std::string sampleTexture =
     "vec4 sampleTexture(\n"
     "    vec2 textureCoord,\n"
@@ -37,6 +38,7 @@ const std::string sampleTexture =
     "    vec4 yuvCoefficients,\n"
     "    int imageChannels,\n"
     "    int sampleBits,\n"
+    "    float sampleScale,\n"
     "    sampler2D s0,\n"
     "    sampler2D s1,\n"
     "    sampler2D s2)\n"
@@ -56,9 +58,9 @@ const std::string sampleTexture =
     "        PixelType_YUV_422P_U16 == type ||\n"
     "        PixelType_YUV_444P_U16 == type)\n"
     "    {\n"
-    "        float y = texture(s0, textureCoord).r;\n"
-    "        float cb = texture(s1, textureCoord).r - chromaMid;\n"
-    "        float cr = texture(s2, textureCoord).r - chromaMid;\n"
+    "        float y = texture(s0, textureCoord).r * sampleScale;\n"
+    "        float cb = texture(s1, textureCoord).r * sampleScale - chromaMid;\n"
+    "        float cr = texture(s2, textureCoord).r * sampleScale - chromaMid;\n"
     "        if (VideoLevels_LegalRange == levels)\n"
     "        {\n"
     "            y = (y - black) / lumaRange;\n"
@@ -216,6 +218,7 @@ std::string imageFragmentSource() {
                              "uniform vec4 yuvCoefficients;\n"
                              "uniform int imageChannels;\n"
                              "uniform int sampleBits;\n"
+                             "uniform float sampleScale;\n"
                              "uniform int mirrorX;\n"
                              "uniform int mirrorY;\n"
                              "uniform sampler2D textureSampler0;\n"
@@ -240,6 +243,7 @@ std::string imageFragmentSource() {
                              "        yuvCoefficients,\n"
                              "        imageChannels,\n"
                              "        sampleBits,\n"
+                             "        sampleScale,\n"
                              "        textureSampler0,\n"
                              "        textureSampler1,\n"
                              "        textureSampler2) * color;\n"

@@ -47,22 +47,29 @@ inline std::vector<uint8_t> readBytes(const std::string& fileName) {
                                 std::istreambuf_iterator<char>());
 }
 
-//! The luma (or first channel) of the image's centre pixel, in 8 bits.
-inline double centreValue(const std::shared_ptr<vl::image::Image>& image) {
+//! The luma (or first channel) of the pixel in storage row y, on the 8-bit scale.
+inline double valueAt(const std::shared_ptr<vl::image::Image>& image, int x, int y) {
     const auto& info = image->getInfo();
     const auto planes = vl::image::getPlanes(info);
     const auto& plane = planes[0];
-    const int x = info.size.w / 2;
-    const int y = info.size.h / 2;
     const int channels = vl::image::getChannelCount(info.pixelType);
     const bool wide = vl::image::getBitDepth(info.pixelType) > 8;
     const int samples = planes.size() > 1 ? 1 : channels;
     const uint8_t* p =
         image->getData() + plane.offset + y * plane.rowByteCount + x * samples * (wide ? 2 : 1);
     if (wide) {
-        return (p[0] | (p[1] << 8)) / 257.0;
+        const int value = p[0] | (p[1] << 8);
+        // Codes kept as decoded are on the scale of their own bits.
+        return info.unscaledCodes && info.sampleBits > 0
+                   ? value * 255.0 / ((1 << info.sampleBits) - 1)
+                   : value / 257.0;
     }
     return p[0];
+}
+
+//! The same of the image's centre pixel.
+inline double centreValue(const std::shared_ptr<vl::image::Image>& image) {
+    return valueAt(image, image->getInfo().size.w / 2, image->getInfo().size.h / 2);
 }
 
 //! The value of a reader's future, which must be ready within a minute.

@@ -154,6 +154,7 @@ int compare(const std::shared_ptr<vl::image::Image>& image, const Reference& ref
     const int refDepth = desc->comp[0].depth;
     const bool refWide = refDepth > 8;
     const bool wide = vl::image::getBitDepth(image->getPixelType()) > 8;
+    const int codeBits = image->getInfo().unscaledCodes ? image->getInfo().sampleBits : 0;
     int out = 0;
     for (size_t p = 0; p < planes.size(); ++p) {
         const auto& plane = planes[p];
@@ -167,7 +168,11 @@ int compare(const std::shared_ptr<vl::image::Image>& image, const Reference& ref
                 const size_t s =
                     mirror.x ? samples - channels - x / channels * channels + x % channels : x;
                 int va = wide ? (a[s * 2] | (a[s * 2 + 1] << 8)) : a[s];
-                if (wide) {
+                if (wide && codeBits > 0) {
+                    // Codes kept as decoded, on the reference's depth.
+                    va = codeBits >= refDepth ? va >> (codeBits - refDepth)
+                                              : va << (refDepth - codeBits);
+                } else if (wide) {
                     va >>= 16 - refDepth;
                 } else if (refWide) {
                     va <<= refDepth - 8;
@@ -613,4 +618,54 @@ TEST(FFmpegReadCompare, FFmpegMessagesGoToTheReadersOwnLog) {
     };
     EXPECT_GT(count(readerLog), 0);
     EXPECT_EQ(0, count(pluginLog));
+}
+
+// Where the image holds the picture as the decoder writes it, the decoder writes into the
+// image's own storage (which says how many rows of whole blocks it keeps); the
+// frames handed out stay as decoded while the decoder goes on, also for a decoder that
+// updates the picture before in place, and equal the command line's.
+TEST(FFmpegReadCompare, DecodersWriteIntoTheImagesTheyHandOutAndLeaveThemBe) {
+    struct InPlace {
+        std::string name;
+        std::string args;
+        std::string referenceFormat;
+        int w;
+        int h;
+        bool inPlace;
+    };
+    const std::vector<InPlace> cases = {
+        {"h264.mp4", frames(1280, 720, 24, 24) + " -c:v libx264 -g 12 -bf 2", "yuv420p", 1280, 720,
+         true},
+        {"dnxhd.mov", frames(1280, 720, 24, 4) + " -c:v dnxhd -b:v 110M -pix_fmt yuv422p",
+         "yuv422p", 1280, 720, true},
+        {"prores422.mov", frames(128, 72, 24, 6) + " -c:v prores_ks -profile:v 3", "yuv422p10le",
+         128, 72, true},
+        // Each picture starts from the one before it.
+        {"cinepak.avi", frames(128, 72, 24, 12) + " -c:v cinepak", "rgb24", 128, 72, true},
+        // Rows of 720 samples are not the multiple of 64 bytes the decoder's vectors need.
+        {"sd.mp4", frames(720, 480, 24, 6) + " -c:v libx264", "yuv420p", 720, 480, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string fileName = (dir / c.name).string();
+        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        const auto reference = decode(fileName, c.referenceFormat, c.w, c.h, {});
+        ASSERT_FALSE(reference.frames.empty());
+        auto read = openReader(fileName);
+        const auto info = get(read->getInfo());
+        const auto start = info.videoTime.start_time();
+        std::vector<std::shared_ptr<vl::image::Image>> held;
+        for (size_t i = 0; i < reference.frames.size(); ++i) {
+            held.push_back(
+                get(read->readVideo(start + RationalTime(static_cast<double>(i), start.rate())))
+                    .image);
+            ASSERT_TRUE(held.back()) << i;
+            const auto& layout = held.back()->getInfo().layout;
+            EXPECT_EQ(c.inPlace, layout.storedRows >= c.h) << i << ": " << layout.storedRows;
+        }
+        for (size_t i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(0, compare(held[i], reference, i)) << i;
+        }
+    }
 }

@@ -102,14 +102,8 @@ TEST(FFmpegWrite, EveryProfileRoundTrips) {
             const auto data = read->readVideo(RationalTime(frame, 24)).get();
             ASSERT_TRUE(data.image) << frame;
             // The bottom half of the stored image is the top of the movie.
-            const auto planes = vl::image::getPlanes(data.image->getInfo());
-            const uint8_t* top =
-                data.image->getData() + planes[0].offset + 4 * planes[0].rowByteCount;
-            const uint8_t* bottom =
-                data.image->getData() + planes[0].offset + 44 * planes[0].rowByteCount;
-            const bool wide = vl::image::getBitDepth(data.image->getPixelType()) > 8;
-            const double topValue = wide ? top[1] : top[0];
-            const double bottomValue = wide ? bottom[1] : bottom[0];
+            const double topValue = valueAt(data.image, 0, 4);
+            const double bottomValue = valueAt(data.image, 0, 44);
             EXPECT_GT(topValue, 200);
             // Movies hold legal-range YUV: read as YUV the codes stay legal, read as RGB they
             // are full range again.

@@ -616,7 +616,15 @@ TEST_F(RenderTest, YUVLevelsAndMatricesMatchFFmpegAtEveryBitDepth) {
     const image::VideoLevels ranges[] = {image::VideoLevels::LegalRange,
                                          image::VideoLevels::FullRange};
     mirelo::test::TempDir dir;
-    for (const int bits : {8, 10, 16}) {
+    // The codes as the movie reader gives them: 8-bit samples as they are, planar YUV of fewer
+    // than 16 bits as decoded (in the low bits) where the decoder wrote them, widened to fill 16
+    // bits where they were converted.
+    struct Depth {
+        int bits;
+        bool asDecoded;
+    };
+    for (const auto& [bits, asDecoded] :
+         {Depth{8, false}, Depth{10, false}, Depth{10, true}, Depth{12, true}, Depth{16, false}}) {
         const YUVPatches patches = makeYUVPatches(bits);
         const size_t count = static_cast<size_t>(patches.w) * patches.h;
         {
@@ -629,11 +637,10 @@ TEST_F(RenderTest, YUVLevelsAndMatricesMatchFFmpegAtEveryBitDepth) {
                 }
             }
         }
-        // The engine's picture holds the codes as the movie reader gives them: 8-bit samples
-        // as they are, fewer than 16 bits widened to fill 16.
         image::Info info(patches.w, patches.h,
                          8 == bits ? PixelType::YUV_444P_U8 : PixelType::YUV_444P_U16);
         info.sampleBits = 16 == bits ? 0 : bits;
+        info.unscaledCodes = asDecoded;
         info.layout.mirror.y = true;
         auto image = image::Image::create(info);
         for (size_t i = 0; i < patches.codes.size(); ++i) {
@@ -642,21 +649,21 @@ TEST_F(RenderTest, YUVLevelsAndMatricesMatchFFmpegAtEveryBitDepth) {
                 image->getData()[i] = static_cast<uint8_t>(code);
             } else {
                 const uint16_t wide =
-                    16 == bits
+                    16 == bits || asDecoded
                         ? code
                         : static_cast<uint16_t>(code << (16 - bits) | code >> (2 * bits - 16));
                 std::memcpy(image->getData() + i * 2, &wide, 2);
             }
         }
         const std::string format = 8 == bits    ? "yuv444p"
-                                   : 10 == bits ? "yuv444p10le"
-                                                : "yuv444p16le";
+                                   : 16 == bits ? "yuv444p16le"
+                                                : "yuv444p" + std::to_string(bits) + "le";
         for (const auto& matrix : matrices) {
             for (const auto range : ranges) {
                 const bool legal = image::VideoLevels::LegalRange == range;
                 const std::string name = std::string(matrix.name) +
                                          (legal ? " limited " : " full ") + std::to_string(bits) +
-                                         "-bit";
+                                         "-bit" + (asDecoded ? " as decoded" : "");
                 const std::string command =
                     "ffmpeg -v error -y -f rawvideo -pix_fmt " + format + " -s " +
                     std::to_string(patches.w) + "x" + std::to_string(patches.h) + " -i '" +
