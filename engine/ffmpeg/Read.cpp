@@ -168,12 +168,15 @@ size_t getPicturesHeld(const io::Info& info, uint64_t pictureBound) {
     const AVCodecDescriptor* descriptor =
         tag != info.tags.end() ? avcodec_descriptor_get_by_name(tag->second.c_str()) : nullptr;
     const AVCodec* codec = descriptor ? avcodec_find_decoder(descriptor->id) : nullptr;
-    DecoderThreads threads = chooseDecoderThreads(codec, bytes, pictureBound, 0);
+    // A reader whose decoder writes into the images it hands out keeps the rows it writes in
+    // the stream's layout.
+    const bool inPlace = info.video.front().layout.storedRows > 0;
+    DecoderThreads threads = chooseDecoderThreads(codec, bytes, pictureBound, 0, inPlace);
     if (!codec || !descriptor || !(descriptor->props & AV_CODEC_PROP_INTRA_ONLY)) {
         // Their frame threads are not bounded by the cache: counted as before.
         threads.type = FF_THREAD_SLICE;
     }
-    return getPicturesHeld(threads, bytes);
+    return getPicturesHeld(threads, bytes, inPlace);
 }
 
 Read::Read()

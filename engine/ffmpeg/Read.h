@@ -22,8 +22,9 @@ size_t getPicturesHeld(uint64_t frameBytes);
 //! The decoded pictures a movie reader of FFmpeg's own thread count and the picture bound (see
 //! `pictureBoundOption`) holds at most at once for the first video stream of its info, of the
 //! codec its "Video Codec" tag names: a picture for each frame thread, where the codec's frames
-//! each decode on their own and the bound holds them, and the copies in flight; as above for
-//! other codecs, unknown ones and no video.
+//! each decode on their own and the bound holds them, and the copies in flight (none, and one
+//! picture a frame thread, where the decoder writes into the images, which the stream's layout
+//! says by keeping the rows it writes); as above for other codecs, unknown ones and no video.
 size_t getPicturesHeld(const io::Info&, uint64_t pictureBound);
 
 //! The movie and audio file reader. The file is opened, decoded and converted on a video

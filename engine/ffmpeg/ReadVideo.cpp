@@ -401,10 +401,33 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     _info.layout.mirror.x = orientation.mirrorX;
     _info.layout.mirror.y = !orientation.mirrorY;
     // The decoder writes the pictures that the image holds as they are into the images'
-    // storage, from its first picture on.
-    _writeInPlace.store(!_transpose && Copy::Direct == _copyMode &&
-                            !image::getPlanes(_storedInfo).empty(),
-                        std::memory_order_release);
+    // storage, from its first picture on; their images keep the rows it writes.
+    image::Info inPlace = _storedInfo;
+    if (!_transpose && Copy::Direct == _copyMode &&
+        _fitsInPlace(codecContext, params->width, params->height, inPlace)) {
+        _storedInfo.layout.storedRows = inPlace.layout.storedRows;
+        _info.layout.storedRows = inPlace.layout.storedRows;
+        _writeInPlace.store(true, std::memory_order_release);
+        // Its threads then hold only the pictures they decode into, which may let a codec
+        // whose frames each decode on their own run on frame threads.
+        const DecoderThreads threads =
+            chooseDecoderThreads(codecContext->codec, getPictureBytes(params), options.pictureBound,
+                                 options.threadCount, true);
+        if (_intraOnly && FF_THREAD_FRAME == threads.type &&
+            FF_THREAD_FRAME != codecContext->active_thread_type) {
+            CodecParametersPtr reopenedParams;
+            CodecContextPtr reopened;
+            try {
+                openDecoder(_fileName, stream, "video", options.threadCount, options.pictureBound,
+                            &_stream.logRoute, reopenedParams, reopened, true);
+                _stream.contexts[_stream.index] = std::move(reopened);
+                _stream.params[_stream.index] = std::move(reopenedParams);
+                codecContext = _stream.contexts[_stream.index].get();
+                params = _stream.params[_stream.index].get();
+            } catch (const std::exception&) {
+            }
+        }
+    }
 
     _speed = av_guess_frame_rate(context, stream, nullptr);
     if (_speed.num <= 0 || _speed.den <= 0) {
@@ -894,8 +917,8 @@ bool ReadVideo::letGoOfPictures() {
     CodecContextPtr decoder;
     try {
         openDecoder(_fileName, _stream.input->context->streams[_stream.index], "video",
-                    _options.threadCount, _options.pictureBound, &_stream.logRoute, params,
-                    decoder);
+                    _options.threadCount, _options.pictureBound, &_stream.logRoute, params, decoder,
+                    _writeInPlace.load(std::memory_order_relaxed));
     } catch (const std::exception&) {
         return false;
     }
@@ -969,6 +992,32 @@ int ReadVideo::_decode(int64_t target) {
     }
 }
 
+bool ReadVideo::_fitsInPlace(const AVCodecContext* context, int w, int h, image::Info& info) const {
+    // The decoder writes whole blocks, of the width and height it aligns to, in rows whose
+    // length is a multiple of its vectors' alignment.
+    int lineAlignment[AV_NUM_DATA_POINTERS] = {};
+    avcodec_align_dimensions2(const_cast<AVCodecContext*>(context), &w, &h, lineAlignment);
+    int lines[4] = {};
+    if (av_image_fill_linesizes(lines, _inputFormat, w) < 0) {
+        return false;
+    }
+    info.layout.storedRows = std::max(h, info.layout.storedRows);
+    const auto planes = image::getPlanes(info);
+    if (planes.empty() ||
+        static_cast<int>(planes.size()) != av_pix_fmt_count_planes(_inputFormat)) {
+        return false;
+    }
+    for (size_t i = 0; i < planes.size(); ++i) {
+        const uint64_t row = planes[i].rowByteCount;
+        const auto alignment = static_cast<uint64_t>(std::max(lineAlignment[i], 1));
+        if (row < static_cast<uint64_t>(std::max(lines[i], 0)) || row % alignment != 0 ||
+            planes[i].offset % alignment != 0 || row > static_cast<uint64_t>(INT_MAX)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int ReadVideo::_getBuffer(AVCodecContext* context, AVFrame* frame, int flags) {
     const auto* route = static_cast<const LogRoute*>(context->opaque);
     auto* reader = route ? static_cast<ReadVideo*>(route->owner) : nullptr;
@@ -986,31 +1035,11 @@ bool ReadVideo::_getImageBuffer(AVCodecContext* context, AVFrame* frame) {
         frame->width < _storedInfo.size.w || frame->height < _storedInfo.size.h) {
         return false;
     }
-    // The decoder writes whole blocks, of the width and height it aligns to, in rows whose
-    // length is a multiple of its vectors' alignment.
-    int w = frame->width;
-    int h = frame->height;
-    int lineAlignment[AV_NUM_DATA_POINTERS] = {};
-    avcodec_align_dimensions2(context, &w, &h, lineAlignment);
-    int lines[4] = {};
-    if (av_image_fill_linesizes(lines, _inputFormat, w) < 0) {
-        return false;
-    }
     image::Info info = _storedInfo;
-    info.layout.storedRows = h;
-    const auto planes = image::getPlanes(info);
-    if (planes.empty() ||
-        static_cast<int>(planes.size()) != av_pix_fmt_count_planes(_inputFormat)) {
+    if (!_fitsInPlace(context, frame->width, frame->height, info)) {
         return false;
     }
-    for (size_t i = 0; i < planes.size(); ++i) {
-        const uint64_t row = planes[i].rowByteCount;
-        const auto alignment = static_cast<uint64_t>(std::max(lineAlignment[i], 1));
-        if (row < static_cast<uint64_t>(std::max(lines[i], 0)) || row % alignment != 0 ||
-            planes[i].offset % alignment != 0 || row > static_cast<uint64_t>(INT_MAX)) {
-            return false;
-        }
-    }
+    const auto planes = image::getPlanes(info);
     std::shared_ptr<image::Image> image;
     try {
         image = image::Image::createUninitialized(info);

@@ -138,6 +138,9 @@ private:
     Pending _convert(AVFrame*, bool asked = true);
     //! The decoder's storage for a picture: an image's, where the picture fits it as it is.
     static int _getBuffer(AVCodecContext*, AVFrame*, int flags);
+    //! Whether pictures of w x h that the decoder asks for fit an image of the info as it writes
+    //! them, the info then keeping the rows it writes.
+    bool _fitsInPlace(const AVCodecContext*, int w, int h, image::Info&) const;
     bool _getImageBuffer(AVCodecContext*, AVFrame*);
     //! The image a frame was decoded into, when it is the whole picture as the image holds it.
     std::shared_ptr<image::Image> _decodedInPlace(const AVFrame*) const;

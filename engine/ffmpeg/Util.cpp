@@ -186,8 +186,8 @@ size_t getCopiesInFlight(uint64_t pictureBytes) {
     return pictureBytes >= largePictureBytes ? 1 : 3;
 }
 
-DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound,
-                                  size_t threadCount) {
+DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound, size_t threadCount,
+                                  bool inPlace) {
     DecoderThreads out;
     out.type = FF_THREAD_SLICE;
     out.count = threadCount;
@@ -196,6 +196,15 @@ DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound,
         return out;
     }
     const uint64_t fit = pictureBound / pictureBytes;
+    if (inPlace) {
+        // A thread's picture is the image it hands out once decoded.
+        const uint64_t threads = std::min<uint64_t>(fit, asked);
+        if (threads >= 2 && threads * 10 >= asked * 9) {
+            out.type = FF_THREAD_FRAME;
+            out.count = static_cast<size_t>(threads);
+        }
+        return out;
+    }
     const uint64_t copies = getCopiesInFlight(pictureBytes);
     // Each frame thread holds two pictures at most: the one it decodes into, and the one it
     // decoded last, which its own buffer pool keeps for it once it has been copied. The copies
@@ -209,18 +218,18 @@ DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound,
     return out;
 }
 
-size_t getPicturesHeld(const DecoderThreads& threads, uint64_t pictureBytes) {
-    const size_t copies = getCopiesInFlight(pictureBytes);
+size_t getPicturesHeld(const DecoderThreads& threads, uint64_t pictureBytes, bool inPlace) {
+    const size_t copies = inPlace ? 0 : getCopiesInFlight(pictureBytes);
     if (FF_THREAD_FRAME != threads.type) {
         return 1 + copies;
     }
     const size_t count =
         std::max<size_t>(1, threads.count > 0 ? threads.count : getAutoThreadCount());
-    return std::max(2 * count, count + copies);
+    return inPlace ? count : std::max(2 * count, count + copies);
 }
 
 DecoderThreads chooseDecoderThreads(const AVCodec* codec, uint64_t pictureBytes,
-                                    uint64_t pictureBound, size_t threadCount) {
+                                    uint64_t pictureBound, size_t threadCount, bool inPlace) {
     // A codec whose every frame decodes on its own and in slices (ProRes, DNxHD) runs on frame
     // threads where their pictures stay within the bound (each holds one: sixteen 53 MB
     // pictures of 4K ProRes 4444), else one frame at a time on slice threads.
@@ -231,7 +240,7 @@ DecoderThreads chooseDecoderThreads(const AVCodec* codec, uint64_t pictureBytes,
     if (intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)) {
         threads.type = FF_THREAD_SLICE;
         if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
-            threads = chooseIntraThreads(pictureBytes, pictureBound, threadCount);
+            threads = chooseIntraThreads(pictureBytes, pictureBound, threadCount, inPlace);
         }
     }
     return threads;
@@ -251,7 +260,7 @@ uint64_t getPictureBytes(const AVCodecParameters* params) {
 
 void openDecoder(const std::string& fileName, AVStream* stream, const std::string& kind,
                  size_t threadCount, uint64_t pictureBound, LogRoute* logRoute,
-                 CodecParametersPtr& params, CodecContextPtr& context) {
+                 CodecParametersPtr& params, CodecContextPtr& context, bool inPlace) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
         throw std::runtime_error(string::Format("{0}: No " + kind + " codec found").arg(fileName));
@@ -285,8 +294,8 @@ void openDecoder(const std::string& fileName, AVStream* stream, const std::strin
     }
     // The packets' timestamps are in the stream's time base; the decoder keeps them there.
     context->pkt_timebase = stream->time_base;
-    const DecoderThreads threads =
-        chooseDecoderThreads(codec, getPictureBytes(params.get()), pictureBound, threadCount);
+    const DecoderThreads threads = chooseDecoderThreads(codec, getPictureBytes(params.get()),
+                                                        pictureBound, threadCount, inPlace);
     context->thread_count = static_cast<int>(threads.count);
     context->thread_type = threads.type;
     r = avcodec_open2(context.get(), codec, nullptr);

@@ -118,19 +118,22 @@ size_t getCopiesInFlight(uint64_t pictureBytes);
 //! tenths the rate of frames on threads of their own. So frame threads where their pictures
 //! (`getPicturesHeld`) stay within the bound for at least nine in ten of the threads asked for
 //! (as many as fit, up to the count), slice threads otherwise (no bound, large pictures, a
-//! small cache).
-DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound, size_t threadCount);
+//! small cache). A decoder that writes `inPlace` into the images it hands out holds only the
+//! picture each thread decodes into, and nothing is copied.
+DecoderThreads chooseIntraThreads(uint64_t pictureBytes, uint64_t pictureBound, size_t threadCount,
+                                  bool inPlace = false);
 
 //! The threads of a decoder of the codec for pictures of the byte size: as
 //! `chooseIntraThreads` chooses for a codec whose every frame decodes on its own and in slices
 //! (slice threads where it has no frame threads), frame threads of the count for the others.
 DecoderThreads chooseDecoderThreads(const AVCodec*, uint64_t pictureBytes, uint64_t pictureBound,
-                                    size_t threadCount);
+                                    size_t threadCount, bool inPlace = false);
 
 //! The decoded pictures a reader holds at most at once with a decoder on those threads: for
 //! slice threads or a single thread the one being decoded and the copies in flight; for frame
-//! threads two each, or one each and the copies in flight where those are more.
-size_t getPicturesHeld(const DecoderThreads&, uint64_t pictureBytes);
+//! threads two each, or one each and the copies in flight where those are more. Written in place,
+//! the pictures being decoded alone: one a thread.
+size_t getPicturesHeld(const DecoderThreads&, uint64_t pictureBytes, bool inPlace = false);
 
 //! The bytes of a decoded picture of the stream's size and format, its rows and height padded
 //! as decoders pad them; 0 when the format is unknown.
@@ -144,7 +147,7 @@ uint64_t getPictureBytes(const AVCodecParameters*);
 //! from the route's `getBuffer` when it has one.
 void openDecoder(const std::string& fileName, AVStream*, const std::string& kind,
                  size_t threadCount, uint64_t pictureBound, LogRoute*, CodecParametersPtr& params,
-                 CodecContextPtr& context);
+                 CodecContextPtr& context, bool inPlace = false);
 
 //! Owns one FFmpeg packet.
 class Packet {

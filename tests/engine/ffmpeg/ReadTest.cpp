@@ -415,12 +415,13 @@ TEST(FFmpegRead, AGivenPictureBoundTakesThePlaceOfTheCachesShare) {
         std::string bound;   //!< empty: no option
         size_t frameThreads;
     };
-    // Pictures of 64x64 at 6 bytes a pixel: four threads, two pictures each, take 192 KiB.
+    // Pictures of 64x64 at 6 bytes a pixel, written in place: four threads, one picture each,
+    // take 96 KiB.
     const std::vector<Case> cases = {
         {"no cache", 0, "", 0},
         {"a cache whose share holds them", 64 << 20, "", 4},
-        {"a cache too small", 256 << 10, "", 0},
-        {"a bound that holds them beside a small cache", 256 << 10, "1048576", 4},
+        {"a cache too small", 128 << 10, "", 0},
+        {"a bound that holds them beside a small cache", 128 << 10, "1048576", 4},
         {"a bound too small beside a large cache", 64 << 20, "65536", 0},
         {"a bound of 0: the cache's share", 64 << 20, "0", 4},
     };

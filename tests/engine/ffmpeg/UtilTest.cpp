@@ -33,6 +33,7 @@ TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
         size_t asked;
         int type;
         size_t count;
+        bool inPlace = false; //!< the decoder writes into the images it hands out
     };
     const uint64_t share1G = 1024 * MiB / 10 * 9;
     const std::vector<Case> cases = {
@@ -63,6 +64,14 @@ TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
         {"no cache", 1920, 1080, AV_PIX_FMT_YUV444P10LE, 0, 16, FF_THREAD_SLICE, 16},
         {"one thread", 1920, 1080, AV_PIX_FMT_YUV444P10LE, share1G, 1, FF_THREAD_SLICE, 1},
         {"unknown format", 1920, 1080, AV_PIX_FMT_NONE, share1G, 16, FF_THREAD_SLICE, 16},
+        // Written in place a thread holds the one picture it decodes into.
+        {"4K 4:4:4 in place, 1 GiB, 8 asked: 8 threads fit", 4096, 2160, AV_PIX_FMT_YUV444P12LE,
+         share1G, 8, FF_THREAD_FRAME, 8, true},
+        {"4K 4:4:4 in place, 1 GiB, 16 asked", 4096, 2160, AV_PIX_FMT_YUV444P12LE, share1G, 16,
+         FF_THREAD_SLICE, 16, true},
+        {"1080p 4:2:2 in place, 256 MiB, 8 asked", 1920, 1080, AV_PIX_FMT_YUV422P10LE,
+         256 * MiB / 10 * 9, 8, FF_THREAD_FRAME, 8, true},
+        {"in place, no cache", 1920, 1080, AV_PIX_FMT_YUV422P, 0, 8, FF_THREAD_SLICE, 8, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,11 +86,14 @@ TEST(FFmpegUtil, FrameThreadsKeepTheDecodersPicturesWithinTheCachesBound) {
         EXPECT_GE(static_cast<int64_t>(bytes),
                   int64_t(av_image_get_buffer_size(c.format, c.w, c.h, 1)));
         const uint64_t bound = c.cacheShare / 2;
-        const auto threads = vl::ffmpeg::chooseIntraThreads(bytes, bound, c.asked);
+        const auto threads = vl::ffmpeg::chooseIntraThreads(bytes, bound, c.asked, c.inPlace);
         EXPECT_EQ(c.type, threads.type);
         EXPECT_EQ(c.count, threads.count);
-        const size_t held = vl::ffmpeg::getPicturesHeld(threads, bytes);
-        if (FF_THREAD_FRAME == threads.type) {
+        const size_t held = vl::ffmpeg::getPicturesHeld(threads, bytes, c.inPlace);
+        if (c.inPlace) {
+            EXPECT_EQ(FF_THREAD_FRAME == threads.type ? threads.count : 1, held);
+            EXPECT_TRUE(FF_THREAD_SLICE == threads.type || held * bytes <= bound);
+        } else if (FF_THREAD_FRAME == threads.type) {
             // Two pictures a thread: the one it decodes into and the last, kept by its pool
             // (with fewer threads than copies in flight, as FFmpeg's count on one core, the
             // copies decide).
