@@ -344,15 +344,17 @@ TEST_F(EngineMedia, MovieReadersBoundTheirDecodedPicturesByThePlaybackCache) {
         uint64_t cacheMiB; //!< the movies' playback cache setting
         bool frameThreads;
         //! The choice holds only where the decoder asks for many threads (12 or more): on a
-        //! machine of a few cores every thread's two 4K pictures fit the smaller caches too, and
+        //! machine of a few cores every thread's 4K picture fits the smaller cache too, and
         //! there only the bound is checked.
         bool manyThreadsOnly = false;
     };
+    // The decoder writes into the images it hands out: a frame thread holds the one picture it
+    // decodes into.
     const std::vector<Case> cases = {
         {"hd.mov", 1024, true},
-        // 4K pictures of 50 MB: slices unless the cache holds two for every thread.
+        // 4K pictures of 50 MB: slices unless the bound holds one for every thread.
         {"uhd.mov", 1024, false, true},
-        {"uhd.mov", 2048, false, true},
+        {"uhd.mov", 2048, true},
         {"uhd.mov", 4096, true},
         {"hd.mov", 100, false},
     };
@@ -383,13 +385,12 @@ TEST_F(EngineMedia, MovieReadersBoundTheirDecodedPicturesByThePlaybackCache) {
             EXPECT_EQ(c.frameThreads, threads >= 2) << threads;
         }
 
-        // Each frame thread's two pictures (the one it decodes into and the last, which its
-        // buffer pool keeps) are counted beside the cache, in place of the one picture and the
-        // copies of slice threads, and they stay within the bound.
+        // Each frame thread's picture is counted beside the cache, in place of the one picture
+        // of slice threads, and they stay within the bound.
+        ASSERT_GT(info.video[0].layout.storedRows, 0);
         const uint64_t beside = MediaVlr::framesHeldBesideTheCache(info, bound);
         if (threads >= 2) {
-            // (With fewer threads than copies in flight, as on one core, the copies decide.)
-            EXPECT_GE(beside - 2, 2 * threads);
+            EXPECT_EQ(beside - 2, threads);
         } else {
             EXPECT_EQ(MediaVlr::framesHeldBesideTheCache(info, 0), beside);
         }
