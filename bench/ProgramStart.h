@@ -132,6 +132,38 @@ inline double coreShareOver(pid_t pid, int seconds) {
     return before >= 0.0 && after >= 0.0 ? (after - before) / wall : -1.0;
 }
 
+//! One thread of a process as the scheduler counts it (/proc/<pid>/task/<tid>/schedstat): the
+//! time it ran and the times it was put on a processor (for a thread that sleeps between its
+//! passes, its wake-ups).
+struct ThreadTime {
+    pid_t tid = 0;
+    std::string name;
+    unsigned long long ranNs = 0;
+    unsigned long long wakeUps = 0;
+};
+
+//! Every thread of a process with its scheduler figures so far; empty when it cannot be read.
+inline std::vector<ThreadTime> threadTimes(pid_t pid) {
+    std::vector<ThreadTime> out;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
+        ThreadTime thread;
+        thread.tid = static_cast<pid_t>(std::atol(entry.path().filename().c_str()));
+        std::istringstream stat(readFile(entry.path() / "schedstat"));
+        unsigned long long waitedNs = 0;
+        if (!(stat >> thread.ranNs >> waitedNs >> thread.wakeUps)) {
+            continue; // ended meanwhile
+        }
+        thread.name = readFile(entry.path() / "comm");
+        while (!thread.name.empty() && '\n' == thread.name.back()) {
+            thread.name.pop_back();
+        }
+        out.push_back(std::move(thread));
+    }
+    return out;
+}
+
 //! Waits until the process is at rest: two seconds in a row under a tenth of a core, polled
 //! every second for at most `limit`. Returns the seconds from `t0` to the start of those two
 //! quiet seconds, or -1 when it is not at rest within the limit.

@@ -16,7 +16,8 @@
 // movie's and the program's pages from the file cache (posix_fadvise); the shared libraries stay
 // cached. The first frame is read from the engine log line the viewer writes: the wall time is
 // polled every 2 ms, the log's own time stamp (seconds since the engine started, two decimals)
-// is printed beside it.
+// is printed beside it. The engine log of a start over the goal is kept under the system's
+// temporary folder, its name printed after the run's ratios.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
@@ -39,6 +40,9 @@ struct StartResult {
     double serviceWindowsMs = -1.0;
     //! whether the log has them made before the first frame shown (on its path) or after it
     bool serviceWindowsFirst = false;
+    //! the start's engine log, kept under the system's temporary folder until the run's floor
+    //! tells whether the start was over the goal
+    std::string keptLog;
 };
 
 StartResult startProgram(const std::string& program, const std::string& movie) {
@@ -64,6 +68,10 @@ StartResult startProgram(const std::string& program, const std::string& movie) {
             out.serviceWindowsMs = std::atof(text.c_str() + at + line.size());
             out.serviceWindowsFirst = at < text.find(" Mirelo Player: First frame shown");
         }
+        out.keptLog = home + ".log";
+        std::error_code error;
+        std::filesystem::copy_file(programLog(home), out.keptLog,
+                                   std::filesystem::copy_options::overwrite_existing, error);
     }
     stop(pid);
     std::filesystem::remove_all(home);
@@ -144,8 +152,9 @@ int main(int argc, char** argv) {
     std::vector<double> floors;
     std::map<std::string, std::vector<double>> ratios;
     for (int run = 0; run < runs; ++run) {
-        //! This run's first frames, put beside its floor.
+        //! This run's first frames, put beside its floor, with their engine logs.
         std::vector<std::pair<std::string, double>> firstFrames;
+        std::vector<std::string> logs;
         for (const std::string& program : programs) {
             for (const bool warm : {false, true}) {
                 if (!warm) {
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
                             engine.firstFrame * 1000.0, engine.opened * 1000.0,
                             engine.firstFrame > 0.0 ? start.firstFrame / engine.firstFrame : -1.0);
                 firstFrames.push_back({name + (warm ? " warm" : " cold"), start.firstFrame});
+                logs.push_back(start.keptLog);
                 std::fflush(stdout);
             }
         }
@@ -184,14 +194,25 @@ int main(int argc, char** argv) {
                     engine.firstFrame > 0.0 && floor > 0.0 ? floor / engine.firstFrame : -1.0);
         // The goal: each first frame of the run within twice the floor of the same run.
         std::printf("first frame to the floor (goal 2.00 or less):");
-        for (const auto& [name, firstFrame] : firstFrames) {
+        std::vector<std::string> overLogs;
+        for (size_t i = 0; i < firstFrames.size(); ++i) {
+            const auto& [name, firstFrame] = firstFrames[i];
             const double ratio = floor > 0.0 && firstFrame > 0.0 ? firstFrame / floor : -1.0;
             std::printf("  %s %4.2f", name.c_str(), ratio);
             allFirstFrames[name].push_back(firstFrame);
             ratios[name].push_back(ratio);
+            // The engine log of a start over the goal is kept for a look at where it went.
+            if (ratio > 2.0 && !logs[i].empty()) {
+                overLogs.push_back(name + ": " + logs[i]);
+            } else if (!logs[i].empty()) {
+                std::filesystem::remove(logs[i]);
+            }
         }
         floors.push_back(floor);
         std::printf("\n");
+        for (const std::string& log : overLogs) {
+            std::printf("  the engine log of %s\n", log.c_str());
+        }
         std::fflush(stdout);
     }
     if (runs > 1) {

@@ -39,6 +39,8 @@
 
 #include "ui_mainwindow.h"
 
+#include <engine/qt/Tick.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -138,8 +140,8 @@ MainWindow::MainWindow(QWidget* parent)
     ui->playlistComboBox->setAllowDropdownResize(true);
     ui->playlistComboBox->setAddLocalFile(true);
 
-    // The refresh.
-    refreshTimerId = startTimer(100, Qt::CoarseTimer);
+    // The refresh, every 100 ms on the GUI thread's tick: no wake-up of its own.
+    refreshTickId = vl::qt::addTick([this] { refresh(); }, 100);
 
     WindowExcludeFromScreenCaptureFilter::install();
     frameChanged = false;

@@ -483,7 +483,10 @@ public:
     QSplitter* timelineSplitter = nullptr;
     QStackedWidget* viewerStack = nullptr;
     SplashScreen* splashScreen = nullptr;
-    int refreshTimerId = 0;
+    //! The 100 ms refresh (refresh) on the GUI thread's tick; stopRefresh ends it for good.
+    int refreshTickId = 0;
+    void refresh();
+    void stopRefresh();
     bool playIconShowsPause = false;
     bool frameChanged = false;
     //! The polling repaints of the refresh, which stop while nothing changes.
@@ -1144,7 +1147,6 @@ protected:
     //! The close sequence: the questions that may cancel it, then everything that could still
     //! call back into the window is stopped and every other window closed.
     void closeEvent(QCloseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // Opening media, audio and side panel: drops, and the full-screen switch.

@@ -262,10 +262,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
 
     // Stop everything that could still call back into the window.
-    if (refreshTimerId != 0) {
-        killTimer(refreshTimerId);
-        refreshTimerId = 0;
-    }
+    stopRefresh();
     GetDownloadController()->abortAllDownloadTasksForShutdown();
     GetUploadController()->abortAllUploadTasksForShutdown();
     GetApplicationState()->showSidebarOnStart = ui->sidebar->isVisible();
@@ -291,7 +288,7 @@ void MainWindow::CloseAllWindows() {
 }
 
 MainWindow::~MainWindow() {
-    killTimer(refreshTimerId);
+    stopRefresh();
     // A window gone before its deferred dialogs were made leaves no input guard pointing at it.
     removeDeferredDialogsInputGuard();
     // The viewer's widget belongs to the view controller, not to the viewer stack.

@@ -33,6 +33,7 @@
 #include "app/viewing/ghostingdialog.h"
 #include "app/viewing/maskingdialog.h"
 
+#include <engine/qt/Tick.h>
 #include <engine/qtwidget/TimelineWidget.h>
 
 #include "ui_mainwindow.h"
@@ -43,7 +44,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
-#include <QTimerEvent>
 
 namespace {
 
@@ -239,8 +239,12 @@ StartPanelState MainWindow::currentStartPanelState() {
     return state;
 }
 
-void MainWindow::timerEvent(QTimerEvent* event) {
-    (void)event;
+void MainWindow::stopRefresh() {
+    vl::qt::removeTick(refreshTickId);
+    refreshTickId = 0;
+}
+
+void MainWindow::refresh() {
     if (closing) {
         return;
     }

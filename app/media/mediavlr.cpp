@@ -25,7 +25,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -213,7 +212,7 @@ MediaVlr::MediaVlr() {
 }
 
 MediaVlr::~MediaVlr() {
-    previewTickTimer.reset();
+    StopPreviewTick();
     previewSource.reset();
     previewOrigin = PreviewOrigin();
     timelinePreview = PreviewChannel();
@@ -404,10 +403,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
     interestingTimes.push_back(0);
     isOpen = true;
     movieId = args.movieId;
-    previewTickTimer = std::make_unique<QTimer>();
-    QObject::connect(previewTickTimer.get(), &QTimer::timeout, previewTickTimer.get(),
-                     [this] { previewTick(); });
-    previewTickTimer->start(20);
+    StartPreviewTick();
     return true;
 }
 

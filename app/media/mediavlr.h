@@ -17,7 +17,6 @@
 #include <vector>
 
 class Movie;
-class QTimer;
 
 namespace opentimelineio {
 class Timeline;
@@ -194,7 +193,7 @@ public:
     //! Drops a read-ahead that no open took, of a movie and of a timeline file.
     static void ReleaseReadAhead();
 
-    //! Test only: runs one pass of the preview timer at once.
+    //! Test only: runs one pass of the preview tick at once.
     void TickPreviewsForTests() { previewTick(); }
 
     //! The preview timeline, opened on the first call after an open; null while nothing is open
@@ -212,7 +211,11 @@ public:
     PreviewChannel timelinePreview;
     //! Made by PreviewSource().
     std::shared_ptr<vl::timeline::Timeline> previewSource;
-    std::unique_ptr<QTimer> previewTickTimer;
+    //! The 20 ms preview tick (previewTick) while an item is open, riding on the GUI thread's
+    //! 5 ms tick so that it wakes the thread no more often; 0 while it does not run.
+    int previewTickId = 0;
+    void StartPreviewTick();
+    void StopPreviewTick();
     vl::audio::DeviceID audioDevice;
 
 private:

@@ -10,6 +10,7 @@
 
 #include <engine/core/Image.h>
 #include <engine/ffmpeg/Read.h>
+#include <engine/qt/Tick.h>
 #include <engine/qt/TimelinePlayer.h>
 #include <engine/otio/Clip.h>
 #include <engine/otio/Track.h>
@@ -18,7 +19,6 @@
 #include <engine/timeline/Util.h>
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -53,8 +53,19 @@ void MediaVlr::Media_Close() {
     player.reset();
     previewSource.reset();
     previewOrigin = PreviewOrigin();
-    previewTickTimer.reset();
+    StopPreviewTick();
     isOpen = false;
+}
+
+void MediaVlr::StartPreviewTick() {
+    if (0 == previewTickId) {
+        previewTickId = vl::qt::addTick([this] { previewTick(); }, 20);
+    }
+}
+
+void MediaVlr::StopPreviewTick() {
+    vl::qt::removeTick(previewTickId);
+    previewTickId = 0;
 }
 
 int MediaVlr::Media_GetNumberOfFrames() {

@@ -8,9 +8,9 @@
 #include <engine/io/Cache.h>
 #include <engine/io/Redact.h>
 #include <engine/io/System.h>
+#include <engine/qt/Tick.h>
 
 #include <QDir>
-#include <QTimerEvent>
 
 #include <cctype>
 #include <exception>
@@ -78,13 +78,16 @@ VlrController::VlrController() {
     if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         // The program runs without an engine log.
     }
-    timerId = startTimer(5, Qt::PreciseTimer);
+    // The context is ticked first on each pass of the GUI thread's 5 ms tick.
+    tickId = vl::qt::addTick([this] {
+        if (context) {
+            context->tick();
+        }
+    });
 }
 
 VlrController::~VlrController() {
-    if (timerId != 0) {
-        killTimer(timerId);
-    }
+    vl::qt::removeTick(tickId);
     SetHookLog(nullptr);
     timeUnitsModel.reset();
     logObserver.reset();
@@ -148,30 +151,12 @@ void VlrController::SetContext(std::shared_ptr<vl::system::Context> const& value
     }
 }
 
-void VlrController::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != timerId) {
-        return;
-    }
-    if (context) {
-        context->tick();
-    }
-    // By index: a tick may add or remove ticks.
-    for (size_t i = 0; i < ticks.size(); ++i) {
-        const std::function<void()> run = ticks[i].run;
-        run();
-    }
-}
-
-std::vector<VlrController::Tick> VlrController::ticks;
-int VlrController::lastTickId = 0;
-
 int VlrController::AddTick(std::function<void()> tick) {
-    ticks.push_back({++lastTickId, std::move(tick)});
-    return lastTickId;
+    return vl::qt::addTick(std::move(tick));
 }
 
 void VlrController::RemoveTick(int id) {
-    std::erase_if(ticks, [id](const Tick& tick) { return tick.id == id; });
+    vl::qt::removeTick(id);
 }
 
 VlrController* GetVlrController() {

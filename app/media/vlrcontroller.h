@@ -8,10 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class VlrTimeUnitsModel;
-class QTimerEvent;
 
 //! Holds the engine context for the application: ticks it every 5 ms, writes every engine log
 //! item to "log.txt" in the "Mirelo Player" documents folder, and owns the time-units model of
@@ -37,28 +35,19 @@ public:
 
     static std::shared_ptr<VlrController> instance;
 
-    //! Work done on every pass of the 5 ms tick, after the context's tick, in the order added:
-    //! the GUI thread's other 5 ms ticks share its wake-up and its timer event instead of each
-    //! waking the thread with a timer of its own. Kept by the class, so a holder made anew
-    //! (tests) ticks them too. Returns the id `RemoveTick` takes.
+    //! Work done on every pass of the GUI thread's 5 ms tick (vl::qt::addTick), after the
+    //! context's tick, in the order added: the other 5 ms ticks share its wake-up and its timer
+    //! event instead of each waking the thread with a timer of its own. Not the holder's, so a
+    //! holder made anew (tests) ticks them too. Returns the id `RemoveTick` takes.
     static int AddTick(std::function<void()> tick);
     static void RemoveTick(int id);
-
-protected:
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     std::shared_ptr<vl::system::Context> context;
     QFile logFile;
     std::shared_ptr<vl::observer::ListObserver<vl::log::Item>> logObserver;
     std::shared_ptr<VlrTimeUnitsModel> timeUnitsModel;
-    int timerId = 0;
-    struct Tick {
-        int id = 0;
-        std::function<void()> run;
-    };
-    static std::vector<Tick> ticks;
-    static int lastTickId;
+    int tickId = 0;
 };
 
 //! The engine context holder, created on first use.

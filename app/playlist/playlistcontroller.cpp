@@ -2,6 +2,8 @@
 
 #include "app/media/thumbnailworkers.h"
 
+#include <engine/qt/Tick.h>
+
 #include <QCoreApplication>
 
 #include "app/core/applicationstate.h"
@@ -117,9 +119,8 @@ PlaylistController::PlaylistController() {
     connect(integrationTimer, &QTimer::timeout, this,
             &PlaylistController::IntegrationTimeoutUpdate);
     integrationTimer->start(30000);
-    thumbnailTimer = new QTimer(this);
-    connect(thumbnailTimer, &QTimer::timeout, this, &PlaylistController::ThumbnailGenTimeOut);
-    thumbnailTimer->start(50);
+    // Every 50 ms on the GUI thread's tick: no wake-up of its own.
+    thumbnailTickId = vl::qt::addTick([this] { ThumbnailGenTimeOut(); }, 50);
     // The thumbnail workers end with the event loop, while the windowing system their contexts
     // use still lives: the controller itself outlives the application object.
     if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -131,13 +132,18 @@ PlaylistController::PlaylistController() {
     installServiceHooks();
 }
 
+void PlaylistController::StopThumbnailTick() {
+    vl::qt::removeTick(thumbnailTickId);
+    thumbnailTickId = 0;
+}
+
 PlaylistController::~PlaylistController() {
     qDebug() << "Killing PlaylistController with lockcount " << lockCount.load();
     // The thumbnail workers read the items: they end first.
     thumbnailWorkers.reset();
     folderReadAhead.reset();
     delete integrationTimer;
-    delete thumbnailTimer;
+    StopThumbnailTick();
     delete autoSaveTimer;
     for (Movie* movie : movies) {
         delete movie;

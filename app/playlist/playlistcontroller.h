@@ -274,7 +274,10 @@ public:
     void UpdateAutoSaveTimer();
     QTimer* GetAutoSaveTimer() const { return autoSaveTimer; }
     QTimer* GetIntegrationTimer() const { return integrationTimer; }
-    QTimer* GetThumbnailTimer() const { return thumbnailTimer; }
+    //! The 50 ms pass of the thumbnail queue (ThumbnailGenTimeOut) stops for good (tests run
+    //! the passes themselves).
+    void StopThumbnailTick();
+    bool ThumbnailTickRuns() const { return thumbnailTickId != 0; }
     void AddThumbnailTask(unsigned int id);
     //! Queues the item's thumbnail before every other (the item just made current) and starts
     //! the queue at once.
@@ -453,7 +456,7 @@ private:
     std::unique_ptr<FolderReadAhead> folderReadAhead;
     bool thumbnailRefreshPending = false;
     QTimer* integrationTimer = nullptr;
-    QTimer* thumbnailTimer = nullptr;
+    int thumbnailTickId = 0;
     QTimer* autoSaveTimer = nullptr;
     //! MD5 of the session text the last successful auto-save wrote.
     QByteArray lastAutoSaveDigest;

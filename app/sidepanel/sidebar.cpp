@@ -16,6 +16,8 @@
 
 #include "ui_sidebar.h"
 
+#include <engine/qt/Tick.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -158,9 +160,8 @@ void Sidebar::build() {
     ui->channelWidgetsScrollArea->setWidgetResizable(true);
     ui->channelWidgetsScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ui->channelWidgetsScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    audioMeterTimer = new QTimer(this);
-    connect(audioMeterTimer, &QTimer::timeout, this, &Sidebar::onAudioChannelTimeout);
-    audioMeterTimer->start(40);
+    // Every 40 ms on the GUI thread's tick: no wake-up of its own.
+    audioMeterTickId = vl::qt::addTick([this] { onAudioChannelTimeout(); }, 40);
 
     QTableWidget* shares = ui->mireloSharesTableWidget;
     shares->setShowGrid(true);
@@ -252,9 +253,7 @@ Sidebar::~Sidebar() {
     FreeSearchStyleMenu();
     delete annotationTableMenu;
     annotationTableMenu = nullptr;
-    if (audioMeterTimer && audioMeterTimer->isActive()) {
-        audioMeterTimer->stop();
-    }
+    vl::qt::removeTick(audioMeterTickId);
     ClearSidebarAnnotationTableEntries();
     delete infoProxy;
     infoProxy = nullptr;

@@ -164,7 +164,7 @@ public:
     int targetFpsRow = -1;
     int playingFpsRow = -1;
     FlowLayout* audioChannelLayout = nullptr;
-    QTimer* audioMeterTimer = nullptr;
+    int audioMeterTickId = 0;
     //! Whole seconds of the last thumbnail refresh of the asset and the share cells.
     int64_t lastAssetThumbnailRefresh = 0;
     bool assetThumbnailRefreshPending = false;

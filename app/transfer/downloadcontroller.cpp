@@ -20,6 +20,8 @@
 #include "app/transfer/multipartlog.h"
 #include "app/transfer/transferendings.h"
 
+#include <engine/qt/Tick.h>
+
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -133,9 +135,8 @@ DownloadController::DownloadController(QObject* parent)
     connect(networkManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
             &DownloadController::onProxyAuthenticationRequired);
     curlPool.setMaxThreadCount(4);
-    setupTimer = new QTimer(this);
-    connect(setupTimer, &QTimer::timeout, this, &DownloadController::setupMovieTimeOut);
-    setupTimer->start(100);
+    // Every 100 ms on the GUI thread's tick: no wake-up of its own.
+    setupTickId = vl::qt::addTick([this] { setupMovieTimeOut(); }, 100);
 
     proxyPrompt = askProxyCredentials;
 
@@ -152,6 +153,7 @@ DownloadController::DownloadController(QObject* parent)
 }
 
 DownloadController::~DownloadController() {
+    vl::qt::removeTick(setupTickId);
     liveController = nullptr;
     curlPool.waitForDone();
     for (auto& [id, engine] : activeEngines) {

@@ -136,7 +136,7 @@ public:
     QNetworkAccessManager* networkManager = nullptr;
     std::deque<PendingSetup> setupQueue;
     QThreadPool curlPool;
-    QTimer* setupTimer = nullptr;
+    int setupTickId = 0;
     QNetworkCookie shotgridCookie;
     //! The Flow site the cookie belongs to: its only origin.
     QUrl shotgridSite;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -45,6 +46,10 @@ SystemInfo getSystemInfo() {
     const size_t gb = static_cast<size_t>(1) << 30;
     out.ramGB = out.ram / gb + (out.ram % gb ? 1 : 0);
     return out;
+}
+
+void setThreadName(const std::string& name) {
+    ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
 }
 
 } // namespace os

@@ -37,6 +37,10 @@ bool delEnv(const std::string& name);
 //! Describes the machine.
 SystemInfo getSystemInfo();
 
+//! Names the calling thread as the system's tools (top, perf, /proc) show it: at most 15
+//! characters are kept.
+void setThreadName(const std::string& name);
+
 } // namespace os
 
 namespace file {

@@ -3,6 +3,7 @@
 #include "engine/core/FrameTrace.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/OS.h"
 #include "engine/core/Log.h"
 #include "engine/core/String.h"
 #include "engine/ffmpeg/Options.h"
@@ -207,6 +208,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
     _p->videoRunning = true;
     _p->audioRunning = true;
     _p->videoThread = std::thread([this, path] {
+        os::setThreadName("vl video read");
         // Local files are opened by name, URLs with their protocol.
         const std::string& scheme = path.getScheme();
         const std::string fileName = scheme.empty() || "file:" == scheme
@@ -227,6 +229,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
             // pictures: a first frame asked for ahead (primeVideo) is decoded meanwhile. The
             // info, which holds both, is answered once the sound is open.
             _p->audioThread = std::thread([this, fileName] {
+                os::setThreadName("vl audio read");
                 try {
                     _p->audioReader = std::make_shared<ReadAudio>(
                         fileName, _memory, _p->info.videoTime.duration().rate(), _p->options,

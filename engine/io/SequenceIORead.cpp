@@ -2,6 +2,7 @@
 
 #include "engine/core/FileInfo.h"
 #include "engine/core/Format.h"
+#include "engine/core/OS.h"
 #include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 #include "engine/io/Cache.h"
@@ -277,7 +278,10 @@ void ISequenceRead::_init(const file::Path& path, const std::vector<file::Memory
     }
     io::readOption(options, "SequenceIO/DefaultSpeed", _defaultSpeed);
     _p->running = true;
-    _p->thread = std::thread([this] { _run(); });
+    _p->thread = std::thread([this] {
+        os::setThreadName("vl sequence");
+        _run();
+    });
 }
 
 std::future<Info> ISequenceRead::getInfo() {

@@ -1,20 +1,13 @@
 #include "engine/qt/TimelinePlayer.h"
 
-#include <QTimer>
+#include "engine/qt/Tick.h"
 
 namespace vl {
 namespace qt {
 
-namespace {
-
-//! How often the player is ticked, in milliseconds.
-const int playerTickMs = 5;
-
-} // namespace
-
 struct TimelinePlayer::Private {
     std::shared_ptr<timeline::Player> player;
-    std::unique_ptr<QTimer> timer;
+    int tickId = 0;
 
     std::shared_ptr<observer::ValueObserver<double>> speedObserver;
     std::shared_ptr<observer::ValueObserver<timeline::Playback>> playbackObserver;
@@ -103,10 +96,8 @@ void TimelinePlayer::_init(const std::shared_ptr<timeline::Player>& player,
         player->observeCacheInfo(),
         [this](const timeline::PlayerCacheInfo& value) { Q_EMIT cacheInfoChanged(value); });
 
-    _p->timer.reset(new QTimer);
-    _p->timer->setTimerType(Qt::PreciseTimer);
-    connect(_p->timer.get(), &QTimer::timeout, this, &TimelinePlayer::_timerCallback);
-    _p->timer->start(playerTickMs);
+    // Ticked on each pass of the owner thread's 5 ms tick, which it shares with the context's.
+    _p->tickId = addTick([this] { _timerCallback(); });
 }
 
 TimelinePlayer::~TimelinePlayer() {
@@ -128,7 +119,7 @@ TimelinePlayer::~TimelinePlayer() {
     _p->loopObserver.reset();
     _p->playbackObserver.reset();
     _p->speedObserver.reset();
-    _p->timer.reset();
+    removeTick(_p->tickId);
     _p->player.reset();
 }
 

@@ -10,9 +10,9 @@
 namespace vl {
 namespace qt {
 
-//! Drives a timeline player from the thread that owns it (the GUI thread): a precise 5 ms
-//! timer ticks the player, every observed value of the player is signalled, its controls are
-//! slots and its state is readable through properties.
+//! Drives a timeline player from the thread that owns it (the GUI thread): the thread's 5 ms
+//! tick (`addTick`) ticks the player, every observed value of the player is signalled, its controls
+//! are slots and its state is readable through properties.
 //!
 //! Apart from one emission of each signal during construction, signals fire only inside a
 //! slot that changes the player's value and inside the tick, always on the owner thread.

@@ -3,6 +3,7 @@
 #include "engine/timeline/Util.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/OS.h"
 #include "engine/core/Log.h"
 #include "engine/core/String.h"
 
@@ -187,7 +188,10 @@ void Player::_init(const std::shared_ptr<Timeline>& timeline,
     p->log(context);
 
     p->running = true;
-    p->thread.thread = std::thread([this] { _thread(); });
+    p->thread.thread = std::thread([this] {
+        os::setThreadName("vl player");
+        _thread();
+    });
 }
 
 Player::Player()

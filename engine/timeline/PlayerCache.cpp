@@ -171,14 +171,14 @@ void Player::Private::cacheUpdate() {
     if (!(rate > 0.0)) {
         return;
     }
+    const bool stopped = Playback::Stop == thread.playback;
+    if (stopped && thread.atRest && restInputsHold()) {
+        return;
+    }
     const Thread::CacheInputs inputs{
         thread.currentTime, thread.inOutRange,  thread.cacheDirection, thread.compare,
         thread.compareTime, thread.ioOptions,   thread.videoLayer,     thread.compareVideoLayers,
         thread.audioOffset, thread.cacheOptions};
-    const bool stopped = Playback::Stop == thread.playback;
-    if (stopped && thread.atRest && inputs == thread.restInputs) {
-        return;
-    }
     const CacheWindow window = cacheWindow(rate);
     // Whether this pass dropped, asked for or took anything.
     bool changed = cacheDrop(window);
@@ -198,6 +198,16 @@ void Player::Private::cacheUpdate() {
     thread.atRest = stopped && !changed && thread.videoDataRequests.empty() &&
                     thread.audioDataRequests.empty() && !thread.cacheChanged;
     thread.restInputs = inputs;
+}
+
+bool Player::Private::restInputsHold() const {
+    const Thread::CacheInputs& rest = thread.restInputs;
+    return rest.currentTime == thread.currentTime && rest.inOutRange == thread.inOutRange &&
+           rest.direction == thread.cacheDirection && rest.compare == thread.compare &&
+           rest.compareTime == thread.compareTime && rest.ioOptions == thread.ioOptions &&
+           rest.videoLayer == thread.videoLayer &&
+           rest.compareVideoLayers == thread.compareVideoLayers &&
+           rest.audioOffset == thread.audioOffset && rest.cacheOptions == thread.cacheOptions;
 }
 
 bool Player::Private::CacheWindow::inAudioWindow(int64_t second) const {

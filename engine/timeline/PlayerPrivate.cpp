@@ -305,6 +305,7 @@ void Player::_thread() {
         const auto t0 = std::chrono::steady_clock::now();
 
         std::vector<std::shared_ptr<Timeline>> compare;
+        bool compareChanged = false;
         bool clearRequests = false;
         bool clearCache = false;
         {
@@ -313,13 +314,21 @@ void Player::_thread() {
             p->thread.currentTime = p->mutex.currentTime;
             p->thread.inOutRange = p->mutex.inOutRange;
             p->thread.compareTime = p->mutex.compareTime;
-            p->thread.ioOptions = p->mutex.ioOptions;
+            // What allocates is copied only once it changed: a pass at rest copies nothing.
+            if (p->thread.ioOptions != p->mutex.ioOptions) {
+                p->thread.ioOptions = p->mutex.ioOptions;
+            }
             p->thread.videoLayer = p->mutex.videoLayer;
-            p->thread.compareVideoLayers = p->mutex.compareVideoLayers;
+            if (p->thread.compareVideoLayers != p->mutex.compareVideoLayers) {
+                p->thread.compareVideoLayers = p->mutex.compareVideoLayers;
+            }
             p->thread.audioOffset = p->mutex.audioOffset;
             p->thread.cacheDirection = p->mutex.cacheDirection;
             p->thread.cacheOptions = p->mutex.cacheOptions;
-            compare = p->mutex.compare;
+            compareChanged = p->mutex.compare != p->thread.compare;
+            if (compareChanged) {
+                compare = p->mutex.compare;
+            }
             clearRequests = p->mutex.clearRequests;
             clearCache = p->mutex.clearCache;
             p->mutex.clearRequests = false;
@@ -335,10 +344,12 @@ void Player::_thread() {
         if (clearRequests) {
             p->clearRequests();
         }
-        if (!clearCache && compare != p->thread.compare) {
-            p->relinkCompare(compare);
+        if (compareChanged) {
+            if (!clearCache) {
+                p->relinkCompare(compare);
+            }
+            p->thread.compare = std::move(compare);
         }
-        p->thread.compare = compare;
         if (clearCache) {
             p->clearCache();
         }

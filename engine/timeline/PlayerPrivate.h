@@ -164,7 +164,9 @@ struct Player::Private {
         Clock::time_point startLimit;
         Clock::time_point cacheTimer;
         Clock::time_point logTimer;
-        //! What the cache's upkeep depends on besides the caches themselves.
+        //! What the cache's upkeep depends on besides the caches themselves (restInputsHold
+        //! compares them with the thread's own fields one by one: a field added here goes
+        //! there too).
         struct CacheInputs {
             opentime::RationalTime currentTime = time::invalidTime;
             opentime::TimeRange inOutRange = time::invalidTimeRange;
@@ -323,6 +325,9 @@ struct Player::Private {
     //! One upkeep pass of the cache: the window, what left it dropped, the missing frames and
     //! audio seconds asked for, the finished ones taken, the cache information; player thread.
     void cacheUpdate();
+    //! Whether the thread's inputs of the upkeep are still `restInputs`, compared in place: a
+    //! pass at rest copies none of them.
+    bool restInputsHold() const;
     //! The window of a pass around the current time, for the video and the audio.
     struct CacheWindow {
         double rate = 0.0;

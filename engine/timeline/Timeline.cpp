@@ -3,6 +3,7 @@
 #include "engine/timeline/Util.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/OS.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -137,6 +138,7 @@ void Timeline::_init(const otio::SerializableObject::Retainer<otio::Timeline>& o
     _p->layOutTracks();
     _p->thread.running.store(true);
     _p->thread.thread = std::thread([this] {
+        os::setThreadName("vl timeline");
         _p->thread.logTimer = std::chrono::steady_clock::now();
         while (_p->thread.running.load()) {
             _p->tick();

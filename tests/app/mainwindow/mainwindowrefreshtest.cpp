@@ -223,8 +223,7 @@ TEST_F(MainWindowRefresh, TheViewerAskedForWithinAScriptsRunIsShownInATurnAfterI
         SCOPED_TRACE(c.name);
         MainWindow window;
         // The window's own refresh would ask for the start panel of the empty playlist.
-        window.killTimer(window.refreshTimerId);
-        window.refreshTimerId = 0;
+        window.stopRefresh();
         {
             const playlistneighbours::GatheredRefreshes run;
             window.setRenderTarget(1);

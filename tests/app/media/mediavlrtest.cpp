@@ -98,9 +98,7 @@ TEST_F(EngineMedia, OpensMoviesSequencesAndTimelinesWithTheirFirstFrame) {
         EXPECT_TRUE(media->Media_HasVideoTrack());
         EXPECT_FALSE(media->Media_HasAudioTrack());
         EXPECT_EQ(std::vector<int>{0}, media->Media_GetInterestingTimes());
-        ASSERT_TRUE(media->previewTickTimer);
-        EXPECT_EQ(20, media->previewTickTimer->interval());
-        EXPECT_TRUE(media->previewTickTimer->isActive());
+        EXPECT_NE(0, media->previewTickId);
 
         const auto image = shownImage(*media, 0);
         ASSERT_TRUE(image);
@@ -114,7 +112,7 @@ TEST_F(EngineMedia, OpensMoviesSequencesAndTimelinesWithTheirFirstFrame) {
         EXPECT_FALSE(media->isOpen);
         EXPECT_FALSE(media->player);
         EXPECT_FALSE(media->previewSource);
-        EXPECT_FALSE(media->previewTickTimer);
+        EXPECT_EQ(0, media->previewTickId);
         EXPECT_EQ(0, media->Media_GetNumberOfFrames());
         EXPECT_TRUE(media->Media_GetVideo(true).empty());
     }
@@ -172,7 +170,7 @@ TEST_F(EngineMedia, FailedOpensLogTheEnginesMessage) {
         auto media = open(movie);
         EXPECT_FALSE(opened);
         EXPECT_FALSE(media->isOpen);
-        EXPECT_FALSE(media->previewTickTimer);
+        EXPECT_EQ(0, media->previewTickId);
         EXPECT_TRUE(media->Media_GetInterestingTimes().empty());
         const QStringList lines = engineLog().split('\n');
         // The reader's own error names the file; the back end's line says why the open failed.
@@ -438,8 +436,8 @@ TEST_F(EngineMedia, CompareTakesOnlyEngineBackEnds) {
 TEST_F(EngineMedia, PreviewAsksWhileARequestIsInFlightCoalesce) {
     auto media = open(item(fixtures().movie));
     ASSERT_TRUE(opened);
-    // Keep the timer from polling: the test runs the passes itself.
-    media->previewTickTimer->stop();
+    // Keep the tick from polling: the test runs the passes itself.
+    media->StopPreviewTick();
     // The open leaves the second opening of the media to the first preview asked for.
     EXPECT_FALSE(media->previewSource);
     const RationalTime first(3, 24);
@@ -478,8 +476,8 @@ TEST_F(EngineMedia, PreviewAsksWhileARequestIsInFlightCoalesce) {
     EXPECT_EQ(-1.0, media->Media_GetPreviewSeek().time.rate());
     EXPECT_EQ(RationalTime(11, 24), media->Media_GetPreviewSeekTime());
 
-    // The timeline channel is served by the timer.
-    media->previewTickTimer->start(20);
+    // The timeline channel is served by the tick.
+    media->StartPreviewTick();
     media->Media_SetPreviewTimelineTime(RationalTime(20, 24));
     ASSERT_TRUE(
         waitFor([&] { return RationalTime(20, 24) == media->Media_GetPreviewTimeline().time; }));

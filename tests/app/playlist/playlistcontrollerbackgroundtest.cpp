@@ -125,7 +125,7 @@ TEST_F(PlaylistBackground, AutoSaveIntervalIsInMinutesAndAtLeastOne) {
         EXPECT_TRUE(playlist->GetAutoSaveTimer()->isActive());
     }
     EXPECT_EQ(30000, playlist->GetIntegrationTimer()->interval());
-    EXPECT_EQ(50, playlist->GetThumbnailTimer()->interval());
+    EXPECT_TRUE(playlist->ThumbnailTickRuns());
 }
 
 //! Thumbnails are rendered by the items themselves: PDF pages need no OpenGL display.
@@ -141,7 +141,7 @@ protected:
 
 TEST_F(PlaylistThumbnails, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASecond) {
     PlaylistController* playlist = GetPlaylistController();
-    playlist->GetThumbnailTimer()->stop();
+    playlist->StopThumbnailTick();
     PlayListDialog panel;
     // The first item added becomes current; it has no local file, so nothing renders it.
     const auto c = static_cast<unsigned int>(add("/nowhere/c.mov"));
@@ -185,7 +185,7 @@ TEST_F(PlaylistThumbnails, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASe
 
 TEST_F(PlaylistThumbnails, WaitWhileALoadAwaitsItsFirstFrameAndShowOneItMadeMeanwhile) {
     PlaylistController* playlist = GetPlaylistController();
-    playlist->GetThumbnailTimer()->stop();
+    playlist->StopThumbnailTick();
     PlayListDialog panel;
     add("/nowhere/c.mov"); // the current item, which nothing renders
     const auto a = static_cast<unsigned int>(add(pdf("a.pdf", 320)));

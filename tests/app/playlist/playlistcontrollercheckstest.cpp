@@ -217,7 +217,7 @@ TEST_F(PlaylistChecks, AnItemWithoutAHashIsLocatedByTheFileOfItsName) {
 TEST_F(PlaylistChecks, TheFolderSearchLocatesFromItsOwnThreadWhileTheGuiReads) {
     PlaylistController* playlist = GetPlaylistController();
     // The thumbnail tasks are counted here, not rendered.
-    playlist->GetThumbnailTimer()->stop();
+    playlist->StopThumbnailTick();
     std::vector<std::string> files;
     for (int i = 0; i < 20; ++i) {
         const std::string file = writeFile(QString("found_%1.mov").arg(i), i);

@@ -38,6 +38,8 @@ struct FakeControl {
     };
     std::deque<Video> video;
     std::vector<std::pair<std::string, opentime::RationalTime>> videoTimes;
+    //! The options of each video read, in the order of videoTimes.
+    std::vector<io::Options> videoOptions;
     std::vector<opentime::TimeRange> audioRanges;
     //! Let cancelVideo() answer the unanswered reads of its time empty, as the movie and
     //! sequence readers do; off, it does nothing (a reader that cannot cancel).
@@ -100,11 +102,12 @@ public:
     }
 
     std::future<io::VideoData> readVideo(const opentime::RationalTime& time,
-                                         const io::Options&) override {
+                                         const io::Options& options) override {
         std::promise<io::VideoData> promise;
         auto future = promise.get_future();
         std::unique_lock<std::mutex> lock(_control->mutex);
         _control->videoTimes.emplace_back(_path.get(), time);
+        _control->videoOptions.push_back(options);
         _control->events.emplace_back('r', time.value());
         if (_control->fail) {
             promise.set_exception(

@@ -575,6 +575,35 @@ TEST(PlayerCache, AStoppedPlayerAtRestReadsAgainWhenItsWindowChanges) {
     }
 }
 
+TEST(PlayerCache, AStoppedPlayerAtRestReadsItsWindowAgainWithEachNewIOOptions) {
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    PlayerOptions options;
+    options.currentTime = RationalTime(50, 24);
+    auto player = Player::create(f.makeTimeline(), f.context, options);
+    const auto window = frameRange(38, 98);
+    ASSERT_EQ(window.size(), waitForReads(f.control, "a.fake", window.size()).size());
+    size_t read = window.size();
+    // Back to a value it had before too: the player thread takes each change.
+    for (const std::string value : {"1", "2", "1"}) {
+        SCOPED_TRACE(value);
+        // The cache information is published after the last read; from then on it rests.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_EQ(read, readFrames(f.control, "a.fake").size()) << "read at rest";
+        player->setIOOptions({{"a", value}});
+        const auto frames = waitForReads(f.control, "a.fake", read + window.size());
+        ASSERT_GE(frames.size(), read + window.size());
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        std::set<double> again;
+        for (size_t i = read; i < f.control->videoTimes.size(); ++i) {
+            again.insert(f.control->videoTimes[i].second.value_rescaled_to(24.0));
+            EXPECT_EQ(value, f.control->videoOptions[i].at("a")) << "frame " << *again.rbegin();
+        }
+        EXPECT_EQ(std::set<double>(window.begin(), window.end()), again);
+        read = f.control->videoTimes.size();
+    }
+}
+
 TEST(PlayerCache, AStoppedPlayerRestsWhenItsAudioWindowEndsOnAWholeSecond) {
     // Four seconds at 24 frames a second, stopped at the start: the window behind the first
     // frame wraps to the range's end, which falls on a whole second. The second after that end

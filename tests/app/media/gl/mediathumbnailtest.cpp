@@ -142,7 +142,7 @@ TEST_F(Thumbnails, ItemsKeepTheirThumbnailAndScaledCopies) {
 
 TEST_F(Thumbnails, TheQueueDrawsMoviesOffTheGuiThreadWithTheSamePixels) {
     PlaylistController* playlist = GetPlaylistController();
-    playlist->GetThumbnailTimer()->stop();
+    playlist->StopThumbnailTick();
     GetApplicationState()->thumbnailFrameIndex = 20;
     // What the GUI thread draws for each movie, then the same movies through the queue, twice
     // each, so that a worker's kept renderer draws after other movies too.
