@@ -223,6 +223,26 @@ std::string absolute(const std::string& path) {
     return bytes(QDir::cleanPath(text(folder + "/" + path)));
 }
 
+namespace {
+
+//! What a listed entry names: the kind the listing gives, else (a link, or a file system that
+//! gives none) the entry's own look, its links followed.
+Kind kindOfEntry(const dirent& entry, const std::string& path) {
+    switch (entry.d_type) {
+        case DT_REG:
+            return Kind::File;
+        case DT_DIR:
+            return Kind::Folder;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            return kindOf(path);
+        default:
+            return Kind::Other;
+    }
+}
+
+} // namespace
+
 std::vector<std::string> entriesOf(const std::string& folder, Listing listing) {
     const std::string base = absolute(folder);
     std::vector<std::pair<QString, std::string>> named;
@@ -237,7 +257,9 @@ std::vector<std::string> entriesOf(const std::string& folder, Listing listing) {
             continue;
         }
         std::string path = "/" == base ? base + name : base + "/" + name;
-        const Kind kind = kindOf(path);
+        // The listing says what most entries are: a look at each took a request per file in a
+        // folder on a network share, for every walk and every missing item's search of it.
+        const Kind kind = kindOfEntry(*entry, path);
         if (Kind::File == kind || (Kind::Folder == kind && listing.folders)) {
             // Qt's listing sorts by the lower-case names.
             named.emplace_back(text(name).toLower(), std::move(path));

@@ -246,6 +246,19 @@ void ResetScriptDialogForTests() {
     instanceScriptDialog().reset();
 }
 
+void DropQueuedScriptsForTests() {
+    ScriptDialog* console = instanceScriptDialog().get();
+    if (!console) {
+        return;
+    }
+    console->queued.clear();
+    console->pool.clear();
+    // Not `waitForDone`, which ends the pool's thread too: the next script would start another.
+    while (console->pool.activeThreadCount() > 0) {
+        QThread::yieldCurrentThread();
+    }
+}
+
 void ReleaseScriptDialog() {
     instanceScriptDialog().reset();
     // The ways in installed before a console was made, when none was.

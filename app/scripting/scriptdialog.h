@@ -167,6 +167,7 @@ protected:
 
 private:
     friend class PythonThread;
+    friend void DropQueuedScriptsForTests();
     void buildWindow();
     void buildMenus();
     //! Asks whether a chosen script overwrites the active editor; false adds a tab.
@@ -197,3 +198,7 @@ void InstallScriptHooksBeforeConsole();
 
 //! Test only: drops the console.
 void ResetScriptDialogForTests();
+
+//! Test only: drops the console's queued scripts, none of which runs then, and waits until its
+//! queue's thread ended the hand-over it was in; the hand-overs already made find no script.
+void DropQueuedScriptsForTests();

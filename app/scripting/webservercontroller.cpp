@@ -90,9 +90,9 @@ void HttpRequestController::service(HttpRequest& request, HttpResponse& response
         response.write(FailurePage(), true);
         return;
     }
-    // The dialogs live on the GUI thread: the hand-back goes there, a second later.
-    QTimer::singleShot(1000, Qt::PreciseTimer, QCoreApplication::instance(),
-                       [this, user, key] { handBack(user, key); });
+    // The dialogs live on the GUI thread: the hand-back goes there, a second later, unless the
+    // start that made this handler has ended by then.
+    QTimer::singleShot(1000, Qt::PreciseTimer, this, [this, user, key] { handBack(user, key); });
     response.write(SuccessPage(), false);
 }
 
@@ -117,6 +117,7 @@ WebServerController::~WebServerController() {
     // The one controller goes at the program's exit, when the application state may be gone
     // already: the listener is closed, no new port is drawn.
     _listener.reset();
+    _handler.reset();
     _settings.reset();
     if (_start) {
         QObject::disconnect(_receiverGone);
@@ -150,7 +151,8 @@ bool WebServerController::StartWebServer(QWidget* receiver) {
     _token = QByteArray(reinterpret_cast<const char*>(words), sizeof(words))
                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 
-    auto* handler = new HttpRequestController(QCoreApplication::instance(), receiver, _token);
+    _handler = std::make_unique<HttpRequestController>(nullptr, receiver, _token);
+    HttpRequestController* handler = _handler.get();
     _start = std::make_unique<ReceiverWatch>([this] { StopWebServer(); });
     if (receiver) {
         _receiverGone = QObject::connect(receiver, &QObject::destroyed, _start.get(),
@@ -186,6 +188,11 @@ bool WebServerController::StartWebServer(QWidget* receiver) {
 
 void WebServerController::StopWebServer() {
     _listener.reset();
+    if (_handler) {
+        // It may be what stops the listener (its hand-back closes the sign-in window): it goes
+        // once that has returned.
+        _handler.release()->deleteLater();
+    }
     _settings.reset();
     _token.clear();
     if (_start) {

@@ -63,6 +63,8 @@ public:
 
 private:
     std::unique_ptr<HttpListener> _listener;
+    //! Answers the requests of one start; its hand-back, due a second later, goes with it.
+    std::unique_ptr<HttpRequestController> _handler;
     std::unique_ptr<QSettings> _settings;
     //! Lives for one start: it stops the listener when the receiver closes or goes.
     std::unique_ptr<QObject> _start;

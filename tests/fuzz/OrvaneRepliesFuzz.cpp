@@ -15,6 +15,7 @@
 #include "app/orvane/orvanetask.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/media/movie.h"
+#include "app/scripting/scriptdialog.h"
 #include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/HeldNetwork.h"
 
@@ -120,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The program's windows, never shown: the replies refresh them as they would.
         browser = new OrvaneBrowserDialog;
         publish = new OrvanePublishDialog;
+        // An add of a version on a file system the service knows queues a script in the
+        // console: its thread hands the script back at once (the wait between two hand-overs
+        // paces a person's adds, not the replies).
+        GetScriptDialog()->clock.sleep = [](int) {};
     }
     if (0 == size) {
         return 0;
@@ -203,7 +208,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     answer(manager, parts, next);
-    // What the replies left for a moment later (a publish's end on its dialog) runs now.
+    // A version added from a file system the service knows queued a script in the console: it
+    // is dropped, never run here (the console's own tests run scripts), once the console's
+    // thread ended its hand-over.
+    DropQueuedScriptsForTests();
+    // What the replies posted is delivered, as the event loop would: the windows' layouts, the
+    // zero-delay single shots, the console's hand-overs (which find no script). No request
+    // waits there to start on a network manager of the program's own: the client's manager
+    // holds its requests and the resolver's handshake is the held one. Then what the replies
+    // left for a moment later (a publish's end on its dialog) runs.
+    QCoreApplication::sendPostedEvents();
     fuzzing::runSingleShotTimersNow();
     ResetOrvaneTaskControllerForTests();
     ResetOrvaneForTests();
@@ -214,6 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::waitForInputWork();
     publish->previewNotes.clear();
     publish->exportedPreviewNotes.clear();
+    // Only a delivery of every kind to every object also drops from Qt's list of posted events
+    // the places of those delivered: delivering only the deferred deletes, the list grew by
+    // input, and each delivery and the end of each object with an event posted walked it all.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/orvane/orvanelogindialog.h"
+#include "app/scripting/webservercontroller.h"
+#include "tests/fuzz/InputWork.h"
 #include "tests/fuzz/servedreplies.h"
 
 #include <QApplication>
@@ -36,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static OrvaneLoginDialog* dialog = nullptr;
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own event dispatcher: GLib's keeps the memory of the listener's socket notifiers
+        // in its slice caches, so an input would end with more allocations than it freed and
+        // the leak check would scan the whole heap after it.
+        qputenv("QT_NO_GLIB", "1");
         new QApplication(argc, argv);
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 1));
@@ -77,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         fuzzing::deliverUntil([reply] { return reply->isFinished(); }, 8);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // What a key's validation left for a moment later (its end, its error box) runs now.
+    fuzzing::runSingleShotTimersNow();
+    // The listener a sound probe started for the browser's hand-back stops with its input, as
+    // when the sign-in window closes: its sockets would outlive the input.
+    if (WebServerController::instance) {
+        WebServerController::instance->StopWebServer();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

@@ -181,6 +181,10 @@ TEST_F(LoginListener, ARestartMovesToANewPortAndTheOldOneRefuses) {
     controller->StopWebServer();
     EXPECT_TRUE(controller->RedirectAddress().isEmpty());
     EXPECT_EQ("000", curl(QString("http://127.0.0.1:%1/").arg(second)));
+    // Each start's request handler goes with the start: none stays on the application until
+    // the exit (a sign-in tried again and again kept one per try).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QCoreApplication::instance()->findChildren<HttpRequestController*>().isEmpty());
 }
 
 TEST_F(LoginListener, ADialogGoneBeforeTheDelayGetsNothing) {
