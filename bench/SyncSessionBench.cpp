@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     std::vector<qint64> tickOut;
     int answered = 0;
     double longestTickMs = 0.0;
-    QFile transcript(server.transcriptPath);
+    QFile transcript(server.transcript);
     transcript.open(QIODevice::ReadOnly);
     QByteArray partial;
     // Answers read after the flood's end count, without a time.

@@ -28,11 +28,14 @@ std::vector<int> PythonFake::start(const QString& script, const QJsonObject& wor
                                    const QStringList& arguments, const QList<QByteArray>& names) {
     const std::string worldPath = (dir / "world.json").string();
     std::ofstream(worldPath) << QJsonDocument(world).toJson().toStdString();
+    return launch(script, QStringList{"--world", QString::fromStdString(worldPath)} + arguments,
+                  names);
+}
+
+std::vector<int> PythonFake::launch(const QString& script, const QStringList& arguments,
+                                    const QList<QByteArray>& names) {
     transcript = QString::fromStdString((dir / "transcript.jsonl").string());
-    process.start("/usr/bin/python3",
-                  QStringList{script, "--world", QString::fromStdString(worldPath), "--transcript",
-                              transcript} +
-                      arguments);
+    process.start("/usr/bin/python3", QStringList{script, "--transcript", transcript} + arguments);
     process.waitForStarted();
     std::vector<int> ports(static_cast<size_t>(names.size()), 0);
     const auto missing = [&ports] {

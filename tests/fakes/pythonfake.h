@@ -48,6 +48,9 @@ public:
     //! output up to 15 s: the ports in the order of `names`, 0 for one that did not come.
     std::vector<int> start(const QString& script, const QJsonObject& world,
                            const QStringList& arguments, const QList<QByteArray>& names);
+    //! The same for a fake that serves no world: "--transcript" and then `arguments`.
+    std::vector<int> launch(const QString& script, const QStringList& arguments,
+                            const QList<QByteArray>& names);
 
     //! One stdin command; waits until the transcript holds one more "command" entry (see
     //! `sendCommand`).

@@ -5,54 +5,24 @@
 // its own, its commands written to its stdin.
 
 #include "tests/fakes/httpstestserver.h"
+#include "tests/fakes/pythonfake.h"
 #include "tests/support/TestSupport.h"
 
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QUrlQuery>
 
-#include <fstream>
-#include <string>
-
 namespace mirelo::test {
 
-class VexaFakeProcess {
+class VexaFakeProcess : public PythonFake {
 public:
     explicit VexaFakeProcess(const TestCertificates& certificates) {
-        transcriptPath = QString::fromStdString((dir / "transcript.jsonl").string());
-        const std::string cert = (dir / "server.pem").string();
-        const std::string key = (dir / "server.key").string();
-        std::ofstream(cert) << certificates.serverCertificate().toPem().toStdString();
-        std::ofstream(key) << certificates.serverKey().toPem().toStdString();
-        process.start("/usr/bin/python3",
-                      {MIRELO_VEXA_FAKE, "--transcript", transcriptPath, "--cert",
-                       QString::fromStdString(cert), "--key", QString::fromStdString(key)});
-        process.waitForStarted();
-        while (process.waitForReadyRead(10000)) {
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                port = line.mid(5).toInt();
-                break;
-            }
-        }
+        port = launch(MIRELO_VEXA_FAKE, certificateArguments(certificates), {"PORT"})[0];
     }
-    ~VexaFakeProcess() {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    VexaFakeProcess(const VexaFakeProcess&) = delete;
-    VexaFakeProcess& operator=(const VexaFakeProcess&) = delete;
 
     //! One line of the server's stdin commands, without waiting for it to be carried out.
     void write(const QByteArray& line) { process.write(line + "\n"); }
 
-    TempDir dir;
-    QString transcriptPath;
-    QProcess process;
     int port = 0;
 };
 

@@ -16,39 +16,18 @@
 namespace {
 
 //! The local review-sync server in a process of its own, with its transcript.
-class FakeReviewServer {
+class FakeReviewServer : public mirelo::test::PythonFake {
 public:
     explicit FakeReviewServer(const mirelo::test::TestCertificates* certificates = nullptr,
                               int capacity = 0) {
-        transcript = QString::fromStdString((dir / "transcript.jsonl").string());
-        QStringList arguments{MIRELO_REVIEWSYNC_FAKE, "--transcript", transcript};
+        QStringList arguments;
         if (capacity > 0) {
             arguments << "--capacity" << QString::number(capacity);
         }
         if (certificates) {
-            const std::string cert = (dir / "server.pem").string();
-            const std::string key = (dir / "server.key").string();
-            std::ofstream(cert) << certificates->serverCertificate().toPem().toStdString();
-            std::ofstream(key) << certificates->serverKey().toPem().toStdString();
-            arguments << "--cert" << QString::fromStdString(cert) << "--key"
-                      << QString::fromStdString(key);
+            arguments << certificateArguments(*certificates);
         }
-        process.start("/usr/bin/python3", arguments);
-        process.waitForStarted();
-        while (process.waitForReadyRead(10000)) {
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                port = line.mid(5).toInt();
-                break;
-            }
-        }
-    }
-    ~FakeReviewServer() {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
+        port = launch(MIRELO_REVIEWSYNC_FAKE, arguments, {"PORT"})[0];
     }
 
     //! One line of the server's stdin commands; waits until the server has carried it out.
@@ -61,15 +40,6 @@ public:
         return "127.0.0.1:" + std::to_string(port) + "/sync/sessions/S1";
     }
 
-    QByteArray transcriptText() const {
-        QFile file(transcript);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-
-    mirelo::test::TempDir dir;
-    QString transcript;
-    QProcess process;
     int port = 0;
 };
 

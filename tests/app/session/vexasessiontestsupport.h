@@ -48,7 +48,7 @@ public:
 
     //! The transcript's entries, in order.
     std::vector<QJsonObject> entries() const {
-        QFile file(transcriptPath);
+        QFile file(transcript);
         file.open(QIODevice::ReadOnly);
         std::vector<QJsonObject> all;
         for (const QByteArray& line : file.readAll().split('\n')) {

@@ -2,6 +2,7 @@
 // review-sync server: what one does along its window's controls the other shows.
 #include "tests/app/support/peerprocess.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/fakes/pythonfake.h"
 
 #include <QDir>
 #include <QImage>
@@ -21,33 +22,13 @@ using mirelo::apptest::newRedPixels;
 using mirelo::test::waitUntil;
 
 //! The local review-sync server in a process of its own.
-class Server {
+class Server : public mirelo::test::PythonFake {
 public:
-    Server() {
-        process.start("/usr/bin/python3", {MIRELO_REVIEWSYNC_FAKE, "--transcript",
-                                           QString::fromStdString((dir / "transcript").string())});
-        process.waitForStarted();
-        while (process.waitForReadyRead(10000)) {
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                port = line.mid(5).toInt();
-                break;
-            }
-        }
-    }
-    ~Server() {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
+    Server() { port = launch(MIRELO_REVIEWSYNC_FAKE, {}, {"PORT"})[0]; }
     QByteArray address() const {
         return "127.0.0.1:" + QByteArray::number(port) + "/sync/sessions/S1";
     }
 
-    mirelo::test::TempDir dir;
-    QProcess process;
     int port = 0;
 };
 

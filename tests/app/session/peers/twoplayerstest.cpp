@@ -327,7 +327,7 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
     if (::testing::Test::HasFailure()) {
         // What went over the wire, for whoever reads the failure.
         QFile::remove(output + "/two-players-transcript.jsonl");
-        QFile::copy(server.transcriptPath, output + "/two-players-transcript.jsonl");
+        QFile::copy(server.transcript, output + "/two-players-transcript.jsonl");
     }
 }
 
@@ -515,7 +515,7 @@ TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
     EXPECT_TRUE(field(guest.state(), "boxes").isEmpty());
     if (::testing::Test::HasFailure()) {
         QFile::remove(output + "/sequence-transcript.jsonl");
-        QFile::copy(players.server.transcriptPath, output + "/sequence-transcript.jsonl");
+        QFile::copy(players.server.transcript, output + "/sequence-transcript.jsonl");
     }
 }
 
@@ -601,7 +601,7 @@ TEST(SessionPlayers, ASessionFileWithASequenceOpenedInTheSessionPlaysOnBothWithI
     guest.shot(output + "/sequence-file-guest.png");
     if (::testing::Test::HasFailure()) {
         QFile::remove(output + "/sequence-file-transcript.jsonl");
-        QFile::copy(players.server.transcriptPath, output + "/sequence-file-transcript.jsonl");
+        QFile::copy(players.server.transcript, output + "/sequence-file-transcript.jsonl");
     }
 }
 
@@ -727,6 +727,6 @@ TEST(SessionPlayers, AShuttleAtTwiceTheSpeedPlaysSoOnTheGuestAndAWildLoopIsRefus
     guest.shot(output + "/wild-loop-guest.png");
     if (::testing::Test::HasFailure()) {
         QFile::remove(output + "/shuttle-transcript.jsonl");
-        QFile::copy(players.server.transcriptPath, output + "/shuttle-transcript.jsonl");
+        QFile::copy(players.server.transcript, output + "/shuttle-transcript.jsonl");
     }
 }
