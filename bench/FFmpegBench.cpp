@@ -1,5 +1,6 @@
-// Decodes every frame of a 1920x1080 H.264, a ProRes 422 HQ, a ProRes 4444 movie (without and
-// with alpha) and DNxHR HQ, HQX and 444 movies, and of a shorter 3840x2160 ProRes 4444 movie,
+// Decodes every frame of 1920x1080 movies of the codecs a reviewer meets (H.264 8-bit, 10-bit
+// and 4:2:2; HEVC 8-bit and 10-bit; VP9; AV1; MJPEG; DNxHD; DNxHR HQ, HQX and 444; ProRes 422 HQ
+// and 4444, without and with alpha), and of shorter 3840x2160 HEVC and ProRes 4444 movies,
 // through the FFmpeg reader, with the I/O cache off and on, and sets the rate beside
 // the ffmpeg command line decoding the same file with the same thread count, measured in the
 // same run; repeated, medians printed. Each repetition also takes every frame through the
@@ -295,6 +296,49 @@ void BM_ReadH264(benchmark::State& state) {
     run(state, movie("h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p"));
 }
 
+void BM_ReadH264_10bit(benchmark::State& state) {
+    run(state, movie("h264_10bit.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p10le"));
+}
+
+void BM_ReadH264_422(benchmark::State& state) {
+    run(state, movie("h264_422.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv422p"));
+}
+
+void BM_ReadHEVC(benchmark::State& state) {
+    run(state, movie("hevc.mp4", "-c:v libx265 -preset veryfast -pix_fmt yuv420p -x265-params "
+                                 "log-level=error"));
+}
+
+void BM_ReadHEVC_10bit(benchmark::State& state) {
+    run(state, movie("hevc_10bit.mp4", "-c:v libx265 -preset veryfast -pix_fmt yuv420p10le "
+                                       "-x265-params log-level=error"));
+}
+
+void BM_ReadHEVC_4K(benchmark::State& state) {
+    run(state,
+        movie("hevc_4k.mp4",
+              "-c:v libx265 -preset veryfast -pix_fmt yuv420p10le -x265-params log-level=error",
+              "3840x2160", frameCount4K),
+        frameCount4K);
+}
+
+void BM_ReadVP9(benchmark::State& state) {
+    run(state, movie("vp9.webm", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1 "
+                                 "-b:v 8M -pix_fmt yuv420p"));
+}
+
+void BM_ReadAV1(benchmark::State& state) {
+    run(state, movie("av1.mp4", "-c:v libsvtav1 -preset 10 -crf 30 -pix_fmt yuv420p"));
+}
+
+void BM_ReadMJPEG(benchmark::State& state) {
+    run(state, movie("mjpeg.mov", "-c:v mjpeg -q:v 3 -pix_fmt yuvj422p"));
+}
+
+void BM_ReadDNxHD(benchmark::State& state) {
+    run(state, movie("dnxhd.mov", "-c:v dnxhd -b:v 115M -pix_fmt yuv422p"));
+}
+
 void BM_ReadProResHQ(benchmark::State& state) {
     run(state, movie("prores_hq.mov", "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"));
 }
@@ -329,6 +373,15 @@ void BM_ReadProRes4444_4K(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ReadH264)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadH264_10bit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadH264_422)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadHEVC)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadHEVC_10bit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadHEVC_4K)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadVP9)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadAV1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadMJPEG)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadDNxHD)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProResHQ)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProRes4444)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProRes4444Alpha)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -402,8 +402,17 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     _info.layout.mirror.y = !orientation.mirrorY;
     // The decoder writes the pictures that the image holds as they are into the images'
     // storage, from its first picture on; their images keep the rows it writes.
+    //
+    // A decoder that decodes on this thread alone (MJPEG) writes into its own few pictures
+    // instead, which stay in this core's cache, and this thread streams each one out into its
+    // image as soon as it is decoded. Its scattered block writes into fresh storage would each
+    // miss, and a copy on another core would take the picture's lines away from this one
+    // before the decoder writes the next picture there: 1080p MJPEG decodes at 265 frames a
+    // second into one recycled picture with the copy here, at 255, with the copy on another
+    // core at 198 to 239, and into sixty-four pictures in turn at 199.
+    _copyInline = !_transpose && Copy::Direct == _copyMode && 0 == codecContext->active_thread_type;
     image::Info inPlace = _storedInfo;
-    if (!_transpose && Copy::Direct == _copyMode &&
+    if (!_transpose && Copy::Direct == _copyMode && !_copyInline &&
         _fitsInPlace(codecContext, params->width, params->height, inPlace)) {
         _storedInfo.layout.storedRows = inPlace.layout.storedRows;
         _info.layout.storedRows = inPlace.layout.storedRows;
@@ -548,7 +557,8 @@ void ReadVideo::start() {
     _conversionBands = (threads + threadsPerConversionBand - 1) / threadsPerConversionBand;
     _copyBands = FF_THREAD_FRAME == _stream.contexts.at(_stream.index)->active_thread_type
                      ? _conversionBands
-                     : std::numeric_limits<size_t>::max();
+                 : _copyInline ? 1
+                               : std::numeric_limits<size_t>::max();
     _copyThread = std::make_unique<CopyThread>();
 }
 
@@ -1130,6 +1140,23 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
     out.image = image;
     if (!copy) {
         out.ready = readyNow();
+        return out;
+    }
+    if (_copyInline && frame->width == _storedInfo.size.w && frame->height == _storedInfo.size.h &&
+        frame->format == _inputFormat) {
+        av_frame_free(&copy);
+        bool ok = false;
+        try {
+            ok = _copyStored(frame, image);
+        } catch (const std::exception&) {
+        }
+        if (ok) {
+            out.ready = readyNow();
+        } else {
+            std::promise<bool> failed;
+            failed.set_value(false);
+            out.ready = failed.get_future().share();
+        }
         return out;
     }
     // The copy holds its own reference to the decoded picture, so the decoder may reuse the

@@ -166,6 +166,7 @@ private:
     //! The display matrix turns the pictures a quarter: their rows become columns, by way of
     //! `_stored`, one picture of the stored orientation used by the copy thread.
     bool _transpose = false;
+    bool _copyInline = false; //!< pictures are copied out on the decoding thread
     std::shared_ptr<image::Image> _stored;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     image::Tags _tags;

@@ -620,10 +620,11 @@ TEST(FFmpegReadCompare, FFmpegMessagesGoToTheReadersOwnLog) {
     EXPECT_EQ(0, count(pluginLog));
 }
 
-// Where the image holds the picture as the decoder writes it, the decoder writes into the
-// image's own storage (which says how many rows of whole blocks it keeps); the
-// frames handed out stay as decoded while the decoder goes on, also for a decoder that
-// updates the picture before in place, and equal the command line's.
+// Where the image holds the picture as the decoder writes it and the decoder has threads, the
+// decoder writes into the image's own storage (which says how many rows of whole blocks it
+// keeps); a decoder on one thread alone writes into its own pictures, copied out as each is
+// decoded. The frames handed out stay as decoded while the decoder goes on, also for a
+// decoder that updates the picture before, and equal the command line's.
 TEST(FFmpegReadCompare, DecodersWriteIntoTheImagesTheyHandOutAndLeaveThemBe) {
     struct InPlace {
         std::string name;
@@ -640,8 +641,10 @@ TEST(FFmpegReadCompare, DecodersWriteIntoTheImagesTheyHandOutAndLeaveThemBe) {
          "yuv422p", 1280, 720, true},
         {"prores422.mov", frames(128, 72, 24, 6) + " -c:v prores_ks -profile:v 3", "yuv422p10le",
          128, 72, true},
-        // Each picture starts from the one before it.
-        {"cinepak.avi", frames(128, 72, 24, 12) + " -c:v cinepak", "rgb24", 128, 72, true},
+        // Each picture starts from the one before it, on one thread.
+        {"cinepak.avi", frames(128, 72, 24, 12) + " -c:v cinepak", "rgb24", 128, 72, false},
+        {"mjpeg.mov", frames(1280, 720, 24, 6) + " -c:v mjpeg -pix_fmt yuvj422p", "yuvj422p", 1280,
+         720, false},
         // Rows of 720 samples are not the multiple of 64 bytes the decoder's vectors need.
         {"sd.mp4", frames(720, 480, 24, 6) + " -c:v libx264", "yuv420p", 720, 480, false},
     };
