@@ -1,5 +1,7 @@
 #include "engine/ffmpeg/ReadVideo.h"
 
+#include "engine/ffmpeg/IntraDecoders.h"
+
 #include "engine/core/Format.h"
 #include "engine/core/String.h"
 #include "engine/otio/ErrorStatus.h"
@@ -411,6 +413,7 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     // second into one recycled picture with the copy here, at 255, with the copy on another
     // core at 198 to 239, and into sixty-four pictures in turn at 199.
     _copyInline = !_transpose && Copy::Direct == _copyMode && 0 == codecContext->active_thread_type;
+    _openIntraDecoders();
     image::Info inPlace = _storedInfo;
     if (!_transpose && Copy::Direct == _copyMode && !_copyInline &&
         _fitsInPlace(codecContext, params->width, params->height, inPlace)) {
@@ -606,6 +609,9 @@ int64_t ReadVideo::getBackwardsRun() const {
     if (!_intraOnly || -1 == _stream.index) {
         return 0;
     }
+    if (_intraDecoders) {
+        return static_cast<int64_t>(_intraDecoders->getCount());
+    }
     const AVCodecContext* context = _stream.contexts.at(_stream.index).get();
     return FF_THREAD_FRAME == context->active_thread_type ? std::max(context->thread_count, 1) : 1;
 }
@@ -613,6 +619,9 @@ int64_t ReadVideo::getBackwardsRun() const {
 size_t ReadVideo::getFrameThreads() const {
     if (-1 == _stream.index) {
         return 0;
+    }
+    if (_intraDecoders) {
+        return _intraDecoders->getCount();
     }
     const AVCodecContext* context = _stream.contexts.at(_stream.index).get();
     return FF_THREAD_FRAME == context->active_thread_type && context->thread_count > 1
@@ -639,7 +648,7 @@ void ReadVideo::seekBackwards(const opentime::RationalTime& time,
 }
 
 void ReadVideo::_seekIndex(int64_t index) {
-    avcodec_flush_buffers(_stream.contexts[_stream.index].get());
+    _flushDecoder();
     _stream.packet.clear();
     _eof = false;
     _drained = false;
@@ -689,7 +698,7 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         // on from the next packet once the decoder takes packets again.
         _drained = false;
         _eof = false;
-        avcodec_flush_buffers(_stream.contexts[_stream.index].get());
+        _flushDecoder();
     }
     if (_hasNext) {
         _hasNext = false;
@@ -701,9 +710,14 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         }
     }
     while (true) {
+        AVCodecContext* decoder = _stream.contexts[_stream.index].get();
         const int d = decodePackets(
-            _stream.input->context, _stream.index, _stream.contexts[_stream.index].get(), _eof,
-            _stream.packet,
+            _stream.input->context, _stream.index,
+            [this, decoder](const AVPacket* packet) {
+                return _intraDecoders ? _intraDecoders->send(packet)
+                                      : avcodec_send_packet(decoder, packet);
+            },
+            _eof, _stream.packet,
             [this, target] {
                 if (_packetTaken) {
                     _packetTaken();
@@ -935,6 +949,10 @@ bool ReadVideo::letGoOfPictures() {
     // The pictures still being copied hold their own references and go when copied.
     _stream.contexts[_stream.index] = std::move(decoder);
     _stream.params[_stream.index] = std::move(params);
+    if (_intraDecoders) {
+        _intraDecoders.reset();
+        _openIntraDecoders();
+    }
     _stream.packet.clear();
     av_frame_unref(_prev);
     av_frame_unref(_next);
@@ -974,7 +992,8 @@ void ReadVideo::setPacketTaken(const std::function<void()>& value) {
 int ReadVideo::_decode(int64_t target) {
     AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
     while (true) {
-        const int r = avcodec_receive_frame(codecContext, _frame);
+        const int r = _intraDecoders ? _intraDecoders->receive(_frame)
+                                     : avcodec_receive_frame(codecContext, _frame);
         if (r < 0) {
             return r;
         }
@@ -999,6 +1018,42 @@ int ReadVideo::_decode(int64_t target) {
         if (3 == p) {
             return AVERROR_INVALIDDATA;
         }
+    }
+}
+
+void ReadVideo::_openIntraDecoders() {
+    AVStream* stream = _stream.input->context->streams[_stream.index];
+    const AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
+    if (!_intraOnly || !IntraDecoders::suits(codecContext->codec) ||
+        AV_FIELD_PROGRESSIVE != stream->codecpar->field_order) {
+        return;
+    }
+    // As many decoders as frame threads would have, each holding its pictures as they do.
+    const DecoderThreads threads =
+        chooseDecoderThreads(codecContext->codec, getPictureBytes(stream->codecpar),
+                             _options.pictureBound, _options.threadCount, false);
+    if (FF_THREAD_FRAME != threads.type || threads.count < 2) {
+        return;
+    }
+    std::vector<CodecContextPtr> decoders;
+    try {
+        for (size_t i = 0; i < threads.count; ++i) {
+            CodecParametersPtr params;
+            CodecContextPtr decoder;
+            openDecoder(_fileName, stream, "video", 1, 0, &_stream.logRoute, params, decoder);
+            decoders.push_back(std::move(decoder));
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    _intraDecoders = std::make_unique<IntraDecoders>(std::move(decoders));
+}
+
+void ReadVideo::_flushDecoder() {
+    if (_intraDecoders) {
+        _intraDecoders->flush();
+    } else {
+        avcodec_flush_buffers(_stream.contexts[_stream.index].get());
     }
 }
 

@@ -28,6 +28,7 @@ namespace vl {
 namespace ffmpeg {
 
 struct DecodedImages;
+class IntraDecoders;
 
 //! The video half of the movie reader: one video stream decoded into engine images. Used by
 //! one thread at a time.
@@ -140,6 +141,8 @@ private:
     static int _getBuffer(AVCodecContext*, AVFrame*, int flags);
     //! Whether pictures of w x h that the decoder asks for fit an image of the info as it writes
     //! them, the info then keeping the rows it writes.
+    void _openIntraDecoders();
+    void _flushDecoder();
     bool _fitsInPlace(const AVCodecContext*, int w, int h, image::Info&) const;
     bool _getImageBuffer(AVCodecContext*, AVFrame*);
     //! The image a frame was decoded into, when it is the whole picture as the image holds it.
@@ -167,6 +170,8 @@ private:
     //! `_stored`, one picture of the stored orientation used by the copy thread.
     bool _transpose = false;
     bool _copyInline = false; //!< pictures are copied out on the decoding thread
+    //! Where a codec without threads of its own decodes on several decoders.
+    std::unique_ptr<IntraDecoders> _intraDecoders;
     std::shared_ptr<image::Image> _stored;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     image::Tags _tags;

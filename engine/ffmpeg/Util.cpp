@@ -1,5 +1,7 @@
 #include "engine/ffmpeg/Util.h"
 
+#include "engine/ffmpeg/IntraDecoders.h"
+
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/String.h"
@@ -237,6 +239,11 @@ DecoderThreads chooseDecoderThreads(const AVCodec* codec, uint64_t pictureBytes,
     threads.count = threadCount;
     const AVCodecDescriptor* descriptor = codec ? avcodec_descriptor_get(codec->id) : nullptr;
     const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+    if (intraOnly && IntraDecoders::suits(codec)) {
+        // Its frames decode on decoders of their own, one a thread, each holding pictures as
+        // a frame thread does.
+        return chooseIntraThreads(pictureBytes, pictureBound, threadCount, false);
+    }
     if (intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)) {
         threads.type = FF_THREAD_SLICE;
         if (codec->capabilities & AV_CODEC_CAP_FRAME_THREADS) {
@@ -336,6 +343,17 @@ void PendingPacket::clear() {
 
 int decodePackets(AVFormatContext* input, int streamIndex, AVCodecContext* codecContext, bool& eof,
                   PendingPacket& pending, const std::function<int()>& decode, int64_t drainAfter) {
+    return decodePackets(
+        input, streamIndex,
+        [codecContext](const AVPacket* packet) {
+            return avcodec_send_packet(codecContext, packet);
+        },
+        eof, pending, decode, drainAfter);
+}
+
+int decodePackets(AVFormatContext* input, int streamIndex,
+                  const std::function<int(const AVPacket*)>& send, bool& eof,
+                  PendingPacket& pending, const std::function<int()>& decode, int64_t drainAfter) {
     AVPacket* packet = pending.packet.p;
     if (!packet) {
         return AVERROR(ENOMEM);
@@ -354,7 +372,7 @@ int decodePackets(AVFormatContext* input, int streamIndex, AVCodecContext* codec
                 pending.pending = true;
             }
         }
-        const int s = avcodec_send_packet(codecContext, pending.pending ? packet : nullptr);
+        const int s = send(pending.pending ? packet : nullptr);
         if (s != AVERROR(EAGAIN)) {
             if (pending.pending && packet->pts != AV_NOPTS_VALUE && packet->pts >= drainAfter) {
                 eof = true;

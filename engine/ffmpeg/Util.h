@@ -179,6 +179,11 @@ struct PendingPacket {
 int decodePackets(AVFormatContext*, int streamIndex, AVCodecContext*, bool& eof,
                   PendingPacket& pending, const std::function<int()>& decode,
                   int64_t drainAfter = INT64_MAX);
+//! The same, with the packets sent through `send` (as `avcodec_send_packet`).
+int decodePackets(AVFormatContext*, int streamIndex,
+                  const std::function<int(const AVPacket*)>& send, bool& eof,
+                  PendingPacket& pending, const std::function<int()>& decode,
+                  int64_t drainAfter = INT64_MAX);
 
 } // namespace ffmpeg
 } // namespace vl

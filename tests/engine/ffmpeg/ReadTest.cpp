@@ -19,6 +19,8 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
+#include <set>
 #include <future>
 #include <thread>
 
@@ -349,16 +351,17 @@ TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
     }
 }
 
-TEST(FFmpegRead, ProResWithACacheDecodesOnFrameThreadsToTheSamePixels) {
-    // With a cache whose bound holds their pictures, ProRes decodes on frame threads; without
-    // one, one frame at a time on slice threads. The frames are the same, byte for byte, read
+TEST(FFmpegRead, IntraOnlyStreamsWithACacheDecodeOnFrameThreadsToTheSamePixels) {
+    // With a cache whose bound holds their pictures, ProRes decodes on frame threads, and
+    // MJPEG, which has no threads of its own, on as many decoders of its own; without one, one
+    // frame at a time, ProRes on slice threads. The frames are the same, byte for byte, read
     // in order, backwards (runs of as many frames as the frame threads decode at once: 47 on
-    // its own, then 43 up to 46 and so on, one seek a run, where slice threads seek for every
-    // frame) and after jumps.
+    // its own, then 43 up to 46 and so on, one seek a run, where one frame at a time seeks for
+    // every frame) and after jumps.
     struct Case {
         std::string name;
         std::string args;
-        bool rgb; //!< with alpha it becomes RGBA: full range
+        bool rgb; //!< full range: with alpha it becomes RGBA; MJPEG is
     };
     const std::vector<Case> cases = {
         {"4444.mov",
@@ -368,6 +371,7 @@ TEST(FFmpegRead, ProResWithACacheDecodesOnFrameThreadsToTheSamePixels) {
          greyFrames(64, 48, 48, "yuva444p") +
              " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
          true},
+        {"mjpeg.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v mjpeg -pix_fmt yuvj422p", true},
     };
     const vl::io::Options threads = {{"FFmpeg/ThreadCount", "4"}};
     for (const auto& c : cases) {
@@ -398,6 +402,63 @@ TEST(FFmpegRead, ProResWithACacheDecodesOnFrameThreadsToTheSamePixels) {
             expectSame(frame);
         }
     }
+}
+
+TEST(FFmpegRead, DecodersOfTheirOwnGoOnPastADamagedFrameAsOneDecoderDoes) {
+    // MJPEG on decoders of its own (with a cache) and on one (without): a picture whose data
+    // is damaged gives each an answer of the same kind (what a damaged picture holds beyond
+    // its damage is whatever its storage held before), and every other frame is the same as
+    // the undamaged file's, in order, backwards and after jumps.
+    TempDir dir;
+    const std::string sound = (dir / "sound.mov").string();
+    const std::string fileName = (dir / "damaged.mov").string();
+    ASSERT_TRUE(
+        makeMedia(greyFrames(320, 240, 24, "yuv422p") + " -c:v mjpeg -pix_fmt yuvj422p " + sound));
+    auto bytes = readBytes(sound);
+    ASSERT_GT(bytes.size(), 4096U);
+    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 600; ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 13);
+    }
+    {
+        std::ofstream f(fileName, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+    }
+    const vl::io::Options threads = {{"FFmpeg/ThreadCount", "4"}};
+    auto several =
+        vl::ffmpeg::Read::create(vl::file::Path(fileName), threads, vl::io::Cache::create(), {});
+    auto one = openReader(fileName, threads);
+    auto reference = openReader(sound, threads);
+    ASSERT_FALSE(several->getInfo().get().video.empty());
+    EXPECT_EQ(4U, several->getVideoFrameThreads());
+    EXPECT_EQ(0U, one->getVideoFrameThreads());
+    const auto same = [](const vl::io::VideoData& a, const vl::io::VideoData& b) {
+        return a.image && b.image && a.image->getDataByteCount() == b.image->getDataByteCount() &&
+               0 ==
+                   std::memcmp(a.image->getData(), b.image->getData(), a.image->getDataByteCount());
+    };
+    std::vector<int> order(24);
+    std::iota(order.begin(), order.end(), 0);
+    for (int frame = 23; frame >= 0; --frame) {
+        order.push_back(frame);
+    }
+    for (int frame : {12, 3, 20, 11, 12, 13}) {
+        order.push_back(frame);
+    }
+    std::set<int> damaged;
+    for (int frame : order) {
+        const auto a = get(several->readVideo(RationalTime(frame, 24)));
+        const auto b = get(one->readVideo(RationalTime(frame, 24)));
+        const auto sound = get(reference->readVideo(RationalTime(frame, 24)));
+        ASSERT_EQ(static_cast<bool>(b.image), static_cast<bool>(a.image)) << frame;
+        if (same(b, sound)) {
+            EXPECT_TRUE(same(a, sound)) << frame;
+        } else {
+            damaged.insert(frame);
+        }
+    }
+    EXPECT_GE(damaged.size(), 1U);
+    EXPECT_LE(damaged.size(), 3U);
 }
 
 TEST(FFmpegRead, AGivenPictureBoundTakesThePlaceOfTheCachesShare) {
