@@ -546,22 +546,28 @@ void Read::_videoThread() {
                     const bool backwards = moved && videoRequest->time < p.videoCurrentTime;
                     seekNext = false;
                     p.videoCurrentTime = videoRequest->time;
-                    // Going backwards, decoding starts before the target, so the frames
+                    // Going backwards where every frame decodes on its own on frame threads
+                    // and is an entry of the file's index, the decoder is given the packets
+                    // last to first. Else decoding starts before the target, so the frames
                     // asked for next come from the run: a second before it, whatever the key
                     // frames, or, where every frame decodes on its own, as many frames as the
                     // decoder's threads decode at once.
+                    bool started = true;
                     if (backwards && _cache && frameRate > 0.0) {
-                        const int64_t run = p.videoReader->getBackwardsRun();
-                        const double back =
-                            run > 0 ? static_cast<double>(run - 1) : std::ceil(frameRate);
-                        const opentime::RationalTime seekTime =
-                            std::max(p.info.videoTime.start_time(),
-                                     p.videoCurrentTime - opentime::RationalTime(back, frameRate));
-                        p.videoReader->seekBackwards(seekTime, p.videoCurrentTime);
+                        if (!p.videoReader->readBackwards(p.videoCurrentTime, started)) {
+                            started = true;
+                            const int64_t run = p.videoReader->getBackwardsRun();
+                            const double back =
+                                run > 0 ? static_cast<double>(run - 1) : std::ceil(frameRate);
+                            const opentime::RationalTime seekTime = std::max(
+                                p.info.videoTime.start_time(),
+                                p.videoCurrentTime - opentime::RationalTime(back, frameRate));
+                            p.videoReader->seekBackwards(seekTime, p.videoCurrentTime);
+                        }
                     } else {
                         p.videoReader->seek(p.videoCurrentTime);
                     }
-                    if (moved) {
+                    if (moved && started) {
                         ++p.videoSeekCount;
                     }
                 }

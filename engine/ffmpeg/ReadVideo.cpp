@@ -629,6 +629,132 @@ size_t ReadVideo::getFrameThreads() const {
                : 0;
 }
 
+bool ReadVideo::readBackwards(const opentime::RationalTime& time, bool& started) {
+    started = false;
+    if (-1 == _stream.index || !_intraOnly || !_frame || !_buffer.empty() ||
+        (!_intraDecoders &&
+         FF_THREAD_FRAME != _stream.contexts[_stream.index]->active_thread_type)) {
+        return false;
+    }
+    const int64_t target = _getIndex(time);
+    if (_backwards && (!_backwardsSent.empty() ? target == _backwardsSent.front()
+                                               : target == _lastIndex - _frameTicks)) {
+        return true;
+    }
+    AVStream* stream = _stream.input->context->streams[_stream.index];
+    const int entry =
+        av_index_search_timestamp(stream, _firstTimestamp + target, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* found = entry >= 0 ? avformat_index_get_entry(stream, entry) : nullptr;
+    if (!found || found->timestamp != _firstTimestamp + target || target >= _endTicks) {
+        return false;
+    }
+    seek(time);
+    _backwards = true;
+    _backwardsEntry = entry;
+    _keySeen = true;
+    _lastIndex = target + _frameTicks;
+    started = true;
+    return true;
+}
+
+bool ReadVideo::_sendBackwards() {
+    AVFormatContext* input = _stream.input->context;
+    AVStream* stream = input->streams[_stream.index];
+    PendingPacket& pending = _stream.packet;
+    if (!pending.pending) {
+        const AVIndexEntry* entry =
+            _backwardsEntry >= 0 ? avformat_index_get_entry(stream, _backwardsEntry) : nullptr;
+        if (!entry ||
+            av_seek_frame(input, _stream.index, entry->timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
+            return false;
+        }
+        AVPacket* packet = pending.packet.p;
+        while (true) {
+            if (av_read_frame(input, packet) < 0) {
+                return false;
+            }
+            if (packet->stream_index == _stream.index) {
+                break;
+            }
+            av_packet_unref(packet);
+        }
+        // Each frame is its own entry, in the order of the frames' times.
+        if (packet->pts != entry->timestamp ||
+            (!_backwardsSent.empty() &&
+             packet->pts - _firstTimestamp != _backwardsSent.back() - _frameTicks)) {
+            av_packet_unref(packet);
+            return false;
+        }
+        pending.pending = true;
+    }
+    AVCodecContext* decoder = _stream.contexts[_stream.index].get();
+    const int sent = _intraDecoders ? _intraDecoders->send(pending.packet.p)
+                                    : avcodec_send_packet(decoder, pending.packet.p);
+    if (AVERROR(EAGAIN) == sent) {
+        return true;
+    }
+    const int64_t index = pending.packet.p->pts - _firstTimestamp;
+    pending.clear();
+    if (sent < 0) {
+        return false;
+    }
+    _backwardsSent.push_back(index);
+    --_backwardsEntry;
+    if (_packetTaken) {
+        _packetTaken();
+    }
+    return true;
+}
+
+bool ReadVideo::_processBackwards(int64_t target) {
+    AVCodecContext* decoder = _stream.contexts[_stream.index].get();
+    bool draining = false;
+    while (true) {
+        const int r = _intraDecoders ? _intraDecoders->receive(_frame)
+                                     : avcodec_receive_frame(decoder, _frame);
+        if (0 == r) {
+            const int64_t index = _getFrameIndex(_frame);
+            // Frames come back in the order their packets went in.
+            while (!_backwardsSent.empty() && _backwardsSent.front() > index) {
+                _backwardsSent.pop_front();
+            }
+            if (!_backwardsSent.empty() && _backwardsSent.front() == index) {
+                _backwardsSent.pop_front();
+            }
+            if (index == target) {
+                _output(_frame, index);
+                av_frame_unref(_frame);
+                return true;
+            }
+            av_frame_unref(_frame);
+            if (index < target) {
+                break;
+            }
+            continue;
+        }
+        if (AVERROR(EAGAIN) == r && !draining) {
+            if (_backwardsEntry >= 0 && _sendBackwards()) {
+                continue;
+            }
+            // The first frame was given, or the next packet is not the frame before: what
+            // the decoder holds comes out.
+            draining = true;
+            if (_intraDecoders) {
+                _intraDecoders->send(nullptr);
+            } else {
+                avcodec_send_packet(decoder, nullptr);
+            }
+            continue;
+        }
+        break;
+    }
+    // The target did not come (a damaged packet, a frame that is not its own entry): it is
+    // decoded from a seek.
+    _backwards = false;
+    _backwardsSent.clear();
+    return false;
+}
+
 void ReadVideo::seekBackwards(const opentime::RationalTime& time,
                               const opentime::RationalTime& target) {
     seek(time);
@@ -649,6 +775,8 @@ void ReadVideo::seekBackwards(const opentime::RationalTime& time,
 
 void ReadVideo::_seekIndex(int64_t index) {
     _flushDecoder();
+    _backwards = false;
+    _backwardsSent.clear();
     _stream.packet.clear();
     _eof = false;
     _drained = false;
@@ -693,6 +821,15 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         return false;
     }
     const int64_t target = _getIndex(currentTime);
+    if (_backwards) {
+        if ((!_backwardsSent.empty() ? target == _backwardsSent.front()
+                                     : target == _lastIndex - _frameTicks) &&
+            _processBackwards(target)) {
+            return true;
+        }
+        // Off the way backwards: decoding goes on from a seek.
+        seek(currentTime);
+    }
     if (_drained) {
         // Drained at the last run's target: every frame decodes on its own, so decoding goes
         // on from the next packet once the decoder takes packets again.
@@ -953,6 +1090,8 @@ bool ReadVideo::letGoOfPictures() {
         _intraDecoders.reset();
         _openIntraDecoders();
     }
+    _backwards = false;
+    _backwardsSent.clear();
     _stream.packet.clear();
     av_frame_unref(_prev);
     av_frame_unref(_next);

@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <future>
 #include <list>
@@ -66,6 +67,14 @@ public:
     //! drained at the target instead of being fed the frames after it, which the frame
     //! threads would decode only for them to be thrown away at the next run's seek.
     void seekBackwards(const opentime::RationalTime& time, const opentime::RationalTime& target);
+    //! For a stream whose every frame decodes on its own on frame threads (or decoders of its
+    //! own), where each frame is an entry of the file's index: the decoder is given the
+    //! packets from the frame at the time back, last to first, one more with each request for
+    //! the frame before the last one, so reading backwards its threads stay as busy as reading
+    //! forwards, with no run drained and no seek a run. True when the stream is read so from
+    //! the time on, `started` when that began anew (a seek); false where it cannot be (the
+    //! caller then seeks back a run).
+    bool readBackwards(const opentime::RationalTime& time, bool& started);
     //! The frames a run back to a target decodes, the target included: for an intra-only
     //! stream as many as the decoder's threads decode at once, so the target is ready after
     //! one frame's decoding time; else 0, for a run from the key frame a second before it.
@@ -142,6 +151,9 @@ private:
     //! Whether pictures of w x h that the decoder asks for fit an image of the info as it writes
     //! them, the info then keeping the rows it writes.
     void _openIntraDecoders();
+    bool _processBackwards(int64_t target);
+    //! Gives the decoder the packet of the index entry next in line backwards.
+    bool _sendBackwards();
     void _flushDecoder();
     bool _fitsInPlace(const AVCodecContext*, int w, int h, image::Info&) const;
     bool _getImageBuffer(AVCodecContext*, AVFrame*);
@@ -223,10 +235,13 @@ private:
     SkippedFrames _skippedFrames;
     std::function<void()> _packetTaken;
 
-    bool _intraOnly = false;      //!< every frame decodes on its own
-    size_t _maxFree = 4;          //!< the pool's own limit, outside runs
-    int64_t _drainAt = INT64_MAX; //!< the timestamp after which this run's decoder is drained
-    bool _drained = false;        //!< drained at the last target, in the stream's middle
+    bool _intraOnly = false;            //!< every frame decodes on its own
+    size_t _maxFree = 4;                //!< the pool's own limit, outside runs
+    int64_t _drainAt = INT64_MAX;       //!< the timestamp after which this run's decoder is drained
+    bool _backwards = false;            //!< the decoder is given packets last to first
+    int _backwardsEntry = -1;           //!< the index entry whose packet goes to the decoder next
+    std::deque<int64_t> _backwardsSent; //!< the frames given to the decoder, not yet taken back
+    bool _drained = false;              //!< drained at the last target, in the stream's middle
 
     //! Helpers of the copy thread for large pictures.
     std::unique_ptr<Bands> _bands;

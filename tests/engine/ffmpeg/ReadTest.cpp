@@ -304,26 +304,28 @@ TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
     // A cache of a few frames, as a second of 4K frames outgrows a cache of a gigabyte: the
     // frames decoded on the way to a target still serve the requests behind it, and decoding
     // goes on forwards from the last target without a seek (an intra-only stream was drained
-    // there). Four decoder threads; the cache holds two frames (of 16-bit 4:2:2 for the
-    // 8-bit H.264).
+    // there), or, where the decoder was given the packets last to first, from one seek. Four
+    // decoder threads; the cache holds two frames (of 16-bit 4:2:2 for the 8-bit H.264).
     struct Case {
         std::string name;
         std::string args;
         size_t frameBytes;
         size_t seeks;
-        int next; //!< the frame after the last target
+        int next;          //!< the frame after the last target
+        size_t seeksAfter; //!< once read forwards from there
     };
     const size_t yuv422 = 64 * 48 * 2;
     const std::vector<Case> cases = {
         // 47 decodes from the key frame at 36, 35 from the key frame at 0.
-        {"gop.mp4", greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2", yuv422 * 2, 2, 36},
-        // Frame threads: 47 itself, then runs of as many frames as the threads decode at once:
-        // 43 up to 46, 39 up to 42 and so on down to 3 up to 6, then 0 up to 2.
-        {"intra.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v huffyuv", yuv422, 13, 3},
+        {"gop.mp4", greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2", yuv422 * 2, 2, 36, 2},
+        // Frame threads: 47 itself, then the packets from 46 back to 0, last to first, from
+        // one seek where that began; forwards again in order (the decoder's own seek there is
+        // no jump).
+        {"intra.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v huffyuv", yuv422, 2, 1, 2},
         // Slice threads decode one frame at a time on all of them: a seek to each frame, and
         // forwards from the last one without a seek.
         {"slices.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v prores_ks -pix_fmt yuv422p10le",
-         yuv422 * 2, 48, 1},
+         yuv422 * 2, 48, 1, 48},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +349,7 @@ TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
             ASSERT_TRUE(data.image) << frame;
             EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
         }
-        EXPECT_EQ(c.seeks, read->getVideoSeekCount());
+        EXPECT_EQ(c.seeksAfter, read->getVideoSeekCount());
     }
 }
 
@@ -355,9 +357,9 @@ TEST(FFmpegRead, IntraOnlyStreamsWithACacheDecodeOnFrameThreadsToTheSamePixels) 
     // With a cache whose bound holds their pictures, ProRes decodes on frame threads, and
     // MJPEG, which has no threads of its own, on as many decoders of its own; without one, one
     // frame at a time, ProRes on slice threads. The frames are the same, byte for byte, read
-    // in order, backwards (runs of as many frames as the frame threads decode at once: 47 on
-    // its own, then 43 up to 46 and so on, one seek a run, where one frame at a time seeks for
-    // every frame) and after jumps.
+    // in order, backwards (47 on its own, then the packets from 46 back to 0 given to the
+    // decoder last to first from one seek, where one frame at a time seeks for every frame)
+    // and after jumps.
     struct Case {
         std::string name;
         std::string args;
@@ -396,7 +398,7 @@ TEST(FFmpegRead, IntraOnlyStreamsWithACacheDecodeOnFrameThreadsToTheSamePixels) 
         for (int frame = 47; frame >= 0; --frame) {
             expectSame(frame);
         }
-        EXPECT_EQ(13U, framed->getVideoSeekCount());
+        EXPECT_EQ(2U, framed->getVideoSeekCount());
         EXPECT_EQ(48U, sliced->getVideoSeekCount());
         for (int frame : {20, 21, 22, 5, 40, 41, 0, 47}) {
             expectSame(frame);
@@ -404,61 +406,76 @@ TEST(FFmpegRead, IntraOnlyStreamsWithACacheDecodeOnFrameThreadsToTheSamePixels) 
     }
 }
 
-TEST(FFmpegRead, DecodersOfTheirOwnGoOnPastADamagedFrameAsOneDecoderDoes) {
-    // MJPEG on decoders of its own (with a cache) and on one (without): a picture whose data
-    // is damaged gives each an answer of the same kind (what a damaged picture holds beyond
-    // its damage is whatever its storage held before), and every other frame is the same as
-    // the undamaged file's, in order, backwards and after jumps.
-    TempDir dir;
-    const std::string sound = (dir / "sound.mov").string();
-    const std::string fileName = (dir / "damaged.mov").string();
-    ASSERT_TRUE(
-        makeMedia(greyFrames(320, 240, 24, "yuv422p") + " -c:v mjpeg -pix_fmt yuvj422p " + sound));
-    auto bytes = readBytes(sound);
-    ASSERT_GT(bytes.size(), 4096U);
-    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 600; ++i) {
-        bytes[i] = static_cast<uint8_t>(i * 13);
-    }
-    {
-        std::ofstream f(fileName, std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-    }
-    const vl::io::Options threads = {{"FFmpeg/ThreadCount", "4"}};
-    auto several =
-        vl::ffmpeg::Read::create(vl::file::Path(fileName), threads, vl::io::Cache::create(), {});
-    auto one = openReader(fileName, threads);
-    auto reference = openReader(sound, threads);
-    ASSERT_FALSE(several->getInfo().get().video.empty());
-    EXPECT_EQ(4U, several->getVideoFrameThreads());
-    EXPECT_EQ(0U, one->getVideoFrameThreads());
-    const auto same = [](const vl::io::VideoData& a, const vl::io::VideoData& b) {
-        return a.image && b.image && a.image->getDataByteCount() == b.image->getDataByteCount() &&
-               0 ==
-                   std::memcmp(a.image->getData(), b.image->getData(), a.image->getDataByteCount());
+TEST(FFmpegRead, FramesReadBackwardsFromPacketsLastToFirstGoOnPastADamagedFrame) {
+    // With a cache, intra-only streams on frame threads (huffyuv) or on decoders of their own
+    // (MJPEG) are given their packets last to first going backwards; without one, each frame
+    // is decoded from a seek of its own. A picture whose data is damaged gives both an answer
+    // of the same kind (what a damaged picture holds beyond its damage is whatever its storage
+    // held before), and every other frame is the same as the undamaged file's: in order,
+    // backwards, turning back and forth, and after jumps.
+    struct Case {
+        std::string name;
+        std::string args;
+        size_t frameThreadsWithout; //!< without a cache
     };
-    std::vector<int> order(24);
-    std::iota(order.begin(), order.end(), 0);
-    for (int frame = 23; frame >= 0; --frame) {
-        order.push_back(frame);
-    }
-    for (int frame : {12, 3, 20, 11, 12, 13}) {
-        order.push_back(frame);
-    }
-    std::set<int> damaged;
-    for (int frame : order) {
-        const auto a = get(several->readVideo(RationalTime(frame, 24)));
-        const auto b = get(one->readVideo(RationalTime(frame, 24)));
-        const auto sound = get(reference->readVideo(RationalTime(frame, 24)));
-        ASSERT_EQ(static_cast<bool>(b.image), static_cast<bool>(a.image)) << frame;
-        if (same(b, sound)) {
-            EXPECT_TRUE(same(a, sound)) << frame;
-        } else {
-            damaged.insert(frame);
+    const std::vector<Case> cases = {
+        {"mjpeg.mov", " -c:v mjpeg -pix_fmt yuvj422p", 0},
+        {"huffyuv.mkv", " -c:v huffyuv -pix_fmt yuv422p", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string sound = (dir / ("sound-" + c.name)).string();
+        const std::string fileName = (dir / c.name).string();
+        ASSERT_TRUE(makeMedia(greyFrames(320, 240, 24, "yuv422p") + c.args + " " + sound));
+        auto bytes = readBytes(sound);
+        ASSERT_GT(bytes.size(), 4096U);
+        for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 600; ++i) {
+            bytes[i] = static_cast<uint8_t>(i * 13);
         }
+        {
+            std::ofstream f(fileName, std::ios::binary);
+            f.write(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+        }
+        const vl::io::Options threads = {{"FFmpeg/ThreadCount", "4"}};
+        auto cached = vl::ffmpeg::Read::create(vl::file::Path(fileName), threads,
+                                               vl::io::Cache::create(), {});
+        auto uncached = openReader(fileName, threads);
+        auto reference = openReader(sound, threads);
+        ASSERT_FALSE(cached->getInfo().get().video.empty());
+        EXPECT_EQ(4U, cached->getVideoFrameThreads());
+        EXPECT_EQ(c.frameThreadsWithout, uncached->getVideoFrameThreads());
+        const auto same = [](const vl::io::VideoData& a, const vl::io::VideoData& b) {
+            return a.image && b.image &&
+                   a.image->getDataByteCount() == b.image->getDataByteCount() &&
+                   0 == std::memcmp(a.image->getData(), b.image->getData(),
+                                    a.image->getDataByteCount());
+        };
+        std::vector<int> order(24);
+        std::iota(order.begin(), order.end(), 0);
+        for (int frame = 23; frame >= 0; --frame) {
+            order.push_back(frame);
+        }
+        for (int frame : {1, 2, 20, 19, 18, 19, 18, 17, 12, 3, 20, 11, 12, 13, 10, 9, 8, 7}) {
+            order.push_back(frame);
+        }
+        std::set<int> damaged;
+        for (int frame : order) {
+            const auto a = get(cached->readVideo(RationalTime(frame, 24)));
+            const auto b = get(uncached->readVideo(RationalTime(frame, 24)));
+            const auto sound = get(reference->readVideo(RationalTime(frame, 24)));
+            EXPECT_EQ(RationalTime(frame, 24), a.time);
+            ASSERT_EQ(static_cast<bool>(b.image), static_cast<bool>(a.image)) << frame;
+            if (same(b, sound)) {
+                EXPECT_TRUE(same(a, sound)) << frame;
+            } else {
+                damaged.insert(frame);
+            }
+        }
+        EXPECT_GE(damaged.size(), 1U);
+        EXPECT_LE(damaged.size(), 3U);
     }
-    EXPECT_GE(damaged.size(), 1U);
-    EXPECT_LE(damaged.size(), 3U);
 }
 
 TEST(FFmpegRead, AGivenPictureBoundTakesThePlaceOfTheCachesShare) {
