@@ -33,7 +33,7 @@ VL_ENUM_IMPL(PixelType, "None", "L_U8", "L_U16", "L_U32", "L_F16", "L_F32", "LA_
              "LA_U32", "LA_F16", "LA_F32", "RGB_U8", "RGB_U10", "RGB_U16", "RGB_U32", "RGB_F16",
              "RGB_F32", "RGBA_U8", "RGBA_U16", "RGBA_U32", "RGBA_F16", "RGBA_F32", "YUV_420P_U8",
              "YUV_422P_U8", "YUV_444P_U8", "YUV_420P_U16", "YUV_422P_U16", "YUV_444P_U16",
-             "ARGB_4444_Premult");
+             "ARGB_4444_Premult", "YUVA_444P_U16");
 VL_ENUM_IMPL(YUVCoefficients, "REC709", "BT2020", "BT601");
 VL_ENUM_IMPL(VideoLevels, "FullRange", "LegalRange");
 
@@ -76,6 +76,7 @@ constexpr std::array<PixelTypeData, static_cast<size_t>(PixelType::Count)> pixel
     {3, 16, 0},  // YUV_422P_U16
     {3, 16, 0},  // YUV_444P_U16
     {4, 4, 0},   // ARGB_4444_Premult
+    {4, 16, 0},  // YUVA_444P_U16
 }};
 
 constexpr uint64_t maxByteCount = std::numeric_limits<uint64_t>::max();
@@ -144,6 +145,9 @@ bool makePlanes(const Info& info, std::vector<Plane>& planes) {
                    addPlane(planes, w, h, uw * sample, rows) &&
                    addPlane(planes, w, h, uw * sample, rows);
         }
+        case PixelType::YUVA_444P_U16:
+            return addPlane(planes, w, h, uw * 2, rows) && addPlane(planes, w, h, uw * 2, rows) &&
+                   addPlane(planes, w, h, uw * 2, rows) && addPlane(planes, w, h, uw * 2, rows);
         case PixelType::ARGB_4444_Premult:
             return addPlane(planes, w, h, uw * 2, rows);
         default: {
@@ -250,6 +254,7 @@ bool isPlanarYUV(PixelType value) {
         case PixelType::YUV_420P_U16:
         case PixelType::YUV_422P_U16:
         case PixelType::YUV_444P_U16:
+        case PixelType::YUVA_444P_U16:
             return true;
         default:
             return false;

@@ -51,6 +51,7 @@ enum class PixelType : int32_t {
     YUV_422P_U16,
     YUV_444P_U16,
     ARGB_4444_Premult, //!< one 16-bit value: alpha, red, green, blue at 4 bits from the top
+    YUVA_444P_U16,     //!< planar 4:4:4 YUV and a plane of straight alpha, always full range
 
     Count,
     First = None

@@ -83,8 +83,14 @@ PixelChoice choosePixels(AVPixelFormat in, bool toRGB) {
                            : (wide ? AV_PIX_FMT_GRAY16LE : AV_PIX_FMT_GRAY8);
         out.type = alpha ? (wide ? PixelType::LA_U16 : PixelType::LA_U8)
                          : (wide ? PixelType::L_U16 : PixelType::L_U8);
+    } else if (alpha && wide && !rgb && !toRGB && 4 == d->nb_components &&
+               (d->flags & AV_PIX_FMT_FLAG_PLANAR) && 0 == d->log2_chroma_w &&
+               0 == d->log2_chroma_h) {
+        // ProRes 4444 with alpha: its planes as they are.
+        out.format = AV_PIX_FMT_YUVA444P16LE;
+        out.type = PixelType::YUVA_444P_U16;
     } else if (rgb || alpha || toRGB) {
-        // The engine has no planar YUV with alpha: such frames become RGBA.
+        // The engine has no other planar YUV with alpha: such frames become RGBA.
         out.format = alpha ? (wide ? AV_PIX_FMT_RGBA64LE : AV_PIX_FMT_RGBA)
                            : (wide ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_RGB24);
         out.type = alpha ? (wide ? PixelType::RGBA_U16 : PixelType::RGBA_U8)
@@ -117,7 +123,7 @@ ReadVideo::Copy chooseCopy(AVPixelFormat in, AVPixelFormat out) {
         // Planar YUV of fewer bits keeps its codes as decoded (the image says so, and the
         // renderer scales them); other such samples are widened to the full 16 bits.
         const bool yuv = (a->flags & AV_PIX_FMT_FLAG_PLANAR) && !(a->flags & AV_PIX_FMT_FLAG_RGB) &&
-                         3 == a->nb_components;
+                         (3 == a->nb_components || 4 == a->nb_components);
         return !(a->flags & AV_PIX_FMT_FLAG_BE) && (16 == depth || yuv) ? ReadVideo::Copy::Direct
                                                                         : ReadVideo::Copy::Widen;
     }
@@ -386,6 +392,12 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     }
     if (!_rgbOutput) {
         _info.yuvCoefficients = getCoefficients(_colorSpace, params->height);
+        // YUV with alpha is drawn with the matrix the ffmpeg command line converts it with,
+        // so that its pictures equal what other tools show: untagged, the scaler's default.
+        if (image::PixelType::YUVA_444P_U16 == _info.pixelType &&
+            SWS_CS_DEFAULT == getSwsColorSpace(_colorSpace, true, params->height)) {
+            _info.yuvCoefficients = image::YUVCoefficients::BT601;
+        }
     }
     // Codes of 9 to 15 bits fill the 16-bit samples, so their levels are those of their own
     // depth on that scale.

@@ -298,6 +298,7 @@ void Render::drawImage(const std::shared_ptr<image::Image>& image, const math::B
         shader->setUniform("textureSampler0", 0);
         shader->setUniform("textureSampler1", planar ? 1 : 0);
         shader->setUniform("textureSampler2", planar ? 2 : 0);
+        shader->setUniform("textureSampler3", planar ? 3 : 0);
 
         switch (imageOptions.alphaBlend) {
             case timeline::AlphaBlend::None:

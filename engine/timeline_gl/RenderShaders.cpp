@@ -30,6 +30,7 @@ const std::string videoLevels = "// enum vl::image::VideoLevels\n"
 // scale of 0 to 2^n - 1: legal black 16, luma white 235, chroma 16 to 240, and the chroma
 // midpoint 128 in both ranges. Planar YUV whose samples hold n-bit codes as decoded (in the low
 // bits of 16) is brought to that scale by `sampleScale`, (2^16 - 1) / (2^n - 1); else it is 1.
+// The alpha plane of planar YUV with alpha is straight and full range in either.
 const std::string sampleTexture =
     "vec4 sampleTexture(\n"
     "    vec2 textureCoord,\n"
@@ -41,7 +42,8 @@ const std::string sampleTexture =
     "    float sampleScale,\n"
     "    sampler2D s0,\n"
     "    sampler2D s1,\n"
-    "    sampler2D s2)\n"
+    "    sampler2D s2,\n"
+    "    sampler2D s3)\n"
     "{\n"
     "    vec4 c;\n"
     "    uint type = uint(pixelType);\n"
@@ -56,7 +58,8 @@ const std::string sampleTexture =
     "        PixelType_YUV_444P_U8 == type ||\n"
     "        PixelType_YUV_420P_U16 == type ||\n"
     "        PixelType_YUV_422P_U16 == type ||\n"
-    "        PixelType_YUV_444P_U16 == type)\n"
+    "        PixelType_YUV_444P_U16 == type ||\n"
+    "        PixelType_YUVA_444P_U16 == type)\n"
     "    {\n"
     "        float y = texture(s0, textureCoord).r * sampleScale;\n"
     "        float cb = texture(s1, textureCoord).r * sampleScale - chromaMid;\n"
@@ -70,7 +73,8 @@ const std::string sampleTexture =
     "        c.r = y + yuvCoefficients.x * cr;\n"
     "        c.g = y - yuvCoefficients.y * cr - yuvCoefficients.z * cb;\n"
     "        c.b = y + yuvCoefficients.w * cb;\n"
-    "        c.a = 1.0;\n"
+    "        c.a = PixelType_YUVA_444P_U16 == type ? texture(s3, textureCoord).r * sampleScale : "
+    "1.0;\n"
     "    }\n"
     "    else\n"
     "    {\n"
@@ -224,6 +228,7 @@ std::string imageFragmentSource() {
                              "uniform sampler2D textureSampler0;\n"
                              "uniform sampler2D textureSampler1;\n"
                              "uniform sampler2D textureSampler2;\n"
+                             "uniform sampler2D textureSampler3;\n"
                              "\n"
                              "void main()\n"
                              "{\n"
@@ -246,7 +251,8 @@ std::string imageFragmentSource() {
                              "        sampleScale,\n"
                              "        textureSampler0,\n"
                              "        textureSampler1,\n"
-                             "        textureSampler2) * color;\n"
+                             "        textureSampler2,\n"
+                             "        textureSampler3) * color;\n"
                              "}\n")
         .arg(pixelType)
         .arg(videoLevels)

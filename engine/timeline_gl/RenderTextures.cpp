@@ -9,13 +9,14 @@ namespace {
 
 bool isYUV16(image::PixelType value) {
     return image::PixelType::YUV_420P_U16 == value || image::PixelType::YUV_422P_U16 == value ||
-           image::PixelType::YUV_444P_U16 == value;
+           image::PixelType::YUV_444P_U16 == value || image::PixelType::YUVA_444P_U16 == value;
 }
 
 //! The one-channel Info of a plane of a planar YUV image.
 image::Info getPlaneInfo(const image::Info& info, size_t index, const image::Plane& plane) {
     const bool full = 0 == index || image::PixelType::YUV_444P_U8 == info.pixelType ||
-                      image::PixelType::YUV_444P_U16 == info.pixelType;
+                      image::PixelType::YUV_444P_U16 == info.pixelType ||
+                      image::PixelType::YUVA_444P_U16 == info.pixelType;
     image::Info out;
     out.size.w = plane.size.w;
     out.size.h = plane.size.h;
@@ -105,9 +106,9 @@ void copyTextures(const std::shared_ptr<image::Image>& image,
     const auto& info = image->getInfo();
     if (image::isPlanarYUV(info.pixelType)) {
         const auto planes = image::getPlanes(info);
-        if (3 == textures.size() && 3 == planes.size()) {
+        if (textures.size() == planes.size()) {
             const uint8_t* data = image->getData();
-            for (size_t i = 0; i < 3; ++i) {
+            for (size_t i = 0; i < planes.size(); ++i) {
                 // The samples keep the image's byte order; the texture swaps them if need be.
                 image::Info planeInfo = textures[i]->getInfo();
                 planeInfo.layout.endian = info.layout.endian;
@@ -125,20 +126,23 @@ void copyTextures(const std::shared_ptr<image::Image>& image,
 void setActiveTextures(const image::Info& info,
                        const std::vector<std::shared_ptr<gl::Texture>>& textures, size_t offset) {
     const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(offset);
-    if (image::isPlanarYUV(info.pixelType)) {
-        if (3 == textures.size()) {
-            for (size_t i = 0; i < 3; ++i) {
-                glActiveTexture(unit + static_cast<GLenum>(i));
+    // Four units: the planes of YUV and its alpha, or one texture of all the channels.
+    if (image::isPlanarYUV(info.pixelType) && (3 == textures.size() || 4 == textures.size())) {
+        for (size_t i = 0; i < 4; ++i) {
+            glActiveTexture(unit + static_cast<GLenum>(i));
+            if (i < textures.size()) {
                 textures[i]->bind();
+            } else {
+                glBindTexture(GL_TEXTURE_2D, 0);
             }
         }
     } else if (1 == textures.size()) {
         glActiveTexture(unit);
         textures[0]->bind();
-        glActiveTexture(unit + 1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(unit + 2);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        for (GLenum i = 1; i < 4; ++i) {
+            glActiveTexture(unit + i);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
     }
 }
 

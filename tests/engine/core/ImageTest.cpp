@@ -79,6 +79,7 @@ TEST(PixelType, LabelsChannelsAndBitDepthsFollowTheTable) {
         {"YUV_422P_U16", 3, 16},
         {"YUV_444P_U16", 3, 16},
         {"ARGB_4444_Premult", 4, 4},
+        {"YUVA_444P_U16", 4, 16},
     };
     const auto enums = getPixelTypeEnums();
     const auto labels = getPixelTypeLabels();
@@ -311,6 +312,14 @@ TEST(Image, PlanesGiveSizesOffsetsAndRowBytes) {
          {{math::Size2i(3, 3), 0, 6, 18},
           {math::Size2i(3, 3), 18, 6, 18},
           {math::Size2i(3, 3), 36, 6, 18}}},
+        {PixelType::YUVA_444P_U16,
+         3,
+         3,
+         1,
+         {{math::Size2i(3, 3), 0, 6, 18},
+          {math::Size2i(3, 3), 18, 6, 18},
+          {math::Size2i(3, 3), 36, 6, 18},
+          {math::Size2i(3, 3), 54, 6, 18}}},
     };
     for (const auto& row : rows) {
         Info info(row.w, row.h, row.type);

@@ -240,13 +240,21 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
          480},
         {"h264_10.mp4", frames(64, 48, 24, 24) + " -c:v libx264 -bf 2 -pix_fmt yuv420p10le",
          "yuv420p10le", PixelType::YUV_420P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601},
+        // With alpha, the planes as decoded; untagged, drawn with the matrix the command line
+        // converts them with.
         {"prores4444a.mov",
          frames(64, 48, 24, 3, alpha) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p12le",
-         "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
+         "yuva444p12le", PixelType::YUVA_444P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601},
         {"prores4444a709.mov",
          frames(64, 48, 24, 3, alpha) +
-             " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -colorspace bt709",
-         "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
+             " -vf setparams=colorspace=bt709 -c:v prores_ks -profile:v 4444 -pix_fmt "
+             "yuva444p10le",
+         "yuva444p12le", PixelType::YUVA_444P_U16, VideoLevels::LegalRange,
+         YUVCoefficients::REC709},
+        {"prores4444ahd.mov",
+         frames(1280, 720, 24, 2, alpha) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
+         "yuva444p12le", PixelType::YUVA_444P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601,
+         0, 1280, 720},
         {"prores4444.mov",
          frames(64, 48, 24, 3) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuv444p10le",
          "yuv444p12le", PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::BT601},

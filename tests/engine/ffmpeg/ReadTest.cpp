@@ -82,7 +82,7 @@ TEST(FFmpegRead, DecodesEveryFormatFrameExact) {
         {"prores4444.mov",
          greyFrames(64, 48, 24, "yuva444p") +
              " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
-         PixelType::RGBA_U16, vl::image::VideoLevels::FullRange, 64, 48},
+         PixelType::YUVA_444P_U16, vl::image::VideoLevels::LegalRange, 64, 48},
         {"yuv422p10.mov",
          greyFrames(64, 48, 24, "yuv422p") + " -c:v prores_ks -pix_fmt yuv422p10le",
          PixelType::YUV_422P_U16, vl::image::VideoLevels::LegalRange, 64, 48},
@@ -363,7 +363,7 @@ TEST(FFmpegRead, IntraOnlyStreamsWithACacheDecodeOnFrameThreadsToTheSamePixels) 
     struct Case {
         std::string name;
         std::string args;
-        bool rgb; //!< full range: with alpha it becomes RGBA; MJPEG is
+        bool rgb; //!< full range (MJPEG)
     };
     const std::vector<Case> cases = {
         {"4444.mov",
@@ -372,7 +372,7 @@ TEST(FFmpegRead, IntraOnlyStreamsWithACacheDecodeOnFrameThreadsToTheSamePixels) 
         {"4444a.mov",
          greyFrames(64, 48, 48, "yuva444p") +
              " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
-         true},
+         false},
         {"mjpeg.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v mjpeg -pix_fmt yuvj422p", true},
     };
     const vl::io::Options threads = {{"FFmpeg/ThreadCount", "4"}};
@@ -657,7 +657,7 @@ TEST(FFmpegRead, ConvertsToRGBOnRequest) {
         {"yuv420p10le", "ffv1", PixelType::YUV_420P_U16, PixelType::RGB_U16},
         {"yuv444p", "ffv1", PixelType::YUV_444P_U8, PixelType::RGB_U8},
         {"yuva420p", "ffv1", PixelType::RGBA_U8, PixelType::RGBA_U8},
-        {"yuva444p12le", "ffv1", PixelType::RGBA_U16, PixelType::RGBA_U16},
+        {"yuva444p12le", "ffv1", PixelType::YUVA_444P_U16, PixelType::RGBA_U16},
         {"gray", "ffv1", PixelType::L_U8, PixelType::L_U8},
     };
     for (const auto& c : cases) {

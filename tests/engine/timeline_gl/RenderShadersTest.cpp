@@ -86,7 +86,8 @@ Color4f gradient(int x, int y) {
     return Color4f(x / 3.F, (3 - x) / 3.F, (y + 1) / 3.F, 1.F - y / 3.F);
 }
 
-//! A 4x2 image of the gradient; the planar YUV types take its red as Y with neutral chroma.
+//! A 4x2 image of the gradient; the planar YUV types take its red as Y with neutral chroma, and
+//! its alpha as their alpha.
 std::shared_ptr<image::Image> makeGradient(PixelType type, memory::Endian endian) {
     image::Info info(4, 2, type);
     info.layout.endian = endian;
@@ -106,11 +107,13 @@ std::shared_ptr<image::Image> makeGradient(PixelType type, memory::Endian endian
                 uint8_t* p = image->getData() + pl.offset + y * pl.rowByteCount + x * sampleBytes;
                 const Color4f c = gradient(x, y);
                 if (yuv) {
-                    const float v = 0 == plane ? c.r : 128.F / 255.F;
+                    const float v = 0 == plane ? c.r : 3 == plane ? c.a : 128.F / 255.F;
                     if (8 == image::getBitDepth(type)) {
                         p[0] = static_cast<uint8_t>(toInt(v, 255));
                     } else {
-                        put16(p, 0 == plane ? static_cast<uint16_t>(toInt(v, 65535)) : 32768,
+                        put16(p,
+                              1 == plane || 2 == plane ? 32768
+                                                       : static_cast<uint16_t>(toInt(v, 65535)),
                               endian);
                     }
                 } else if (1 == channels) {
@@ -131,7 +134,7 @@ std::shared_ptr<image::Image> makeGradient(PixelType type, memory::Endian endian
 Color4f expected(PixelType type, int x, int y) {
     const Color4f c = gradient(x, y);
     if (image::isPlanarYUV(type)) {
-        return Color4f(c.r, c.r, c.r, 1.F);
+        return Color4f(c.r, c.r, c.r, 4 == image::getChannelCount(type) ? c.a : 1.F);
     }
     switch (image::getChannelCount(type)) {
         case 1:
@@ -601,6 +604,83 @@ YUVPatches makeYUVPatches(int bits) {
 }
 
 } // namespace
+
+TEST_F(RenderTest, PlanarYUVWithAlphaDrawsAsFFmpegConvertsItToRGBA) {
+    // ProRes 4444 with alpha as the movie reader gives it: 12-bit codes as decoded, legal
+    // range, untagged (the scaler's default, BT.601) and tagged BT.709, with an alpha ramp that
+    // stays straight and full range.
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        MIRELO_SKIP_MISSING() << "ffmpeg is missing";
+    }
+    const int bits = 12;
+    const YUVPatches patches = makeYUVPatches(bits);
+    const size_t count = static_cast<size_t>(patches.w) * patches.h;
+    std::vector<uint16_t> codes = patches.codes;
+    for (size_t i = 0; i < count; ++i) {
+        codes.push_back(static_cast<uint16_t>(i * 4095 / (count - 1)));
+    }
+    mirelo::test::TempDir dir;
+    {
+        std::ofstream file(dir / "in.yuva", std::ios::binary);
+        file.write(reinterpret_cast<const char*>(codes.data()),
+                   static_cast<std::streamsize>(codes.size() * 2));
+    }
+    struct Matrix {
+        const char* name;
+        image::YUVCoefficients coefficients;
+    };
+    for (const Matrix& matrix : {Matrix{"bt601", image::YUVCoefficients::BT601},
+                                 Matrix{"bt709", image::YUVCoefficients::REC709}}) {
+        SCOPED_TRACE(matrix.name);
+        const std::string command =
+            "ffmpeg -v error -y -f rawvideo -pix_fmt yuva444p12le -s " + std::to_string(patches.w) +
+            "x" + std::to_string(patches.h) + " -i '" + (dir / "in.yuva").string() +
+            "' -vf scale=in_color_matrix=" + matrix.name +
+            ":in_range=limited,format=rgba64le -sws_flags accurate_rnd+full_chroma_int -f "
+            "rawvideo '" +
+            (dir / "out.rgba").string() + "'";
+        ASSERT_EQ(0, mirelo::test::run(command)) << command;
+        std::vector<uint16_t> reference(count * 4);
+        std::ifstream(dir / "out.rgba", std::ios::binary)
+            .read(reinterpret_cast<char*>(reference.data()),
+                  static_cast<std::streamsize>(reference.size() * 2));
+
+        image::Info info(patches.w, patches.h, PixelType::YUVA_444P_U16);
+        info.sampleBits = bits;
+        info.unscaledCodes = true;
+        info.layout.mirror.y = true;
+        info.videoLevels = image::VideoLevels::LegalRange;
+        info.yuvCoefficients = matrix.coefficients;
+        auto frame = image::Image::create(info);
+        ASSERT_EQ(codes.size() * 2, frame->getDataByteCount());
+        std::memcpy(frame->getData(), codes.data(), frame->getDataByteCount());
+        makeTarget(math::Size2<int>(patches.w, patches.h));
+        render->begin(math::Size2<int>(patches.w, patches.h));
+        render->drawImage(frame, math::Box2<int>(0, 0, patches.w, patches.h), whiteColor, exact());
+        render->end();
+        const Pixels pixels = read();
+        // Limited-range RGB has its full scale at 255 << 8; alpha at the top code.
+        const float scale = static_cast<float>(255 << 8) / 65535.F;
+        float worst = 0.F;
+        std::string where;
+        for (size_t i = 0; i < count; ++i) {
+            const Color4f c =
+                pixels.at(static_cast<int>(i) % patches.w, static_cast<int>(i) / patches.w);
+            const float shown[4] = {c.r, c.g, c.b, c.a};
+            for (size_t k = 0; k < 4; ++k) {
+                const float value = reference[i * 4 + k] / 65535.F;
+                const float expected = 3 == k ? value : std::min(1.F, value / scale);
+                const float d = std::abs(std::clamp(shown[k], 0.F, 1.F) - expected);
+                if (d > worst) {
+                    worst = d;
+                    where = "patch " + std::to_string(i) + " channel " + std::to_string(k) + ": " +
+                            std::to_string(shown[k]) + " for " + std::to_string(expected);
+                }
+            }
+        }
+        EXPECT_LE(worst, .5F / 1023.F) << where;
+    }
+}
 
 TEST_F(RenderTest, YUVLevelsAndMatricesMatchFFmpegAtEveryBitDepth) {
     if (!mirelo::test::haveProgram("ffmpeg")) {

@@ -144,21 +144,33 @@ TEST_F(GLTest, SetActiveTexturesBindsPlanesToConsecutiveUnits) {
         return static_cast<int>(unit - GL_TEXTURE0);
     };
 
+    // Planar YUV with alpha on four units; the others leave none of its planes behind.
+    const image::Info yuva(4, 4, PixelType::YUVA_444P_U16);
+    const auto four = timeline_gl::getTextures(yuva, timeline::ImageFilters());
+    ASSERT_EQ(4U, four.size());
+    timeline_gl::setActiveTextures(yuva, four, 0);
+    EXPECT_EQ(3, active());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(four[i]->getID(), boundOn(i)) << i;
+    }
+
     const image::Info yuv(4, 4, PixelType::YUV_420P_U8);
     const auto planes = timeline_gl::getTextures(yuv, timeline::ImageFilters());
     timeline_gl::setActiveTextures(yuv, planes, 0);
-    EXPECT_EQ(2, active());
+    EXPECT_EQ(3, active());
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(planes[i]->getID(), boundOn(i)) << i;
     }
+    EXPECT_EQ(0U, boundOn(3));
 
     const image::Info rgba(4, 4, PixelType::RGBA_U8);
     const auto one = timeline_gl::getTextures(rgba, timeline::ImageFilters());
     timeline_gl::setActiveTextures(rgba, one, 0);
-    EXPECT_EQ(2, active());
+    EXPECT_EQ(3, active());
     EXPECT_EQ(one[0]->getID(), boundOn(0));
     EXPECT_EQ(0U, boundOn(1));
     EXPECT_EQ(0U, boundOn(2));
+    EXPECT_EQ(0U, boundOn(3));
 
     // Counts that do not fit bind nothing.
     timeline_gl::setActiveTextures(yuv, one, 0);
