@@ -443,7 +443,9 @@ TEST(FFmpegRead, FramesReadBackwardsFromPacketsLastToFirstGoOnPastADamagedFrame)
                                                vl::io::Cache::create(), {});
         auto uncached = openReader(fileName, threads);
         auto reference = openReader(sound, threads);
+        // Both opened, with their decoders made.
         ASSERT_FALSE(cached->getInfo().get().video.empty());
+        ASSERT_FALSE(uncached->getInfo().get().video.empty());
         EXPECT_EQ(4U, cached->getVideoFrameThreads());
         EXPECT_EQ(c.frameThreadsWithout, uncached->getVideoFrameThreads());
         const auto same = [](const vl::io::VideoData& a, const vl::io::VideoData& b) {
