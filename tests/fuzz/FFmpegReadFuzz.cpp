@@ -1,5 +1,8 @@
 // Reads in-memory movie data through the FFmpeg decoders: opening, a seek and a few frames and
-// samples. Failures must be exceptions, never crashes or reads outside the data.
+// samples; then, on two threads with room for their pictures (frame threads, or MJPEG's
+// decoders of its own), a few frames backwards from the end, the packets given last to first
+// where the stream allows. Failures must be exceptions, never crashes or reads outside the
+// data.
 #include "engine/ffmpeg/ReadAudio.h"
 #include "engine/ffmpeg/ReadVideo.h"
 
@@ -40,6 +43,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         video.popBuffer();
         video.seek(range.start_time());
         video.process(range.start_time());
+    } catch (const std::exception&) {
+    }
+    try {
+        vl::ffmpeg::Options threads;
+        threads.threadCount = 2;
+        threads.pictureBound = 64 << 20;
+        vl::ffmpeg::ReadVideo video("fuzz", memory, threads);
+        video.start();
+        const auto& range = video.getTimeRange();
+        const double rate = range.duration().rate();
+        auto t = range.end_time_inclusive();
+        for (int i = 0; i < 4 && video.isValid() && t >= range.start_time(); ++i) {
+            bool started = false;
+            if (!video.readBackwards(t, started)) {
+                video.seek(t);
+            }
+            video.process(t);
+            video.popBuffer();
+            t -= opentime::RationalTime(1, rate);
+        }
+        // Forwards again from there.
+        t += opentime::RationalTime(1, rate);
+        video.process(t);
+        video.popBuffer();
     } catch (const std::exception&) {
     }
     try {
