@@ -676,8 +676,12 @@ bool ReadVideo::_sendBackwards() {
     if (!pending.pending) {
         const AVIndexEntry* entry =
             _backwardsEntry >= 0 ? avformat_index_get_entry(stream, _backwardsEntry) : nullptr;
-        if (!entry ||
-            av_seek_frame(input, _stream.index, entry->timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
+        if (!entry) {
+            return false;
+        }
+        // The demuxer may add to its index while it seeks and reads, which moves the entries.
+        const int64_t timestamp = entry->timestamp;
+        if (av_seek_frame(input, _stream.index, timestamp, AVSEEK_FLAG_BACKWARD) < 0) {
             return false;
         }
         AVPacket* packet = pending.packet.p;
@@ -691,7 +695,7 @@ bool ReadVideo::_sendBackwards() {
             av_packet_unref(packet);
         }
         // Each frame is its own entry, in the order of the frames' times.
-        if (packet->pts != entry->timestamp ||
+        if (packet->pts != timestamp ||
             (!_backwardsSent.empty() &&
              packet->pts - _firstTimestamp != _backwardsSent.back() - _frameTicks)) {
             av_packet_unref(packet);
