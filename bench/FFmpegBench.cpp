@@ -292,103 +292,41 @@ void run(benchmark::State& state, const std::string& fileName, int frames = fram
               << perFrame(median(reference)) << " ms" << std::endl;
 }
 
-void BM_ReadH264(benchmark::State& state) {
-    run(state, movie("h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p"));
-}
+//! A benchmark's movie: the name it runs under, its file and how ffmpeg encodes it.
+struct Movie {
+    const char* benchmark;
+    const char* file;
+    const char* codecArgs;
+    bool uhd = false; //!< 3840x2160 and `frameCount4K` frames
+};
 
-void BM_ReadH264_10bit(benchmark::State& state) {
-    run(state, movie("h264_10bit.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p10le"));
-}
-
-void BM_ReadH264_422(benchmark::State& state) {
-    run(state, movie("h264_422.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv422p"));
-}
-
-void BM_ReadHEVC(benchmark::State& state) {
-    run(state, movie("hevc.mp4", "-c:v libx265 -preset veryfast -pix_fmt yuv420p -x265-params "
-                                 "log-level=error"));
-}
-
-void BM_ReadHEVC_10bit(benchmark::State& state) {
-    run(state, movie("hevc_10bit.mp4", "-c:v libx265 -preset veryfast -pix_fmt yuv420p10le "
-                                       "-x265-params log-level=error"));
-}
-
-void BM_ReadHEVC_4K(benchmark::State& state) {
-    run(state,
-        movie("hevc_4k.mp4",
-              "-c:v libx265 -preset veryfast -pix_fmt yuv420p10le -x265-params log-level=error",
-              "3840x2160", frameCount4K),
-        frameCount4K);
-}
-
-void BM_ReadVP9(benchmark::State& state) {
-    run(state, movie("vp9.webm", "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1 "
-                                 "-b:v 8M -pix_fmt yuv420p"));
-}
-
-void BM_ReadAV1(benchmark::State& state) {
-    run(state, movie("av1.mp4", "-c:v libsvtav1 -preset 10 -crf 30 -pix_fmt yuv420p"));
-}
-
-void BM_ReadMJPEG(benchmark::State& state) {
-    run(state, movie("mjpeg.mov", "-c:v mjpeg -q:v 3 -pix_fmt yuvj422p"));
-}
-
-void BM_ReadDNxHD(benchmark::State& state) {
-    run(state, movie("dnxhd.mov", "-c:v dnxhd -b:v 115M -pix_fmt yuv422p"));
-}
-
-void BM_ReadProResHQ(benchmark::State& state) {
-    run(state, movie("prores_hq.mov", "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"));
-}
-
-void BM_ReadProRes4444(benchmark::State& state) {
-    run(state, movie("prores_4444.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le"));
-}
-
-void BM_ReadProRes4444Alpha(benchmark::State& state) {
-    run(state, movie("prores_4444_alpha.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le"));
-}
-
-void BM_ReadDNxHRHQ(benchmark::State& state) {
-    run(state, movie("dnxhr_hq.mov", "-c:v dnxhd -profile:v dnxhr_hq -pix_fmt yuv422p"));
-}
-
-void BM_ReadDNxHRHQX(benchmark::State& state) {
-    run(state, movie("dnxhr_hqx.mov", "-c:v dnxhd -profile:v dnxhr_hqx -pix_fmt yuv422p10le"));
-}
-
-void BM_ReadDNxHR444(benchmark::State& state) {
-    run(state, movie("dnxhr_444.mov", "-c:v dnxhd -profile:v dnxhr_444 -pix_fmt yuv444p10le"));
-}
-
-void BM_ReadProRes4444_4K(benchmark::State& state) {
-    run(state,
-        movie("prores_4444_4k.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le", "3840x2160",
-              frameCount4K),
-        frameCount4K);
-}
+const Movie movies[] = {
+    {"BM_ReadH264", "h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p"},
+    {"BM_ReadH264_10bit", "h264_10bit.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p10le"},
+    {"BM_ReadH264_422", "h264_422.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv422p"},
+    {"BM_ReadHEVC", "hevc.mp4",
+     "-c:v libx265 -preset veryfast -pix_fmt yuv420p -x265-params log-level=error"},
+    {"BM_ReadHEVC_10bit", "hevc_10bit.mp4",
+     "-c:v libx265 -preset veryfast -pix_fmt yuv420p10le -x265-params log-level=error"},
+    {"BM_ReadHEVC_4K", "hevc_4k.mp4",
+     "-c:v libx265 -preset veryfast -pix_fmt yuv420p10le -x265-params log-level=error", true},
+    {"BM_ReadVP9", "vp9.webm",
+     "-c:v libvpx-vp9 -deadline realtime -cpu-used 8 -row-mt 1 -b:v 8M -pix_fmt yuv420p"},
+    {"BM_ReadAV1", "av1.mp4", "-c:v libsvtav1 -preset 10 -crf 30 -pix_fmt yuv420p"},
+    {"BM_ReadMJPEG", "mjpeg.mov", "-c:v mjpeg -q:v 3 -pix_fmt yuvj422p"},
+    {"BM_ReadDNxHD", "dnxhd.mov", "-c:v dnxhd -b:v 115M -pix_fmt yuv422p"},
+    {"BM_ReadProResHQ", "prores_hq.mov", "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"},
+    {"BM_ReadProRes4444", "prores_4444.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le"},
+    {"BM_ReadProRes4444Alpha", "prores_4444_alpha.mov",
+     "-c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le"},
+    {"BM_ReadDNxHRHQ", "dnxhr_hq.mov", "-c:v dnxhd -profile:v dnxhr_hq -pix_fmt yuv422p"},
+    {"BM_ReadDNxHRHQX", "dnxhr_hqx.mov", "-c:v dnxhd -profile:v dnxhr_hqx -pix_fmt yuv422p10le"},
+    {"BM_ReadDNxHR444", "dnxhr_444.mov", "-c:v dnxhd -profile:v dnxhr_444 -pix_fmt yuv444p10le"},
+    {"BM_ReadProRes4444_4K", "prores_4444_4k.mov",
+     "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le", true},
+};
 
 } // namespace
-
-BENCHMARK(BM_ReadH264)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadH264_10bit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadH264_422)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadHEVC)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadHEVC_10bit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadHEVC_4K)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadVP9)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadAV1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadMJPEG)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadDNxHD)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadProResHQ)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadProRes4444)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadProRes4444Alpha)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadDNxHRHQ)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadDNxHRHQX)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadDNxHR444)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_ReadProRes4444_4K)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     const std::string flag = "--repetitions=";
@@ -405,6 +343,18 @@ int main(int argc, char** argv) {
         }
     }
     argc = kept;
+    for (const Movie& m : movies) {
+        benchmark::RegisterBenchmark(
+            m.benchmark,
+            [m](benchmark::State& state) {
+                const int frames = m.uhd ? frameCount4K : frameCount;
+                run(state, movie(m.file, m.codecArgs, m.uhd ? "3840x2160" : "1920x1080", frames),
+                    frames);
+            })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -302,13 +302,20 @@ void copyPlanes(Bands& bands, const std::vector<image::Plane>& planes, size_t th
     });
 }
 
-//! A frame whose pixels are in as soon as it is handed out.
+//! A frame whose pixels are in as soon as it is handed out, or that failed at once.
+std::shared_future<bool> readyAlready(bool value) {
+    std::promise<bool> promise;
+    promise.set_value(value);
+    return promise.get_future().share();
+}
+
 std::shared_future<bool> readyNow() {
-    static const std::shared_future<bool> out = [] {
-        std::promise<bool> promise;
-        promise.set_value(true);
-        return promise.get_future().share();
-    }();
+    static const std::shared_future<bool> out = readyAlready(true);
+    return out;
+}
+
+std::shared_future<bool> readyFailed() {
+    static const std::shared_future<bool> out = readyAlready(false);
     return out;
 }
 
@@ -649,8 +656,7 @@ bool ReadVideo::readBackwards(const opentime::RationalTime& time, bool& started)
         return false;
     }
     const int64_t target = _getIndex(time);
-    if (_backwards && (!_backwardsSent.empty() ? target == _backwardsSent.front()
-                                               : target == _lastIndex - _frameTicks)) {
+    if (_isNextBackwards(target)) {
         return true;
     }
     AVStream* stream = _stream.input->context->streams[_stream.index];
@@ -667,6 +673,12 @@ bool ReadVideo::readBackwards(const opentime::RationalTime& time, bool& started)
     _lastIndex = target + _frameTicks;
     started = true;
     return true;
+}
+
+bool ReadVideo::_isNextBackwards(int64_t target) const {
+    // The oldest frame given to the decoder, else the one before the last handed out.
+    return _backwards && (!_backwardsSent.empty() ? target == _backwardsSent.front()
+                                                  : target == _lastIndex - _frameTicks);
 }
 
 bool ReadVideo::_sendBackwards() {
@@ -838,9 +850,7 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
     }
     const int64_t target = _getIndex(currentTime);
     if (_backwards) {
-        if ((!_backwardsSent.empty() ? target == _backwardsSent.front()
-                                     : target == _lastIndex - _frameTicks) &&
-            _processBackwards(target)) {
+        if (_isNextBackwards(target) && _processBackwards(target)) {
             return true;
         }
         // Off the way backwards: decoding goes on from a seek.
@@ -1325,12 +1335,18 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
                 decoded.get(), [buffer](image::Image*) mutable { av_buffer_unref(&buffer); });
         }
     }
+    // A decoder on this thread alone: its picture is streamed into the image here, while it is
+    // in this core's cache.
+    const bool copyHere = !image && _copyInline && frame->width == _storedInfo.size.w &&
+                          frame->height == _storedInfo.size.h && frame->format == _inputFormat;
     AVFrame* copy = nullptr;
     if (!image) {
-        copy = av_frame_clone(frame);
-        if (!copy || !_copyThread) {
-            av_frame_free(&copy);
-            return out;
+        if (!copyHere) {
+            copy = av_frame_clone(frame);
+            if (!copy || !_copyThread) {
+                av_frame_free(&copy);
+                return out;
+            }
         }
         image = _pool.get(_info);
     }
@@ -1348,25 +1364,17 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
     }
     image->setTags(_frameTags);
     out.image = image;
-    if (!copy) {
-        out.ready = readyNow();
-        return out;
-    }
-    if (_copyInline && frame->width == _storedInfo.size.w && frame->height == _storedInfo.size.h &&
-        frame->format == _inputFormat) {
-        av_frame_free(&copy);
+    if (copyHere) {
         bool ok = false;
         try {
             ok = _copyStored(frame, image);
         } catch (const std::exception&) {
         }
-        if (ok) {
-            out.ready = readyNow();
-        } else {
-            std::promise<bool> failed;
-            failed.set_value(false);
-            out.ready = failed.get_future().share();
-        }
+        out.ready = ok ? readyNow() : readyFailed();
+        return out;
+    }
+    if (!copy) {
+        out.ready = readyNow();
         return out;
     }
     // The copy holds its own reference to the decoded picture, so the decoder may reuse the

@@ -151,6 +151,8 @@ private:
     //! Whether pictures of w x h that the decoder asks for fit an image of the info as it writes
     //! them, the info then keeping the rows it writes.
     void _openIntraDecoders();
+    //! Whether the frame is the one reading backwards gives next.
+    bool _isNextBackwards(int64_t target) const;
     bool _processBackwards(int64_t target);
     //! Gives the decoder the packet of the index entry next in line backwards.
     bool _sendBackwards();

@@ -522,14 +522,30 @@ TEST(PlayerCache, AsksAgainForAFailedFrameThenCachesItEmptyAndLogsOnce) {
     EXPECT_EQ(1U, errors);
 }
 
+namespace {
+
+//! A stopped player at frame 50 of a video-only fake movie: its window is frames 38 to 98.
+std::shared_ptr<Player> stoppedAtFrame50(PlayerFixture& f) {
+    f.control->info = test::videoOnlyInfo();
+    PlayerOptions options;
+    options.currentTime = RationalTime(50, 24);
+    return Player::create(f.makeTimeline(), f.context, options);
+}
+
+//! The frames read once the player rests: its cache information is published after its last
+//! read, and from then on it reads nothing.
+size_t readsAtRest(PlayerFixture& f) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    return readFrames(f.control, "a.fake").size();
+}
+
+} // namespace
+
 // A stopped player whose window is cached rests: it skips the cache's upkeep. Any change of
 // what the upkeep depends on wakes it, so the window is read again where it moved to.
 TEST(PlayerCache, AStoppedPlayerAtRestReadsAgainWhenItsWindowChanges) {
     PlayerFixture f;
-    f.control->info = test::videoOnlyInfo();
-    PlayerOptions options;
-    options.currentTime = RationalTime(50, 24);
-    auto player = Player::create(f.makeTimeline(), f.context, options);
+    auto player = stoppedAtFrame50(f);
     const auto window = frameRange(38, 98);
     ASSERT_EQ(window.size(), waitForReads(f.control, "a.fake", window.size()).size());
 
@@ -559,9 +575,7 @@ TEST(PlayerCache, AStoppedPlayerAtRestReadsAgainWhenItsWindowChanges) {
     };
     size_t read = window.size();
     for (const auto& c : cases) {
-        // The cache information is published after the last read; from then on it rests.
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        ASSERT_EQ(read, readFrames(f.control, "a.fake").size()) << c.change << ": read at rest";
+        ASSERT_EQ(read, readsAtRest(f)) << c.change << ": read at rest";
         c.apply();
         const size_t count = c.brought.size();
         const auto frames = waitForReads(f.control, "a.fake", read + count);
@@ -577,19 +591,14 @@ TEST(PlayerCache, AStoppedPlayerAtRestReadsAgainWhenItsWindowChanges) {
 
 TEST(PlayerCache, AStoppedPlayerAtRestReadsItsWindowAgainWithEachNewIOOptions) {
     PlayerFixture f;
-    f.control->info = test::videoOnlyInfo();
-    PlayerOptions options;
-    options.currentTime = RationalTime(50, 24);
-    auto player = Player::create(f.makeTimeline(), f.context, options);
+    auto player = stoppedAtFrame50(f);
     const auto window = frameRange(38, 98);
     ASSERT_EQ(window.size(), waitForReads(f.control, "a.fake", window.size()).size());
     size_t read = window.size();
     // Back to a value it had before too: the player thread takes each change.
     for (const std::string value : {"1", "2", "1"}) {
         SCOPED_TRACE(value);
-        // The cache information is published after the last read; from then on it rests.
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        ASSERT_EQ(read, readFrames(f.control, "a.fake").size()) << "read at rest";
+        ASSERT_EQ(read, readsAtRest(f)) << "read at rest";
         player->setIOOptions({{"a", value}});
         const auto frames = waitForReads(f.control, "a.fake", read + window.size());
         ASSERT_GE(frames.size(), read + window.size());

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -603,6 +604,29 @@ YUVPatches makeYUVPatches(int bits) {
     return out;
 }
 
+//! The 16-bit samples, `channels` a pixel, that the ffmpeg command line's scaler converts the
+//! raw planar YUV of the patches in `in` to (`outFormat`: rgb48le or rgba64le) with the matrix
+//! and range given; empty where the command fails.
+std::vector<uint16_t> convertWithFFmpeg(const std::filesystem::path& in, const std::string& format,
+                                        const YUVPatches& patches, const std::string& matrix,
+                                        bool legal, const std::string& outFormat, size_t channels) {
+    const std::filesystem::path out = in.parent_path() / "out.raw";
+    const std::string command =
+        "ffmpeg -v error -y -f rawvideo -pix_fmt " + format + " -s " + std::to_string(patches.w) +
+        "x" + std::to_string(patches.h) + " -i '" + in.string() +
+        "' -vf scale=in_color_matrix=" + matrix + ":in_range=" + (legal ? "limited" : "full") +
+        ",format=" + outFormat + " -sws_flags accurate_rnd+full_chroma_int -f rawvideo '" +
+        out.string() + "'";
+    if (mirelo::test::run(command) != 0) {
+        return {};
+    }
+    std::vector<uint16_t> samples(static_cast<size_t>(patches.w) * patches.h * channels);
+    std::ifstream(out, std::ios::binary)
+        .read(reinterpret_cast<char*>(samples.data()),
+              static_cast<std::streamsize>(samples.size() * 2));
+    return samples;
+}
+
 } // namespace
 
 TEST_F(RenderTest, PlanarYUVWithAlphaDrawsAsFFmpegConvertsItToRGBA) {
@@ -632,18 +656,9 @@ TEST_F(RenderTest, PlanarYUVWithAlphaDrawsAsFFmpegConvertsItToRGBA) {
     for (const Matrix& matrix : {Matrix{"bt601", image::YUVCoefficients::BT601},
                                  Matrix{"bt709", image::YUVCoefficients::REC709}}) {
         SCOPED_TRACE(matrix.name);
-        const std::string command =
-            "ffmpeg -v error -y -f rawvideo -pix_fmt yuva444p12le -s " + std::to_string(patches.w) +
-            "x" + std::to_string(patches.h) + " -i '" + (dir / "in.yuva").string() +
-            "' -vf scale=in_color_matrix=" + matrix.name +
-            ":in_range=limited,format=rgba64le -sws_flags accurate_rnd+full_chroma_int -f "
-            "rawvideo '" +
-            (dir / "out.rgba").string() + "'";
-        ASSERT_EQ(0, mirelo::test::run(command)) << command;
-        std::vector<uint16_t> reference(count * 4);
-        std::ifstream(dir / "out.rgba", std::ios::binary)
-            .read(reinterpret_cast<char*>(reference.data()),
-                  static_cast<std::streamsize>(reference.size() * 2));
+        const std::vector<uint16_t> reference = convertWithFFmpeg(
+            dir / "in.yuva", "yuva444p12le", patches, matrix.name, true, "rgba64le", 4);
+        ASSERT_EQ(count * 4, reference.size());
 
         image::Info info(patches.w, patches.h, PixelType::YUVA_444P_U16);
         info.sampleBits = bits;
@@ -744,18 +759,9 @@ TEST_F(RenderTest, YUVLevelsAndMatricesMatchFFmpegAtEveryBitDepth) {
                 const std::string name = std::string(matrix.name) +
                                          (legal ? " limited " : " full ") + std::to_string(bits) +
                                          "-bit" + (asDecoded ? " as decoded" : "");
-                const std::string command =
-                    "ffmpeg -v error -y -f rawvideo -pix_fmt " + format + " -s " +
-                    std::to_string(patches.w) + "x" + std::to_string(patches.h) + " -i '" +
-                    (dir / "in.yuv").string() + "' -vf scale=in_color_matrix=" + matrix.name +
-                    ":in_range=" + (legal ? "limited" : "full") +
-                    ",format=rgb48le -sws_flags accurate_rnd+full_chroma_int -f rawvideo '" +
-                    (dir / "out.rgb").string() + "'";
-                ASSERT_EQ(0, mirelo::test::run(command)) << command;
-                std::vector<uint16_t> reference(count * 3);
-                std::ifstream(dir / "out.rgb", std::ios::binary)
-                    .read(reinterpret_cast<char*>(reference.data()),
-                          static_cast<std::streamsize>(reference.size() * 2));
+                const std::vector<uint16_t> reference = convertWithFFmpeg(
+                    dir / "in.yuv", format, patches, matrix.name, legal, "rgb48le", 3);
+                ASSERT_EQ(count * 3, reference.size());
 
                 info.videoLevels = range;
                 info.yuvCoefficients = matrix.coefficients;
